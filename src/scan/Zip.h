@@ -1,0 +1,32 @@
+// The Standard scan: searches an archive in 1 MiB chunks for local headers, then reports each entry.
+#pragma once
+
+#include "ArchiveReader.h"
+#include "ScanTarget.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zr {
+
+class Zip {
+public:
+    // running: the application's running flag; the scan stops early when it reads 0.
+    explicit Zip(const std::atomic<int>& running);
+
+    // True when at least one header was found and the walk ran to its end or was stopped.
+    bool ScanArchive(const std::string& path);
+
+    ArchiveReader m_file;
+    std::vector<std::int64_t> m_vecHeaderOffsets;
+    ScanTarget* m_hWndTarget = nullptr;
+    std::int64_t m_nStartOffset = 0;
+    std::int64_t m_nEndOffset = 0; // 0: the end of the file
+
+private:
+    const std::atomic<int>& m_running;
+};
+
+} // namespace zr
