@@ -1,0 +1,18 @@
+// The offsets where entries may begin, in increasing order: found in the raw bytes, or named by a scan.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace zr::recover {
+
+class CandidateSource {
+public:
+    virtual ~CandidateSource() = default;
+    // The next offset, or none at the end (or when the run is stopped). Raises InputReadError.
+    virtual std::optional<std::int64_t> Next() = 0;
+    // Whether the offsets were named by the caller, so that each one is reported even when no entry is there.
+    virtual bool Named() const = 0;
+};
+
+} // namespace zr::recover

@@ -1,0 +1,24 @@
+// What a recovery mode does with one entry: measure it and save it in its own form.
+#pragma once
+
+#include "EntryHeader.h"
+#include "EntryOutcome.h"
+
+#include <string>
+
+namespace zr::recover {
+
+class EntryHandler {
+public:
+    struct Result {
+        EntryOutcome outcome;
+        std::string note;    // what became of it, for the report
+        bool covers = false; // its data was taken whole: headers inside it belong to it
+    };
+
+    virtual ~EntryHandler() = default;
+    // number: the entry's place in the report, from 1. Raises RecoverFailure.
+    virtual Result Handle(const EntryHeader& header, int number) = 0;
+};
+
+} // namespace zr::recover

@@ -1,0 +1,240 @@
+// Measuring an entry by decoding it: the stream's own end tells where the data ends.
+#include "EntryMeasurer.h"
+
+#include "Crc32.h"
+#include "DataDescriptor.h"
+#include "DecoderFactory.h"
+#include "SourceReader.h"
+#include "StoredDecoder.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::size_t kOutputBuffer = 256 * 1024;
+constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
+
+} // namespace
+
+struct EntryMeasurer::Run {
+    DecodeState state = DecodeState::More;
+    EntryReason failure = EntryReason::None; // why decoding ended before the stream's end
+    bool stopped = false;
+    std::uint64_t consumed = 0;
+    std::uint64_t produced = 0;
+    std::uint32_t crc = 0;
+};
+
+EntryMeasurer::EntryMeasurer(InputSource& source, ProgressMeter& meter)
+    : m_source(source), m_meter(meter), m_search(source, meter), m_output(kOutputBuffer) {}
+
+EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque) {
+    m_delivered = 0;
+    try {
+        if (header.Encrypted())
+            return Opaque(header, EntryReason::Encrypted, locateOpaque);
+        if (!HasDecoder(header.fields.method))
+            return Opaque(header, EntryReason::NoDecoder, locateOpaque);
+        if (header.fields.method == kMethodStored && header.SizesDeferred())
+            return StoredWithDescriptor(header, sink);
+        return Decoded(header, sink);
+    } catch (const InputReadError&) {
+        EntryOutcome outcome;
+        outcome.dataStart = header.dataStart;
+        outcome.reason = EntryReason::ReadError;
+        outcome.decodedBytes = m_delivered;
+        return outcome;
+    }
+}
+
+EntryOutcome EntryMeasurer::Opaque(const EntryHeader& header, EntryReason reason, bool locate) {
+    EntryOutcome outcome;
+    outcome.status = EntryStatus::NotVerified;
+    outcome.reason = reason;
+    outcome.dataStart = header.dataStart;
+    if (!locate)
+        return outcome;
+    if (!header.SizesDeferred()) {
+        const std::int64_t end = m_source.Size();
+        if (header.compressedSize > static_cast<std::uint64_t>(end - header.dataStart)) {
+            outcome.status = EntryStatus::Damaged;
+            outcome.reason = EntryReason::CutOff;
+            return outcome;
+        }
+        outcome.extentKnown = true;
+        outcome.compressedSize = header.compressedSize;
+        outcome.crc = header.fields.crc32;
+        outcome.uncompressedSize = header.uncompressedSize;
+        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(header.compressedSize);
+        if (header.HasDescriptorFlag()) {
+            if (auto d = DataDescriptor::Match(m_source, outcome.recordEnd, outcome.crc, outcome.compressedSize,
+                                               outcome.uncompressedSize, header.zip64))
+                outcome.recordEnd += static_cast<std::int64_t>(d->length);
+        }
+        return outcome;
+    }
+    const DescriptorSearchResult found = m_search.Find(header.dataStart, false, header.zip64);
+    outcome.stopped = found.stopped;
+    if (found.descriptor) {
+        outcome.extentKnown = true;
+        outcome.compressedSize = found.descriptor->compressedSize;
+        outcome.crc = found.descriptor->crc;
+        outcome.uncompressedSize = found.descriptor->uncompressedSize;
+        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(outcome.compressedSize) +
+                            static_cast<std::int64_t>(found.descriptor->length);
+    }
+    return outcome;
+}
+
+EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink) {
+    EntryOutcome outcome;
+    outcome.dataStart = header.dataStart;
+    const DescriptorSearchResult found = m_search.Find(header.dataStart, true, header.zip64);
+    if (found.stopped) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    const std::uint64_t length = found.descriptor ? found.descriptor->compressedSize
+                                                  : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
+    StoredDecoder decoder(length);
+    const Run run = Decode(decoder, header.dataStart, length, sink);
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    if (!found.descriptor) {
+        outcome.reason = run.failure == EntryReason::None ? EntryReason::EndNotFound : run.failure;
+        return outcome;
+    }
+    outcome.expectationKnown = true;
+    outcome.expectedCrc = found.descriptor->crc;
+    outcome.expectedSize = found.descriptor->uncompressedSize;
+    outcome.crc = run.crc;
+    outcome.uncompressedSize = outcome.compressedSize = run.produced;
+    if (run.state == DecodeState::End && run.crc == found.descriptor->crc) {
+        outcome.status = EntryStatus::Verified;
+        outcome.extentKnown = true;
+        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + found.descriptor->length);
+    } else {
+        outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
+    }
+    return outcome;
+}
+
+EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink) {
+    EntryOutcome outcome;
+    outcome.dataStart = header.dataStart;
+    const bool deferred = header.SizesDeferred();
+    Run run;
+    if (!deferred && header.compressedSize == 0) {
+        run.state = DecodeState::End; // no data at all: an empty entry
+    } else {
+        const std::uint64_t known = deferred                                ? kUnknown
+                                    : header.fields.method == kMethodStored ? header.compressedSize
+                                                                            : header.uncompressedSize;
+        const auto decoder = MakeDecoder(header.fields.method, known);
+        run = Decode(*decoder, header.dataStart, deferred ? kUnknown : header.uncompressedSize, sink);
+    }
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    if (run.state != DecodeState::End) {
+        outcome.reason = run.failure;
+        if (!deferred) {
+            outcome.expectationKnown = true;
+            outcome.expectedCrc = header.fields.crc32;
+            outcome.expectedSize = header.uncompressedSize;
+        }
+        return outcome;
+    }
+    Judge(header, run, outcome);
+    return outcome;
+}
+
+// The stream ended cleanly: compare with what the header or the descriptor after the data states.
+void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome) {
+    outcome.crc = run.crc;
+    outcome.uncompressedSize = run.produced;
+    outcome.compressedSize = run.consumed;
+    outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(run.consumed);
+    const bool headerStates = !header.SizesDeferred();
+    const bool headerAgrees = headerStates && run.crc == header.fields.crc32 && run.produced == header.uncompressedSize;
+    std::optional<DescriptorValues> descriptor;
+    if (header.HasDescriptorFlag())
+        descriptor =
+            DataDescriptor::Match(m_source, outcome.recordEnd, run.crc, run.consumed, run.produced, header.zip64);
+    if (descriptor)
+        outcome.recordEnd += static_cast<std::int64_t>(descriptor->length);
+    if (headerAgrees || descriptor) {
+        outcome.status = EntryStatus::Verified;
+        outcome.extentKnown = true;
+        return;
+    }
+    if (headerStates) {
+        outcome.expectationKnown = true;
+        outcome.expectedCrc = header.fields.crc32;
+        outcome.expectedSize = header.uncompressedSize;
+    } else if (auto stated =
+                   DataDescriptor::Stated(m_source, outcome.recordEnd, run.consumed, run.produced, header.zip64)) {
+        outcome.expectationKnown = true;
+        outcome.expectedCrc = stated->crc;
+        outcome.expectedSize = stated->uncompressedSize;
+    } else if (header.fields.crc32 != 0 && run.crc == header.fields.crc32) {
+        // The header kept the CRC and left only the sizes to a descriptor that is gone.
+        outcome.status = EntryStatus::Verified;
+        outcome.extentKnown = true;
+        return;
+    } else {
+        // Nothing states a CRC: the stream is complete but cannot be checked.
+        outcome.status = EntryStatus::NotVerified;
+        outcome.reason = EntryReason::NoChecksum;
+        outcome.extentKnown = true;
+        return;
+    }
+    outcome.reason = outcome.expectedSize != run.produced ? EntryReason::SizeMismatch : EntryReason::CrcMismatch;
+}
+
+EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t outputLimit,
+                                         DecodedSink* sink) {
+    Run run;
+    SourceReader reader(m_source, dataStart, m_source.Size());
+    Crc32 crc;
+    while (true) {
+        if (!m_meter.Running()) {
+            run.stopped = true;
+            break;
+        }
+        const auto in = reader.Available();
+        const bool last = reader.Position() + static_cast<std::int64_t>(in.size()) >= m_source.Size();
+        const DecodeStep step = decoder.Step(in, m_output, last);
+        reader.Consume(step.consumed);
+        std::size_t keep = step.produced;
+        if (run.produced + keep > outputLimit) {
+            keep = static_cast<std::size_t>(outputLimit - run.produced);
+            run.failure = EntryReason::TooLong;
+        }
+        const std::span<const std::uint8_t> piece(m_output.data(), keep);
+        crc.Update(piece);
+        if (sink != nullptr && keep > 0)
+            sink->Write(piece);
+        run.produced += keep;
+        m_delivered = run.produced;
+        m_meter.At(reader.Position());
+        if (run.failure != EntryReason::None)
+            break;
+        run.state = step.state;
+        if (step.state == DecodeState::Corrupt)
+            run.failure = EntryReason::CorruptData;
+        else if (step.state == DecodeState::TooMuchMemory)
+            run.failure = EntryReason::TooMuchMemory;
+        else if (step.state == DecodeState::More && step.consumed == 0 && step.produced == 0)
+            run.failure = in.empty() ? EntryReason::CutOff : EntryReason::CorruptData; // no progress is possible
+        if (step.state == DecodeState::End || run.failure != EntryReason::None)
+            break;
+    }
+    run.consumed = static_cast<std::uint64_t>(reader.Position() - dataStart);
+    run.crc = crc.Value();
+    return run;
+}
+
+} // namespace zr::recover

@@ -1,0 +1,44 @@
+// Decodes one entry from its data start and checks it: the CRC-32 and length of the decoded data against the
+// header, or against the data descriptor when the header defers to one. Decoded bytes may go to a sink.
+#pragma once
+
+#include "DecodedSink.h"
+#include "DescriptorSearch.h"
+#include "EntryHeader.h"
+#include "EntryOutcome.h"
+#include "InputSource.h"
+#include "ProgressMeter.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zr::recover {
+
+class Decoder;
+
+class EntryMeasurer {
+public:
+    EntryMeasurer(InputSource& source, ProgressMeter& meter);
+
+    // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
+    // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
+    // Raises RecoverFailure when the sink fails.
+    EntryOutcome Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque);
+
+private:
+    struct Run;
+
+    EntryOutcome Opaque(const EntryHeader& header, EntryReason reason, bool locate);
+    EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink);
+    EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink);
+    void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
+    Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t outputLimit, DecodedSink* sink);
+
+    InputSource& m_source;
+    ProgressMeter& m_meter;
+    DescriptorSearch m_search;
+    std::vector<std::uint8_t> m_output;
+    std::uint64_t m_delivered = 0;
+};
+
+} // namespace zr::recover

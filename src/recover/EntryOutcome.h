@@ -1,0 +1,26 @@
+// What measuring one entry found: its status, where its data lies, its CRC and sizes, what was decoded.
+#pragma once
+
+#include "EntryStatus.h"
+
+#include <cstdint>
+
+namespace zr::recover {
+
+struct EntryOutcome {
+    EntryStatus status = EntryStatus::Damaged;
+    EntryReason reason = EntryReason::None;
+    bool stopped = false;     // the run was asked to stop inside this entry
+    bool extentKnown = false; // dataStart and compressedSize hold the data's true place
+    std::int64_t dataStart = 0;
+    std::uint64_t compressedSize = 0;
+    std::int64_t recordEnd = 0; // past the data and any descriptor; meaningful when extentKnown
+    std::uint32_t crc = 0;      // of the decoded data, or as stated for entries that are not decoded
+    std::uint64_t uncompressedSize = 0;
+    bool expectationKnown = false; // expectedCrc and expectedSize hold what the archive states
+    std::uint32_t expectedCrc = 0;
+    std::uint64_t expectedSize = 0;
+    std::uint64_t decodedBytes = 0; // handed to the sink
+};
+
+} // namespace zr::recover

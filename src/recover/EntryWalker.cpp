@@ -1,0 +1,99 @@
+// The walk over candidate entries.
+#include "EntryWalker.h"
+
+#include "EntryPathMapper.h"
+#include "LocalHeaderReader.h"
+
+namespace zr::recover {
+
+namespace {
+
+EntryOutcome Plain(EntryStatus status, EntryReason reason) {
+    EntryOutcome outcome;
+    outcome.status = status;
+    outcome.reason = reason;
+    return outcome;
+}
+
+} // namespace
+
+void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
+    switch (outcome.status) {
+    case EntryStatus::Verified:
+        ++summary.verified;
+        break;
+    case EntryStatus::NotVerified:
+        ++summary.notVerified;
+        break;
+    case EntryStatus::Damaged:
+        ++summary.damaged;
+        break;
+    case EntryStatus::LeftOut:
+        ++summary.leftOut;
+        if (outcome.reason == EntryReason::InsideEntry)
+            ++summary.insideOtherEntries;
+        break;
+    }
+}
+
+void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
+    LocalHeaderReader reader(m_source);
+    int number = 0;
+    std::int64_t coverStart = -1;
+    std::int64_t coverEnd = -1;
+    std::string coverName;
+    while (true) {
+        const std::optional<std::int64_t> offset = candidates.Next();
+        if (!m_meter.Running()) {
+            summary.stopped = true;
+            return;
+        }
+        if (!offset)
+            return;
+        m_meter.At(*offset);
+        EntryHeader header;
+        HeaderRead read;
+        try {
+            read = reader.Read(*offset, header);
+        } catch (const InputReadError&) {
+            const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
+            Count(outcome, summary);
+            m_report.Entry(++number, header, outcome, {});
+            continue;
+        }
+        if (read == HeaderRead::NoSignature && !candidates.Named())
+            continue;
+        // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
+        if (!candidates.Named() && !LocalHeaderReader::IsPlausible(header)) {
+            ++m_otherSignatures;
+            continue;
+        }
+        ++number;
+        EntryHandler::Result result;
+        const std::string name = EntryPathMapper::DisplayName(header.name, header.fields.flags);
+        if (*offset > coverStart && *offset < coverEnd) {
+            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::InsideEntry);
+            result.note = "inside \"" + coverName + "\"";
+        } else if (read == HeaderRead::NoSignature) {
+            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
+        } else if (read == HeaderRead::CutOff) {
+            result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
+        } else {
+            m_meter.Entry(name);
+            result = handler.Handle(header, number);
+            if (result.outcome.stopped) {
+                summary.stopped = true;
+                return;
+            }
+        }
+        Count(result.outcome, summary);
+        m_report.Entry(number, header, result.outcome, result.note);
+        if (result.covers) {
+            coverStart = *offset;
+            coverEnd = result.outcome.recordEnd;
+            coverName = name;
+        }
+    }
+}
+
+} // namespace zr::recover

@@ -1,0 +1,34 @@
+// Goes through the candidate offsets in order: reads each header, leaves out headers inside an entry already
+// taken whole and chance signatures, hands the rest to the mode's handler, and reports every entry.
+#pragma once
+
+#include "CandidateSource.h"
+#include "EntryHandler.h"
+#include "InputSource.h"
+#include "ProgressMeter.h"
+#include "RecoverySummary.h"
+#include "ReportWriter.h"
+
+namespace zr::recover {
+
+class EntryWalker {
+public:
+    EntryWalker(InputSource& source, ProgressMeter& meter, ReportWriter& report)
+        : m_source(source), m_meter(meter), m_report(report) {}
+
+    // Counts into summary and sets its stopped flag. Raises RecoverFailure and InputReadError.
+    void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
+
+    // Signatures found in the raw bytes that did not look like entry headers.
+    std::int64_t OtherSignatures() const { return m_otherSignatures; }
+
+private:
+    void Count(const EntryOutcome& outcome, RecoverySummary& summary);
+
+    InputSource& m_source;
+    ProgressMeter& m_meter;
+    ReportWriter& m_report;
+    std::int64_t m_otherSignatures = 0;
+};
+
+} // namespace zr::recover

@@ -1,0 +1,39 @@
+// Advanced Mode: each entry decoded into a new folder at its own path; verified files under their names, the
+// decodable prefix of damaged ones as "<stem> (damaged)<.ext>", encrypted ones not written.
+#pragma once
+
+#include "DirectoryHandle.h"
+#include "EntryHandler.h"
+#include "EntryMeasurer.h"
+#include "InputSource.h"
+#include "OutputTree.h"
+#include "ProgressMeter.h"
+
+#include <optional>
+#include <string>
+
+namespace zr::recover {
+
+class ExtractDriver : public EntryHandler {
+public:
+    // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination. Raises RecoverFailure.
+    ExtractDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
+                  const std::string& stem);
+
+    Result Handle(const EntryHeader& header, int number) override;
+
+    // The folder's name; the folder is removed again, and the name empty, when nothing was saved in it.
+    std::string Finish();
+
+private:
+    Result Directory(const EntryHeader& header, int number);
+
+    const DirectoryHandle& m_destination;
+    EntryMeasurer m_measurer;
+    std::string m_folderName;
+    DirectoryHandle m_folder;
+    std::optional<OutputTree> m_tree;
+    bool m_savedAny = false;
+};
+
+} // namespace zr::recover

@@ -1,0 +1,79 @@
+// Local header reading: 30 fixed bytes, then at most 64 KiB of name and 64 KiB of extra area.
+#include "LocalHeaderReader.h"
+
+#include "DecoderFactory.h"
+#include "ExtraField.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zr::recover {
+
+namespace {
+
+// Bits the format leaves unused or reserved; a chance match in data usually has some of them set.
+constexpr std::uint16_t kReservedFlags = 0xD780;
+
+bool KnownMethod(std::uint16_t method) {
+    return HasDecoder(method) || (method >= 1 && method <= 10) || method == 18 || method == 19 ||
+           (method >= 96 && method <= 99);
+}
+
+// Keeps what the file holds when it ends early: a cut-off name still names the entry in the report.
+bool ReadExactly(InputSource& source, std::int64_t offset, std::string& out, std::size_t count) {
+    out.resize(count);
+    const std::size_t got = source.ReadAt(offset, reinterpret_cast<std::uint8_t*>(out.data()), count);
+    out.resize(got);
+    return got == count;
+}
+
+} // namespace
+
+HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
+    out = EntryHeader{};
+    out.offset = offset;
+    std::array<std::uint8_t, kLocalHeaderSize> fixed{};
+    const std::size_t got = m_source.ReadAt(offset, fixed.data(), fixed.size());
+    if (got < 4) {
+        // The file ends inside the signature: cut off if what is there begins like one.
+        constexpr std::array<std::uint8_t, 4> kSignature{0x50, 0x4B, 0x03, 0x04};
+        return got > 0 &&
+                       std::equal(fixed.begin(), fixed.begin() + static_cast<std::ptrdiff_t>(got), kSignature.begin())
+                   ? HeaderRead::CutOff
+                   : HeaderRead::NoSignature;
+    }
+    if (!IsLocalHeaderSignature(fixed.data()))
+        return HeaderRead::NoSignature;
+    out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
+    if (got < fixed.size())
+        return HeaderRead::CutOff;
+    const std::int64_t nameAt = offset + static_cast<std::int64_t>(kLocalHeaderSize);
+    if (!ReadExactly(m_source, nameAt, out.name, out.fields.nameLength) ||
+        !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength))
+        return HeaderRead::CutOff;
+    out.dataStart = nameAt + out.fields.nameLength + out.fields.extraLength;
+    out.compressedSize = out.fields.compressedSize;
+    out.uncompressedSize = out.fields.uncompressedSize;
+    const bool uMarked = out.fields.uncompressedSize == kSize32Marker;
+    const bool cMarked = out.fields.compressedSize == kSize32Marker;
+    if (uMarked || cMarked) {
+        const Zip64Sizes sizes = FindZip64Sizes(out.extra, uMarked, cMarked);
+        if (sizes.uncompressed)
+            out.uncompressedSize = *sizes.uncompressed;
+        if (sizes.compressed)
+            out.compressedSize = *sizes.compressed;
+        out.zip64 = sizes.uncompressed || sizes.compressed;
+    }
+    return HeaderRead::Ok;
+}
+
+bool LocalHeaderReader::IsPlausible(const EntryHeader& header) {
+    const std::uint16_t version = header.fields.versionNeeded;
+    if ((version & 0xFF) > 63 || (version >> 8) > 20)
+        return false;
+    if (KnownMethod(header.fields.method))
+        return true;
+    return (header.fields.flags & kReservedFlags) == 0 && header.fields.nameLength > 0;
+}
+
+} // namespace zr::recover

@@ -1,0 +1,145 @@
+// Unnamed files (O_TMPFILE) linked into place, or hidden temporary names renamed without replacing.
+#include "OutputFile.h"
+
+#include "RecoverError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+// Linking an unnamed file needs /proc/self/fd; without it, hidden temporary names are used.
+bool UnnamedFilesLinkable() {
+    static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
+    return usable;
+}
+
+std::string RandomTemporaryName() {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char name[40];
+    std::snprintf(name, sizeof name, ".zr-%016llx.part", static_cast<unsigned long long>(random()));
+    return name;
+}
+
+} // namespace
+
+OutputFile::OutputFile(int directoryFd, std::string label)
+    : m_directoryFd(directoryFd), m_label(std::move(label)), m_buffer(kBufferSize) {
+    if (UnnamedFilesLinkable()) {
+        m_fd = ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+            throw OutputFailure(RecoverError::OutputCreate, "creating " + m_label, errno);
+    }
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const std::string name = RandomTemporaryName();
+        m_fd = ::openat(directoryFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            m_temporaryName = name;
+        else if (errno != EEXIST)
+            throw OutputFailure(RecoverError::OutputCreate, "creating " + m_label, errno);
+    }
+    if (m_fd < 0)
+        throw RecoverFailure(RecoverError::OutputCreate, "creating " + m_label);
+}
+
+OutputFile::~OutputFile() {
+    if (!m_published && !m_temporaryName.empty())
+        ::unlinkat(m_directoryFd, m_temporaryName.c_str(), 0);
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void OutputFile::Fail(int errorNumber) const {
+    throw OutputFailure(RecoverError::OutputWrite, "writing " + m_label, errorNumber);
+}
+
+void OutputFile::WriteAll(const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        const ssize_t n = ::write(m_fd, data, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(errno);
+        if (n == 0)
+            Fail(ENOSPC);
+        data += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void OutputFile::Write(std::span<const std::uint8_t> bytes) {
+    m_size += bytes.size();
+    if (m_buffered + bytes.size() <= m_buffer.size()) {
+        std::memcpy(m_buffer.data() + m_buffered, bytes.data(), bytes.size());
+        m_buffered += bytes.size();
+        return;
+    }
+    Flush();
+    if (bytes.size() >= m_buffer.size()) {
+        WriteAll(bytes.data(), bytes.size());
+        return;
+    }
+    std::memcpy(m_buffer.data(), bytes.data(), bytes.size());
+    m_buffered = bytes.size();
+}
+
+void OutputFile::Flush() {
+    if (m_buffered > 0) {
+        const std::size_t count = m_buffered;
+        m_buffered = 0;
+        WriteAll(m_buffer.data(), count);
+    }
+}
+
+void OutputFile::Rewind(std::uint64_t size) {
+    Flush();
+    if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
+        Fail(errno);
+    m_size = size;
+}
+
+void OutputFile::SetModificationTime(const timespec& time) {
+    Flush();
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    ::futimens(m_fd, times); // a file system without times keeps the current one
+}
+
+void OutputFile::Sync() {
+    Flush();
+    if (::fdatasync(m_fd) != 0 && errno != EINVAL)
+        Fail(errno);
+}
+
+bool OutputFile::Publish(int directoryFd, const std::string& name) {
+    Flush();
+    if (m_temporaryName.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        if (::linkat(AT_FDCWD, self.c_str(), directoryFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return m_published = true;
+    } else {
+        if (::renameat2(m_directoryFd, m_temporaryName.c_str(), directoryFd, name.c_str(), RENAME_NOREPLACE) == 0)
+            return m_published = true;
+        if (errno == EINVAL || errno == ENOSYS) { // no atomic no-replace rename here: link, then drop the old name
+            if (::linkat(m_directoryFd, m_temporaryName.c_str(), directoryFd, name.c_str(), 0) == 0) {
+                ::unlinkat(m_directoryFd, m_temporaryName.c_str(), 0);
+                return m_published = true;
+            }
+        }
+    }
+    if (errno == EEXIST)
+        return false;
+    throw OutputFailure(RecoverError::OutputCreate, "naming " + m_label, errno);
+}
+
+} // namespace zr::recover

@@ -1,0 +1,51 @@
+// A new file written in a directory under no name (or a hidden temporary one) and named only when complete,
+// never in place of an existing file. Dropped when destroyed unnamed: a failure or a stop leaves nothing behind.
+#pragma once
+
+#include "DecodedSink.h"
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zr::recover {
+
+class OutputFile : public DecodedSink {
+public:
+    // label: how messages name the file. Raises RecoverFailure.
+    OutputFile(int directoryFd, std::string label);
+    ~OutputFile() override;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Buffered; raises RecoverFailure (DiskFull for a full disk or the file-size limit).
+    void Write(std::span<const std::uint8_t> bytes) override;
+    void Flush();
+    std::uint64_t Size() const { return m_size; }
+    // Drops everything written after size bytes.
+    void Rewind(std::uint64_t size);
+    // For reading back what was written; Flush first.
+    int Fd() const { return m_fd; }
+    void SetModificationTime(const timespec& time);
+    // Flushes and waits until the data is on the disk, so that a late write error is seen before naming.
+    void Sync();
+    // Flushes and gives the file the name in directoryFd; false, and still unnamed, when the name is taken.
+    bool Publish(int directoryFd, const std::string& name);
+
+private:
+    void WriteAll(const std::uint8_t* data, std::size_t count);
+    [[noreturn]] void Fail(int errorNumber) const;
+
+    int m_fd = -1;
+    int m_directoryFd;
+    std::string m_label;
+    std::string m_temporaryName; // empty when the file has no name
+    bool m_published = false;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_buffered = 0;
+    std::uint64_t m_size = 0;
+};
+
+} // namespace zr::recover

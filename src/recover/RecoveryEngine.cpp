@@ -1,0 +1,136 @@
+// One recovery run: the walk over the entries with the mode's handler, then the output and the report named.
+#include "RecoveryEngine.h"
+
+#include "DirectoryHandle.h"
+#include "EntryWalker.h"
+#include "ExtractDriver.h"
+#include "FileInputSource.h"
+#include "OffsetCandidates.h"
+#include "OutputFile.h"
+#include "ProgressMeter.h"
+#include "RepairDriver.h"
+#include "ReportWriter.h"
+#include "SignatureSearch.h"
+#include "UniqueName.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace zr::recover {
+
+namespace {
+
+void SetFailure(RecoverySummary& summary, RecoverError error, const std::string& detail) {
+    if (summary.failure != RecoverError::None)
+        return;
+    summary.failure = error;
+    summary.failureMessage = RecoverErrorMessage(error);
+    if (!detail.empty())
+        summary.failureMessage += " (" + detail + ")";
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (name.empty())
+        return {};
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The walk with the mode's handler; a failure inside it still lets the report be written.
+template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
+    try {
+        walk();
+    } catch (const RecoverFailure& failure) {
+        SetFailure(summary, failure.Error(), failure.what());
+    } catch (const InputReadError& error) {
+        SetFailure(summary, RecoverError::ArchiveRead, error.what());
+    }
+}
+
+std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& stem) {
+    file.Sync();
+    const UniqueName name(stem + "_recovery-report.txt");
+    for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
+        const std::string candidate = name.Candidate(n);
+        if (file.Publish(destination.Fd(), candidate))
+            return candidate;
+    }
+    throw RecoverFailure(RecoverError::NoFreeName, stem + "_recovery-report.txt");
+}
+
+} // namespace
+
+std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
+    std::string name = archivePath.substr(archivePath.find_last_of('/') + 1);
+    if (name.size() > 4) {
+        std::string tail = name.substr(name.size() - 4);
+        for (char& c : tail)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (tail == ".zip")
+            name.resize(name.size() - 4);
+    }
+    return name.empty() ? "archive" : name;
+}
+
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
+    FileInputSource source;
+    const RecoverError error = source.Open(request.archivePath);
+    if (error != RecoverError::None) {
+        RecoverySummary summary;
+        SetFailure(summary, error, request.archivePath);
+        return summary;
+    }
+    return Run(request, source);
+}
+
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource& source) {
+    RecoverySummary summary;
+    if (source.Size() == 0) {
+        SetFailure(summary, RecoverError::ArchiveEmpty, request.archivePath);
+        return summary;
+    }
+    const DirectoryHandle destination = DirectoryHandle::OpenPath(request.destinationFolder);
+    if (!destination.Valid()) {
+        SetFailure(summary, RecoverError::DestinationOpen, request.destinationFolder + ": " + std::strerror(errno));
+        return summary;
+    }
+    const std::string stem = ArchiveStem(request.archivePath);
+    const std::string& folder = request.destinationFolder;
+    ProgressMeter meter(m_running, m_progress, source.Size());
+    std::unique_ptr<CandidateSource> candidates;
+    if (request.headerOffsets)
+        candidates = std::make_unique<OffsetCandidates>(*request.headerOffsets);
+    else
+        candidates = std::make_unique<SignatureSearch>(source, meter);
+    try {
+        OutputFile reportFile(destination.Fd(), "the report");
+        ReportWriter report(reportFile);
+        report.Begin(request.archivePath, request.mode);
+        EntryWalker walker(source, meter, report);
+        if (request.mode == RecoveryMode::Standard) {
+            RepairDriver driver(source, meter, destination);
+            Guarded(summary, [&] {
+                walker.Walk(*candidates, driver, summary);
+                if (summary.failure == RecoverError::None && !summary.stopped)
+                    summary.outputPath = JoinPath(folder, driver.Finish(stem));
+            });
+        } else {
+            ExtractDriver driver(source, meter, destination, stem);
+            Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
+            summary.outputPath = JoinPath(folder, driver.Finish());
+        }
+        if (summary.Entries() == 0 && summary.failure == RecoverError::None && !summary.stopped) {
+            SetFailure(summary, RecoverError::NoEntries, request.archivePath);
+            return summary;
+        }
+        report.End(summary, walker.OtherSignatures());
+        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem));
+    } catch (const RecoverFailure& failure) {
+        SetFailure(summary, failure.Error(), failure.what());
+    }
+    if (summary.failure == RecoverError::None && !summary.stopped)
+        meter.At(source.Size());
+    return summary;
+}
+
+} // namespace zr::recover

@@ -1,0 +1,130 @@
+// Writing the repaired archive.
+#include "RepairDriver.h"
+
+#include "DecoderFactory.h"
+#include "ExtraField.h"
+#include "RecoverError.h"
+#include "UniqueName.h"
+
+#include <algorithm>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::uint16_t kDescriptorFlag = 0x0008;
+constexpr std::size_t kCopyPiece = 1 << 20;
+
+std::uint16_t VersionFor(std::uint16_t method) {
+    switch (method) {
+    case kMethodBzip2:
+        return 46;
+    case kMethodLzma:
+    case kMethodZstd:
+    case kMethodXz:
+        return 63;
+    default:
+        return 20;
+    }
+}
+
+} // namespace
+
+RepairDriver::RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
+    : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
+      m_archive(destination.Fd(), "the repaired archive"), m_central(destination.Fd(), "the central directory"),
+      m_writer(m_archive, m_central), m_copyBuffer(kCopyPiece) {}
+
+ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcome& outcome) const {
+    ZipEntryRecord record;
+    record.name = header.name;
+    record.extra = KeptExtraRecords(header.extra);
+    record.method = header.fields.method;
+    record.modTime = header.fields.modTime;
+    record.modDate = header.fields.modDate;
+    record.crc = outcome.crc;
+    record.compressedSize = outcome.compressedSize;
+    record.uncompressedSize = outcome.uncompressedSize;
+    record.directory = header.NameEndsWithSeparator();
+    if (outcome.status == EntryStatus::Verified || outcome.reason == EntryReason::NoChecksum) {
+        record.flags = header.fields.flags & ~kDescriptorFlag;
+        record.versionNeeded = VersionFor(header.fields.method);
+    } else {
+        // Traditional encryption checks its password against the time when bit 3 is set: keep bit and descriptor.
+        record.descriptor = header.Encrypted() && header.HasDescriptorFlag();
+        record.flags = record.descriptor ? header.fields.flags : header.fields.flags & ~kDescriptorFlag;
+        record.versionNeeded = std::clamp<std::uint16_t>(header.fields.versionNeeded & 0xFF, 20, 63);
+    }
+    return record;
+}
+
+bool RepairDriver::CopyData(const EntryOutcome& outcome, EntryOutcome& result) {
+    std::int64_t at = outcome.dataStart;
+    std::uint64_t left = outcome.compressedSize;
+    try {
+        while (left > 0) {
+            if (!m_meter.Running()) {
+                result.stopped = true;
+                return false;
+            }
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, m_copyBuffer.size()));
+            const std::size_t got = m_source.ReadAt(at, m_copyBuffer.data(), want);
+            if (got != want)
+                throw InputReadError("the archive ended early");
+            m_writer.WriteData({m_copyBuffer.data(), got});
+            at += static_cast<std::int64_t>(got);
+            left -= got;
+        }
+    } catch (const InputReadError&) {
+        result.status = EntryStatus::Damaged;
+        result.reason = EntryReason::ReadError;
+        return false;
+    }
+    return true;
+}
+
+EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
+    Result result;
+    result.outcome = m_measurer.Measure(header, nullptr, true);
+    EntryOutcome& outcome = result.outcome;
+    if (outcome.stopped)
+        return result;
+    if (outcome.status == EntryStatus::Damaged) {
+        result.note = "left out of the repaired archive";
+        return result;
+    }
+    if (outcome.status == EntryStatus::NotVerified && !outcome.extentKnown) {
+        result.note = ReasonText(outcome.reason);
+        outcome.status = EntryStatus::LeftOut;
+        outcome.reason = EntryReason::ExtentUnknown;
+        return result;
+    }
+    m_writer.BeginEntry(Record(header, outcome));
+    if (!CopyData(outcome, outcome)) {
+        m_writer.DropEntry();
+        if (!outcome.stopped)
+            result.note = "left out of the repaired archive";
+        return result;
+    }
+    m_writer.EndEntry();
+    if (outcome.status == EntryStatus::NotVerified)
+        result.note = "copied as it stands";
+    result.covers = true;
+    return result;
+}
+
+std::string RepairDriver::Finish(const std::string& stem) {
+    if (m_writer.EntryCount() == 0)
+        return {};
+    m_writer.Finish();
+    m_archive.Sync();
+    const UniqueName name(stem + "_repaired.zip");
+    for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
+        const std::string candidate = name.Candidate(n);
+        if (m_archive.Publish(m_destination.Fd(), candidate))
+            return candidate;
+    }
+    throw RecoverFailure(RecoverError::NoFreeName, stem + "_repaired.zip");
+}
+
+} // namespace zr::recover

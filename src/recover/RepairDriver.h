@@ -1,0 +1,44 @@
+// Standard Mode: a new archive holding every verified entry with a fresh local header and its compressed data
+// copied unchanged, plus the entries that cannot be checked but whose extent is known, copied as they stand.
+#pragma once
+
+#include "DirectoryHandle.h"
+#include "EntryHandler.h"
+#include "EntryMeasurer.h"
+#include "InputSource.h"
+#include "OutputFile.h"
+#include "ProgressMeter.h"
+#include "ZipWriter.h"
+
+#include <string>
+#include <vector>
+
+namespace zr::recover {
+
+class RepairDriver : public EntryHandler {
+public:
+    // Creates the unnamed archive and central-directory files in destination. Raises RecoverFailure.
+    RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination);
+
+    Result Handle(const EntryHeader& header, int number) override;
+
+    // Completes the archive and names it "<stem>_repaired.zip" (or "... (2).zip", ...); returns the name, empty
+    // when no entry was written. Raises RecoverFailure.
+    std::string Finish(const std::string& stem);
+
+private:
+    ZipEntryRecord Record(const EntryHeader& header, const EntryOutcome& outcome) const;
+    // Copies the entry's data from the archive; false when the archive could not be read or the run was stopped.
+    bool CopyData(const EntryOutcome& outcome, EntryOutcome& result);
+
+    InputSource& m_source;
+    ProgressMeter& m_meter;
+    const DirectoryHandle& m_destination;
+    EntryMeasurer m_measurer;
+    OutputFile m_archive;
+    OutputFile m_central;
+    ZipWriter m_writer;
+    std::vector<std::uint8_t> m_copyBuffer;
+};
+
+} // namespace zr::recover

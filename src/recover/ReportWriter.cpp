@@ -1,0 +1,81 @@
+// Report lines and totals.
+#include "ReportWriter.h"
+
+#include "DecoderFactory.h"
+#include "EntryPathMapper.h"
+#include "RecoverError.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace zr::recover {
+
+namespace {
+
+std::string Hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08" PRIX32, value);
+    return text;
+}
+
+std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (outcome.extentKnown)
+        return std::to_string(outcome.compressedSize) + " -> " + std::to_string(outcome.uncompressedSize) + " bytes";
+    if (header.SizesDeferred())
+        return "sizes not recorded";
+    return std::to_string(header.compressedSize) + " -> " + std::to_string(header.uncompressedSize) + " bytes recorded";
+}
+
+std::string StatusWithReason(const EntryOutcome& outcome) {
+    std::string text = StatusText(outcome.status);
+    if (outcome.reason == EntryReason::None)
+        return text;
+    text += std::string(": ") + ReasonText(outcome.reason);
+    if (outcome.reason == EntryReason::CrcMismatch && outcome.expectationKnown)
+        text += " (recorded " + Hex32(outcome.expectedCrc) + ", decoded " + Hex32(outcome.crc) + ")";
+    if ((outcome.reason == EntryReason::SizeMismatch || outcome.reason == EntryReason::TooLong) &&
+        outcome.expectationKnown)
+        text += " (recorded " + std::to_string(outcome.expectedSize) + " bytes)";
+    return text;
+}
+
+} // namespace
+
+void ReportWriter::Line(const std::string& text) {
+    m_file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    m_file.Write({reinterpret_cast<const std::uint8_t*>("\n"), 1});
+}
+
+void ReportWriter::Begin(const std::string& archivePath, RecoveryMode mode) {
+    Line("Recovery report");
+    Line("Archive: " + archivePath);
+    Line(mode == RecoveryMode::Standard ? "Mode: Standard Mode (a repaired archive)"
+                                        : "Mode: Advanced Mode (the recovered files in a folder)");
+    Line("");
+    Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
+}
+
+void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutcome& outcome, const std::string& note) {
+    std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
+                       " | at " + std::to_string(header.offset) + " | " + MethodName(header.fields.method) + " | " +
+                       Sizes(header, outcome) + " | " + StatusWithReason(outcome);
+    if (!note.empty())
+        line += "; " + note;
+    Line(line);
+}
+
+void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatures) {
+    Line("");
+    Line("Totals: " + std::to_string(summary.Entries()) + " entries: " + std::to_string(summary.verified) +
+         " verified, " + std::to_string(summary.notVerified) + " not verified, " + std::to_string(summary.damaged) +
+         " damaged, " + std::to_string(summary.leftOut) + " left out.");
+    if (otherSignatures > 0)
+        Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
+    Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));
+    if (summary.stopped)
+        Line("Stopped: the run was stopped before the end; no partial file was kept.");
+    if (summary.failure != RecoverError::None)
+        Line("Failed: " + summary.failureMessage);
+}
+
+} // namespace zr::recover

@@ -1,0 +1,15 @@
+// The header offsets of the entries a scan found, as a recovery run takes them.
+#pragma once
+
+#include "RecoveredEntry.h"
+#include "ScanEntryInfo.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zr::recover {
+
+std::vector<std::int64_t> HeaderOffsetsOf(const std::vector<ScanEntryInfo>& entries);
+std::vector<std::int64_t> HeaderOffsetsOf(const std::vector<RecoveredEntry>& entries);
+
+} // namespace zr::recover

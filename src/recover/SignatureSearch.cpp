@@ -1,0 +1,50 @@
+// memchr-driven search for 0x50 0x4B 0x03 0x04; pieces overlap by 3 bytes so no signature is split unseen.
+#include "SignatureSearch.h"
+
+#include "LocalFileHeader.h"
+
+#include <cstring>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 20;
+
+} // namespace
+
+SignatureSearch::SignatureSearch(InputSource& source, ProgressMeter& meter)
+    : m_source(source), m_meter(meter), m_buffer(kPiece) {}
+
+bool SignatureSearch::Refill() {
+    if (m_last || !m_meter.Running())
+        return false;
+    m_base += static_cast<std::int64_t>(m_limit);
+    const std::size_t got = m_source.ReadAt(m_base, m_buffer.data(), m_buffer.size());
+    m_last = got < m_buffer.size();
+    m_limit = got >= 4 ? got - 3 : 0;
+    m_index = 0;
+    return true;
+}
+
+std::optional<std::int64_t> SignatureSearch::Next() {
+    while (true) {
+        if (m_index >= m_limit) {
+            if (!Refill())
+                return std::nullopt;
+            continue;
+        }
+        const auto* hit =
+            static_cast<const std::uint8_t*>(std::memchr(m_buffer.data() + m_index, 'P', m_limit - m_index));
+        if (hit == nullptr) {
+            m_index = m_limit;
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(hit - m_buffer.data());
+        m_index = i + 1;
+        if (IsLocalHeaderSignature(hit))
+            return m_base + static_cast<std::int64_t>(i);
+    }
+}
+
+} // namespace zr::recover

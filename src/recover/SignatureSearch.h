@@ -1,0 +1,31 @@
+// Every local header signature in the archive's raw bytes, found front to back in 1 MiB pieces.
+#pragma once
+
+#include "CandidateSource.h"
+#include "InputSource.h"
+#include "ProgressMeter.h"
+
+#include <vector>
+
+namespace zr::recover {
+
+class SignatureSearch : public CandidateSource {
+public:
+    SignatureSearch(InputSource& source, ProgressMeter& meter);
+
+    std::optional<std::int64_t> Next() override;
+    bool Named() const override { return false; }
+
+private:
+    bool Refill();
+
+    InputSource& m_source;
+    ProgressMeter& m_meter;
+    std::vector<std::uint8_t> m_buffer;
+    std::int64_t m_base = 0; // offset of m_buffer[0]
+    std::size_t m_limit = 0; // positions below it are searched in this piece
+    std::size_t m_index = 0;
+    bool m_last = false;
+};
+
+} // namespace zr::recover

@@ -1,0 +1,30 @@
+// Buffered front-to-back reading of one stretch of the archive.
+#include "SourceReader.h"
+
+#include <algorithm>
+
+namespace zr::recover {
+
+SourceReader::SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::size_t bufferSize)
+    : m_source(source), m_end(std::min(end, source.Size())), m_buffer(bufferSize), m_bufferStart(begin) {}
+
+std::span<const std::uint8_t> SourceReader::Available() {
+    if (m_used == m_filled) {
+        m_bufferStart += static_cast<std::int64_t>(m_used);
+        m_used = m_filled = 0;
+        if (m_bufferStart < m_end) {
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(static_cast<std::int64_t>(m_buffer.size()), m_end - m_bufferStart));
+            m_filled = m_source.ReadAt(m_bufferStart, m_buffer.data(), want);
+            if (m_filled < want)
+                m_end = m_bufferStart + static_cast<std::int64_t>(m_filled); // the file shrank under us
+        }
+    }
+    return {m_buffer.data() + m_used, m_filled - m_used};
+}
+
+void SourceReader::Consume(std::size_t count) {
+    m_used += std::min(count, m_filled - m_used);
+}
+
+} // namespace zr::recover

@@ -1,0 +1,36 @@
+// Reads a stretch of the archive front to back through one fixed buffer, never past the stretch's end.
+#pragma once
+
+#include "InputSource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zr::recover {
+
+class SourceReader {
+public:
+    static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+
+    // Reads [begin, end); end is clamped to the source's size.
+    SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::size_t bufferSize = kDefaultBuffer);
+
+    // The bytes not yet consumed, reading more when none are buffered; empty at the end of the stretch.
+    std::span<const std::uint8_t> Available();
+    void Consume(std::size_t count);
+    // Absolute offset of the next unconsumed byte.
+    std::int64_t Position() const { return m_bufferStart + static_cast<std::int64_t>(m_used); }
+    bool AtEnd() const { return Position() >= m_end; }
+
+private:
+    InputSource& m_source;
+    std::int64_t m_end;
+    std::vector<std::uint8_t> m_buffer;
+    std::int64_t m_bufferStart;
+    std::size_t m_filled = 0;
+    std::size_t m_used = 0;
+};
+
+} // namespace zr::recover
