@@ -1,18 +1,31 @@
-// zip-repair-cli repair and extract (being built).
+// zip-repair-cli repair: writes a repaired archive of the verified entries of each damaged archive.
 #include "Commands.h"
-
-#include <cstdio>
+#include "RecoverCommandLine.h"
 
 namespace zr::cli {
 
-int RunRepairCommand(const std::vector<std::string>&) {
-    std::fputs("zip-repair-cli: repair is not built yet\n", stderr);
-    return kExitUsage;
-}
+namespace {
 
-int RunExtractCommand(const std::vector<std::string>&) {
-    std::fputs("zip-repair-cli: extract is not built yet\n", stderr);
-    return kExitUsage;
+constexpr const char* kUsage =
+    "Usage: zip-repair-cli repair [--output DIR] [--quiet] ARCHIVE...\n"
+    "\n"
+    "Writes NAME_repaired.zip for each ARCHIVE: every entry whose data checks out against its CRC-32, with fresh\n"
+    "headers and a new central directory, and the entries that cannot be checked (encrypted, unknown method)\n"
+    "copied as they stand. Damaged entries are left out. NAME_recovery-report.txt lists every entry.\n"
+    "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output DIR   write into DIR (default: each archive's own folder)\n"
+    "  -q, --quiet        print no progress and no summary, only errors\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0 every entry verified; 1 some entries not verified, damaged or left out;\n"
+    "2 usage error; 3 an archive could not be processed or the run was interrupted.\n";
+
+} // namespace
+
+int RunRepairCommand(const std::vector<std::string>& args) {
+    return RunRecoverCommand({"repair", kUsage, recover::RecoveryMode::Standard}, args);
 }
 
 } // namespace zr::cli

@@ -16,10 +16,13 @@ FileInputSource::~FileInputSource() {
 
 RecoverError FileInputSource::Open(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        m_openError = errno;
         return RecoverError::ArchiveOpen;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_openError = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
         return RecoverError::ArchiveNotFile;
     }

@@ -77,7 +77,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
     const RecoverError error = source.Open(request.archivePath);
     if (error != RecoverError::None) {
         RecoverySummary summary;
-        SetFailure(summary, error, request.archivePath);
+        SetFailure(summary, error, error == RecoverError::ArchiveOpen ? std::strerror(source.OpenErrorNumber()) : "");
         return summary;
     }
     return Run(request, source);
@@ -86,7 +86,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
 RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource& source) {
     RecoverySummary summary;
     if (source.Size() == 0) {
-        SetFailure(summary, RecoverError::ArchiveEmpty, request.archivePath);
+        SetFailure(summary, RecoverError::ArchiveEmpty, "");
         return summary;
     }
     const DirectoryHandle destination = DirectoryHandle::OpenPath(request.destinationFolder);
@@ -120,7 +120,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
             summary.outputPath = JoinPath(folder, driver.Finish());
         }
         if (summary.Entries() == 0 && summary.failure == RecoverError::None && !summary.stopped) {
-            SetFailure(summary, RecoverError::NoEntries, request.archivePath);
+            SetFailure(summary, RecoverError::NoEntries, "");
             return summary;
         }
         report.End(summary, walker.OtherSignatures());

@@ -1,0 +1,30 @@
+// zip-repair-cli extract: saves the recovered files of each damaged archive into a new folder.
+#include "Commands.h"
+#include "RecoverCommandLine.h"
+
+namespace zr::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zip-repair-cli extract [--output DIR] [--quiet] ARCHIVE...\n"
+    "\n"
+    "Saves the entries of each ARCHIVE into a new folder NAME_recovered. What can be decoded of a damaged entry\n"
+    "is saved as \"FILE (damaged).EXT\"; encrypted entries are not saved. NAME_recovery-report.txt lists every\n"
+    "entry. Nothing is written outside the folder and existing files are never overwritten.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output DIR   create the folder in DIR (default: each archive's own folder)\n"
+    "  -q, --quiet        print no progress and no summary, only errors\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0 every entry verified; 1 some entries not verified, damaged or left out;\n"
+    "2 usage error; 3 an archive could not be processed or the run was interrupted.\n";
+
+} // namespace
+
+int RunExtractCommand(const std::vector<std::string>& args) {
+    return RunRecoverCommand({"extract", kUsage, recover::RecoveryMode::Advanced}, args);
+}
+
+} // namespace zr::cli

@@ -1,0 +1,141 @@
+// Options, signals and output of the repair and extract commands.
+#include "RecoverCommandLine.h"
+
+#include "Commands.h"
+#include "ProgressLine.h"
+#include "RecoveryEngine.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace zr::cli {
+
+namespace {
+
+std::atomic<int> g_running{1};
+static_assert(std::atomic<int>::is_always_lock_free, "the stop flag is set from a signal handler");
+
+// Ctrl-C asks the run to stop, so that no partial output is left behind.
+void OnSignal(int) {
+    g_running.store(0);
+}
+
+struct Options {
+    std::optional<std::string> output;
+    bool quiet = false;
+    bool help = false;
+    std::vector<std::string> archives;
+};
+
+// Fills options; returns an error text for a usage error.
+std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
+    bool onlyArchives = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (onlyArchives || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.archives.push_back(arg);
+        } else if (arg == "--") {
+            onlyArchives = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "-o" || arg == "--output") {
+            if (i + 1 >= args.size())
+                return "option " + arg + " needs a folder";
+            options.output = args[++i];
+        } else if (arg.rfind("--output=", 0) == 0) {
+            options.output = arg.substr(9);
+        } else {
+            return "unknown option '" + arg + "'";
+        }
+    }
+    if (!options.help && options.archives.empty())
+        return "no archive given";
+    if (options.output && options.output->empty())
+        return "the output folder is empty";
+    return std::nullopt;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
+                  const recover::RecoverySummary& summary) {
+    std::printf("%s: %d verified, %d not verified, %d damaged, %d left out", archive.c_str(), summary.verified,
+                summary.notVerified, summary.damaged, summary.leftOut);
+    if (!summary.outputPath.empty())
+        std::printf("; %s: %s", command.mode == recover::RecoveryMode::Standard ? "repaired archive" : "folder",
+                    summary.outputPath.c_str());
+    if (!summary.reportPath.empty())
+        std::printf("; report: %s", summary.reportPath.c_str());
+    if (summary.stopped)
+        std::printf("; stopped");
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// The exit status of one archive's run.
+int Status(const recover::RecoverySummary& summary) {
+    if (summary.failure != recover::RecoverError::None || summary.stopped)
+        return kExitFailed;
+    return summary.Complete() ? kExitComplete : kExitIncomplete;
+}
+
+int Severity(int status) {
+    return status == kExitFailed ? 2 : status == kExitIncomplete ? 1 : 0;
+}
+
+} // namespace
+
+int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::string>& args) {
+    Options options;
+    if (const auto error = Parse(args, options)) {
+        std::fprintf(stderr, "zip-repair-cli %s: %s\n\n%s", command.command, error->c_str(), command.usage);
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(command.usage, stdout);
+        return kExitComplete;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
+    int status = kExitComplete;
+    for (const std::string& archive : options.archives) {
+        if (g_running.load() == 0)
+            break;
+        recover::RecoveryRequest request;
+        request.archivePath = archive;
+        request.mode = command.mode;
+        request.destinationFolder = options.output.value_or(FolderOf(archive));
+        recover::RecoverySummary summary;
+        {
+            std::optional<ProgressLine> progress;
+            if (showProgress)
+                progress.emplace(archive);
+            recover::RecoveryEngine engine(g_running, progress ? &*progress : nullptr);
+            summary = engine.Run(request);
+        }
+        if (summary.failure != recover::RecoverError::None)
+            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
+        if (!options.quiet && summary.failure != recover::RecoverError::NoEntries &&
+            (summary.Entries() > 0 || summary.stopped))
+            PrintSummary(command, archive, summary);
+        const int archiveStatus = Status(summary);
+        if (Severity(archiveStatus) > Severity(status))
+            status = archiveStatus;
+    }
+    if (g_running.load() == 0)
+        status = kExitFailed;
+    return status;
+}
+
+} // namespace zr::cli
