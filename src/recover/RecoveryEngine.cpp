@@ -5,12 +5,12 @@
 #include "EntryWalker.h"
 #include "ExtractDriver.h"
 #include "FileInputSource.h"
+#include "LocalHeaderSearch.h"
 #include "OffsetCandidates.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
 #include "RepairDriver.h"
 #include "ReportWriter.h"
-#include "SignatureSearch.h"
 #include "UniqueName.h"
 
 #include <cerrno>
@@ -101,7 +101,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
     if (request.headerOffsets)
         candidates = std::make_unique<OffsetCandidates>(*request.headerOffsets);
     else
-        candidates = std::make_unique<SignatureSearch>(source, meter);
+        candidates = std::make_unique<LocalHeaderSearch>(source, meter);
     try {
         OutputFile reportFile(destination.Fd(), "the report");
         ReportWriter report(reportFile);

@@ -1,5 +1,5 @@
 // memchr-driven search for 0x50 0x4B 0x03 0x04; pieces overlap by 3 bytes so no signature is split unseen.
-#include "SignatureSearch.h"
+#include "LocalHeaderSearch.h"
 
 #include "LocalFileHeader.h"
 
@@ -13,10 +13,10 @@ constexpr std::size_t kPiece = 1 << 20;
 
 } // namespace
 
-SignatureSearch::SignatureSearch(InputSource& source, ProgressMeter& meter)
+LocalHeaderSearch::LocalHeaderSearch(InputSource& source, ProgressMeter& meter)
     : m_source(source), m_meter(meter), m_buffer(kPiece) {}
 
-bool SignatureSearch::Refill() {
+bool LocalHeaderSearch::Refill() {
     if (m_last || !m_meter.Running())
         return false;
     m_base += static_cast<std::int64_t>(m_limit);
@@ -27,7 +27,7 @@ bool SignatureSearch::Refill() {
     return true;
 }
 
-std::optional<std::int64_t> SignatureSearch::Next() {
+std::optional<std::int64_t> LocalHeaderSearch::Next() {
     while (true) {
         if (m_index >= m_limit) {
             if (!Refill())

@@ -9,9 +9,9 @@
 
 namespace zr::recover {
 
-class SignatureSearch : public CandidateSource {
+class LocalHeaderSearch : public CandidateSource {
 public:
-    SignatureSearch(InputSource& source, ProgressMeter& meter);
+    LocalHeaderSearch(InputSource& source, ProgressMeter& meter);
 
     std::optional<std::int64_t> Next() override;
     bool Named() const override { return false; }
