@@ -11,7 +11,7 @@ namespace zr {
 
 namespace {
 
-constexpr std::int64_t kChunkSize = 1048576;
+constexpr std::int64_t kChunkSize = StandardScan::kChunkSize;
 // The last chunk position searched, so that a whole 30-byte header fits in the chunk.
 constexpr std::int64_t kLastChunkPosition = kChunkSize - 31;
 // The next chunk is read from this many bytes before the position reached.
@@ -36,8 +36,9 @@ std::uint64_t Get64(const std::uint8_t* p) {
 } // namespace
 
 StandardScan::StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
-                           const std::atomic<int>& running)
-    : m_file(file), m_offsets(offsets), m_target(target), m_running(running) {}
+                           const std::atomic<int>& running, std::size_t tailBlock)
+    : m_file(file), m_offsets(offsets), m_target(target), m_running(running),
+      m_tailBlock(std::clamp<std::size_t>(tailBlock, 4, kChunkSize)) {}
 
 bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     m_length = m_file.GetLength();
@@ -149,7 +150,7 @@ void StandardScan::SearchTail(std::int64_t rangeEnd) {
     std::int64_t x = m_file.GetPosition();
     const std::int64_t delta = m_pos - x;
     while (x <= rangeEnd - 4) {
-        const std::size_t want = static_cast<std::size_t>(std::min(kChunkSize, rangeEnd - x));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(m_tailBlock, rangeEnd - x));
         m_file.Seek(x);
         const std::size_t got = m_file.Read(m_buffer.data(), want);
         const std::uint8_t* begin = m_buffer.data();
