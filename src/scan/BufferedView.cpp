@@ -6,8 +6,10 @@
 
 namespace zr {
 
+// A small source gets a block of its own size.
 BufferedView::BufferedView(ByteSource& source, std::size_t capacity)
-    : m_source(source), m_size(source.Size()), m_block(capacity) {}
+    : m_source(source), m_size(source.Size()),
+      m_block(static_cast<std::size_t>(std::clamp<std::int64_t>(m_size, 16, static_cast<std::int64_t>(capacity)))) {}
 
 const std::uint8_t* BufferedView::Load(std::int64_t offset, std::size_t need, std::size_t& available) {
     const std::int64_t left = offset < m_size ? m_size - offset : 0;

@@ -11,7 +11,7 @@ namespace zr {
 
 namespace {
 
-constexpr std::int64_t kChunkSize = StandardScan::kChunkSize;
+constexpr std::int64_t kChunkSize = 1048576;
 // The last chunk position searched, so that a whole 30-byte header fits in the chunk.
 constexpr std::int64_t kLastChunkPosition = kChunkSize - 31;
 // The next chunk is read from this many bytes before the position reached.
@@ -38,7 +38,7 @@ std::uint64_t Get64(const std::uint8_t* p) {
 StandardScan::StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
                            const std::atomic<int>& running, std::size_t tailBlock)
     : m_file(file), m_offsets(offsets), m_target(target), m_running(running),
-      m_tailBlock(std::clamp<std::size_t>(tailBlock, 4, kChunkSize)) {}
+      m_tailBlock(std::clamp<std::size_t>(tailBlock, 4, kDefaultTailBlock)) {}
 
 bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     m_length = m_file.GetLength();
@@ -48,7 +48,9 @@ bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     const bool endInRange = endOffset != 0 && startOffset < endOffset && endOffset <= m_length;
     const std::int64_t range = endInRange ? endOffset - startOffset : m_length - startOffset;
     m_file.Seek(start);
-    m_buffer.resize(kChunkSize);
+    // Without a whole chunk in the range, only the tail is read: a buffer of the file's size is enough.
+    m_buffer.resize(range >= kChunkSize ? kChunkSize
+                                        : static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 4, kChunkSize)));
     m_pos = start;
     SearchChunks(range / kChunkSize);
     SearchTail(start + range);
@@ -150,7 +152,8 @@ void StandardScan::SearchTail(std::int64_t rangeEnd) {
     std::int64_t x = m_file.GetPosition();
     const std::int64_t delta = m_pos - x;
     while (x <= rangeEnd - 4) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(m_tailBlock, rangeEnd - x));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::int64_t>(std::min(m_tailBlock, m_buffer.size()), rangeEnd - x));
         m_file.Seek(x);
         const std::size_t got = m_file.Read(m_buffer.data(), want);
         const std::uint8_t* begin = m_buffer.data();

@@ -15,9 +15,9 @@ class StandardScan {
 public:
     // tailBlock: the bytes the tail pass reads at a time (small ones let tests reach the seams between blocks).
     StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
-                 const std::atomic<int>& running, std::size_t tailBlock = kChunkSize);
+                 const std::atomic<int>& running, std::size_t tailBlock = kDefaultTailBlock);
 
-    static constexpr std::size_t kChunkSize = 1048576;
+    static constexpr std::size_t kDefaultTailBlock = 1048576;
 
     // The scan's result; a failed read or seek raises ArchiveReadError.
     bool Run(std::int64_t startOffset, std::int64_t endOffset);
