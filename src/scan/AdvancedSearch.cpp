@@ -11,7 +11,8 @@ namespace zr {
 
 namespace {
 
-constexpr std::size_t kViewCapacity = 4 * 1024 * 1024;
+// Enough for one signature window; real scans use far more.
+constexpr std::size_t kMinimumCapacity = 16;
 constexpr std::uint16_t kDeflate = 8;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
@@ -35,15 +36,14 @@ std::uint32_t Saturate32(std::uint64_t v) {
 
 // The name as the record holds it: widened, slashes turned into backslashes, at most 1023 units.
 void StoreName(const std::uint8_t* name, std::size_t length, RecoveredEntry& entry) {
-    const std::size_t n = std::min(length, kNameUnits);
-    for (std::size_t i = 0; i < n && name[i] != 0; ++i)
+    for (std::size_t i = 0; i < length && name[i] != 0; ++i)
         entry.szFileName[i] = name[i] == '/' ? u'\\' : static_cast<char16_t>(name[i]);
 }
 
 } // namespace
 
-AdvancedSearch::AdvancedSearch(ByteSource& source, std::vector<RecoveredEntry>& out)
-    : m_view(source, kViewCapacity), m_length(m_view.Size()), m_out(out) {}
+AdvancedSearch::AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink, std::size_t capacity)
+    : m_view(source, std::max<std::size_t>(capacity, kMinimumCapacity)), m_length(m_view.Size()), m_sink(sink) {}
 
 void AdvancedSearch::Run() {
     std::int64_t position = 0;
@@ -75,18 +75,20 @@ std::int64_t AdvancedSearch::FindSignature(std::int64_t from, bool orDescriptor)
 // Reads the header whose signature is at offset and sets where the search goes on. False when the file ends
 // inside the fixed header or the name: the search ends there.
 bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
-    std::size_t available = 0;
-    const std::uint8_t* fixed = m_view.Load(offset, kLocalHeaderSize, available);
-    if (available < kLocalHeaderSize)
+    std::uint8_t fixed[kLocalHeaderSize];
+    if (m_view.Copy(offset, fixed, sizeof fixed) < sizeof fixed)
         return false;
     const LocalFileHeader header = DecodeLocalFileHeader(fixed);
     const std::int64_t nameStart = offset + static_cast<std::int64_t>(kLocalHeaderSize);
-    const std::uint8_t* name = m_view.Load(nameStart, header.nameLength, available);
-    if (available < header.nameLength)
+    if (m_length - nameStart < header.nameLength)
         return false;
-    RecoveredEntry named;
-    std::memset(&named, 0, sizeof named); // the record is zero-filled, padding included
-    StoreName(name, header.nameLength, named);
+    // Only the units the record holds are needed.
+    std::uint8_t name[kNameUnits] = {};
+    const std::size_t stored = std::min<std::size_t>(header.nameLength, kNameUnits);
+    m_view.Copy(nameStart, name, stored);
+    RecoveredEntry entry;
+    std::memset(&entry, 0, sizeof entry); // the record is zero-filled, padding included
+    StoreName(name, stored, entry);
     const std::int64_t afterName = nameStart + header.nameLength;
     std::uint64_t compressed = header.compressedSize;
     std::uint64_t uncompressed = header.uncompressedSize;
@@ -99,7 +101,7 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     if (compressed == 0 && uncompressed == 0)
         return true;
     const std::int64_t dataOffset = afterName + header.extraLength;
-    Append(header, offset, named, compressed, uncompressed, dataOffset);
+    Append(header, offset, entry, compressed, uncompressed, dataOffset);
     const bool pastEnd = dataOffset >= m_length || skip >= static_cast<std::uint64_t>(m_length - dataOffset);
     next = pastEnd ? std::max(m_length, dataOffset) : dataOffset + static_cast<std::int64_t>(skip);
     return true;
@@ -147,10 +149,9 @@ std::uint32_t AdvancedSearch::Read32(std::int64_t offset) {
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, const RecoveredEntry& named,
+void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry,
                             std::uint64_t compressed, std::uint64_t uncompressed, std::int64_t dataOffset) {
-    RecoveredEntry& entry = m_out.emplace_back(named);
-    const std::u16string date = FormatDosDateTime(header.modDate, header.modTime);
+    const std::u16string& date = DateText(header.modDate, header.modTime);
     std::copy_n(date.begin(), std::min(date.size(), kDateUnits), entry.szDateTime);
     entry.nCompressedSize = Saturate32(compressed);
     entry.nUncompressedSize = Saturate32(uncompressed);
@@ -164,6 +165,15 @@ void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, 
     entry.nCrc32 = header.crc32;
     entry.nNameLength = header.nameLength;
     entry.nExtraLength = header.extraLength;
+    m_sink(entry);
+}
+
+const std::u16string& AdvancedSearch::DateText(std::uint16_t dosDate, std::uint16_t dosTime) {
+    const std::uint32_t key = (static_cast<std::uint32_t>(dosDate) << 16) | dosTime;
+    auto found = m_dates.find(key);
+    if (found == m_dates.end())
+        found = m_dates.emplace(key, FormatDosDateTime(dosDate, dosTime)).first;
+    return found->second;
 }
 
 } // namespace zr
