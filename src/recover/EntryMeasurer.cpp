@@ -104,7 +104,10 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!found.descriptor) {
-        outcome.reason = run.failure == EntryReason::None ? EntryReason::EndNotFound : run.failure;
+        // With no header after it, the data runs to the end of a cut archive.
+        const EntryReason missing =
+            found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
+        outcome.reason = run.failure == EntryReason::None ? missing : run.failure;
         return outcome;
     }
     outcome.expectationKnown = true;

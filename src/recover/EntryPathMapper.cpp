@@ -125,15 +125,16 @@ MappedPath EntryPathMapper::Map(std::string_view stored, std::uint16_t flags, in
             component.remove_prefix(2);
         if (component.empty() || component == "." || component == "..")
             continue;
-        components.emplace_back(UniqueName::CutUtf8(ReplaceControls(component, '_'), UniqueName::kMaxComponent));
+        components.push_back(ReplaceControls(component, '_'));
     }
     if (!mapped.isDirectory) {
         if (components.empty())
             components.push_back("unnamed-" + std::to_string(entryNumber));
-        mapped.fileName = std::move(components.back());
+        mapped.fileName = UniqueName(components.back()).Candidate(1); // within the length limit, type kept
         components.pop_back();
     }
-    mapped.directories = std::move(components);
+    for (const std::string& component : components)
+        mapped.directories.push_back(UniqueName(component, {}, true).Candidate(1));
     return mapped;
 }
 

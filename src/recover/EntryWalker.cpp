@@ -71,11 +71,11 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         ++number;
         EntryHandler::Result result;
         const std::string name = EntryPathMapper::DisplayName(header.name, header.fields.flags);
-        if (*offset > coverStart && *offset < coverEnd) {
+        if (read == HeaderRead::NoSignature) {
+            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
+        } else if (*offset > coverStart && *offset < coverEnd) {
             result.outcome = Plain(EntryStatus::LeftOut, EntryReason::InsideEntry);
             result.note = "inside \"" + coverName + "\"";
-        } else if (read == HeaderRead::NoSignature) {
-            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
         } else if (read == HeaderRead::CutOff) {
             result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
         } else {

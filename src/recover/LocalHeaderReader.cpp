@@ -45,6 +45,8 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
     if (!IsLocalHeaderSignature(fixed.data()))
         return HeaderRead::NoSignature;
     out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
+    out.compressedSize = out.fields.compressedSize;
+    out.uncompressedSize = out.fields.uncompressedSize;
     if (got < fixed.size())
         return HeaderRead::CutOff;
     const std::int64_t nameAt = offset + static_cast<std::int64_t>(kLocalHeaderSize);
@@ -52,8 +54,6 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
         !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength))
         return HeaderRead::CutOff;
     out.dataStart = nameAt + out.fields.nameLength + out.fields.extraLength;
-    out.compressedSize = out.fields.compressedSize;
-    out.uncompressedSize = out.fields.uncompressedSize;
     const bool uMarked = out.fields.uncompressedSize == kSize32Marker;
     const bool cMarked = out.fields.compressedSize == kSize32Marker;
     if (uMarked || cMarked) {

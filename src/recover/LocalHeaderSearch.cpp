@@ -3,6 +3,7 @@
 
 #include "LocalFileHeader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zr::recover {
@@ -10,6 +11,7 @@ namespace zr::recover {
 namespace {
 
 constexpr std::size_t kPiece = 1 << 20;
+constexpr std::size_t kBlock = 512; // a disk sector
 
 } // namespace
 
@@ -20,11 +22,33 @@ bool LocalHeaderSearch::Refill() {
     if (m_last || !m_meter.Running())
         return false;
     m_base += static_cast<std::int64_t>(m_limit);
-    const std::size_t got = m_source.ReadAt(m_base, m_buffer.data(), m_buffer.size());
+    std::size_t got = 0;
+    try {
+        got = m_source.ReadAt(m_base, m_buffer.data(), m_buffer.size());
+    } catch (const InputReadError&) {
+        got = ReadAroundErrors();
+    }
     m_last = got < m_buffer.size();
     m_limit = got >= 4 ? got - 3 : 0;
     m_index = 0;
     return true;
+}
+
+std::size_t LocalHeaderSearch::ReadAroundErrors() {
+    std::size_t done = 0;
+    while (done < m_buffer.size()) {
+        const std::size_t want = std::min(kBlock, m_buffer.size() - done);
+        std::size_t got = want;
+        try {
+            got = m_source.ReadAt(m_base + static_cast<std::int64_t>(done), m_buffer.data() + done, want);
+        } catch (const InputReadError&) {
+            std::memset(m_buffer.data() + done, 0, want);
+        }
+        done += got;
+        if (got < want)
+            break;
+    }
+    return done;
 }
 
 std::optional<std::int64_t> LocalHeaderSearch::Next() {

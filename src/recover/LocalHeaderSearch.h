@@ -1,4 +1,5 @@
-// Every local header signature in the archive's raw bytes, found front to back in 1 MiB pieces.
+// Every local header signature in the archive's raw bytes, found front to back in 1 MiB pieces. Stretches that
+// cannot be read (bad sectors) are passed over, so that the headers after them are still found.
 #pragma once
 
 #include "CandidateSource.h"
@@ -18,6 +19,8 @@ public:
 
 private:
     bool Refill();
+    // Reads the piece in small blocks, taking a block that fails as zeros; returns the bytes delivered.
+    std::size_t ReadAroundErrors();
 
     InputSource& m_source;
     ProgressMeter& m_meter;

@@ -11,7 +11,7 @@ std::size_t MemoryInputSource::ReadAt(std::int64_t offset, std::uint8_t* buffer,
     if (offset < 0 || offset >= size || count == 0)
         return 0;
     const auto n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size - offset));
-    if (offset + static_cast<std::int64_t>(n) > m_failFrom)
+    if (offset + static_cast<std::int64_t>(n) > m_failFrom && offset < m_failTo)
         throw InputReadError("read failed: simulated I/O error");
     std::memcpy(buffer, m_bytes.data() + offset, n);
     return n;

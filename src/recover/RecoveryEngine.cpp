@@ -48,7 +48,6 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
 }
 
 std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& stem) {
-    file.Sync();
     const UniqueName name(stem + "_recovery-report.txt");
     for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
         const std::string candidate = name.Candidate(n);

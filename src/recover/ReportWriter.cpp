@@ -56,6 +56,10 @@ void ReportWriter::Begin(const std::string& archivePath, RecoveryMode mode) {
 }
 
 void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutcome& outcome, const std::string& note) {
+    if (outcome.reason == EntryReason::NoHeader) {
+        Line(std::to_string(number) + ". | at " + std::to_string(header.offset) + " | " + StatusWithReason(outcome));
+        return;
+    }
     std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
                        " | at " + std::to_string(header.offset) + " | " + MethodName(header.fields.method) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);

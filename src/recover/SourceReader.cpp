@@ -15,12 +15,35 @@ std::span<const std::uint8_t> SourceReader::Available() {
         if (m_bufferStart < m_end) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(static_cast<std::int64_t>(m_buffer.size()), m_end - m_bufferStart));
-            m_filled = m_source.ReadAt(m_bufferStart, m_buffer.data(), want);
-            if (m_filled < want)
-                m_end = m_bufferStart + static_cast<std::int64_t>(m_filled); // the file shrank under us
+            try {
+                m_filled = m_source.ReadAt(m_bufferStart, m_buffer.data(), want);
+                if (m_filled < want)
+                    m_end = m_bufferStart + static_cast<std::int64_t>(m_filled); // the file shrank under us
+            } catch (const InputReadError&) {
+                m_filled = ReadUpToError(want);
+                if (m_filled == 0)
+                    throw;
+            }
         }
     }
     return {m_buffer.data() + m_used, m_filled - m_used};
+}
+
+std::size_t SourceReader::ReadUpToError(std::size_t want) {
+    constexpr std::size_t kSector = 512;
+    std::size_t done = 0;
+    try {
+        while (done < want) {
+            const std::size_t n = std::min(kSector, want - done);
+            const std::size_t got =
+                m_source.ReadAt(m_bufferStart + static_cast<std::int64_t>(done), m_buffer.data() + done, n);
+            done += got;
+            if (got < n)
+                break;
+        }
+    } catch (const InputReadError&) {
+    }
+    return done;
 }
 
 void SourceReader::Consume(std::size_t count) {

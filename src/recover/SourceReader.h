@@ -1,4 +1,5 @@
-// Reads a stretch of the archive front to back through one fixed buffer, never past the stretch's end.
+// Reads a stretch of the archive front to back through one fixed buffer, never past the stretch's end. A read error
+// is raised only when no byte before it can be read, so what precedes a bad sector is still delivered.
 #pragma once
 
 #include "InputSource.h"
@@ -25,6 +26,9 @@ public:
     bool AtEnd() const { return Position() >= m_end; }
 
 private:
+    // After a failed read: the bytes that can be read before the failing sector.
+    std::size_t ReadUpToError(std::size_t want);
+
     InputSource& m_source;
     std::int64_t m_end;
     std::vector<std::uint8_t> m_buffer;

@@ -1,0 +1,83 @@
+// zip-repair-cli repair and extract as a user runs them: summary lines, messages and exit statuses.
+#include "TestFiles.h"
+#include "ZipBuilder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace zr::recover::test {
+namespace {
+
+const std::string kCli = ZR_CLI_PATH;
+
+class CliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ZipBuilder good;
+        good.Add(MakeEntry("a.txt", "alpha", 8));
+        good.Add(MakeEntry("b.txt", "beta", 0));
+        WriteFile(m_dir / "good.zip", good.Build(true));
+        ZipBuilder cut;
+        cut.Add(MakeEntry("a.txt", "alpha", 0));
+        cut.Add(MakeEntry("b.txt", std::string(1000, 'b'), 0));
+        const std::string bytes = cut.Build(false);
+        WriteFile(m_dir / "cut.zip", bytes.substr(0, bytes.size() - 100));
+    }
+
+    CommandResult Cli(const std::string& arguments) { return RunCommand(kCli + " " + arguments); }
+
+    TempDir m_dir;
+};
+
+TEST_F(CliTest, RepairWritesBesideTheArchiveAndSaysWhat) {
+    const CommandResult result = Cli("repair " + ShellQuote(m_dir / "good.zip"));
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output, m_dir / "good.zip" +
+                                 ": 2 verified, 0 not verified, 0 damaged, 0 left out; repaired "
+                                 "archive: " +
+                                 m_dir / "good_repaired.zip" + "; report: " + m_dir / "good_recovery-report.txt" +
+                                 "\n");
+    EXPECT_TRUE(Exists(m_dir / "good_repaired.zip"));
+}
+
+TEST_F(CliTest, ExtractIntoAnOutputFolderReportsDamageWithStatusOne) {
+    std::filesystem::create_directory(m_dir / "out");
+    const CommandResult result = Cli("extract --output " + ShellQuote(m_dir / "out") + " " +
+                                     ShellQuote(m_dir / "cut.zip") + " " + ShellQuote(m_dir / "good.zip"));
+    EXPECT_EQ(result.status, 1) << result.output;
+    EXPECT_NE(result.output.find("cut.zip: 1 verified, 0 not verified, 1 damaged, 0 left out; folder: "),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(ReadFile(m_dir / "out/cut_recovered/b (damaged).txt"), std::string(1000 - 100, 'b'));
+    EXPECT_EQ(ReadFile(m_dir / "out/good_recovered/a.txt"), "alpha");
+}
+
+TEST_F(CliTest, QuietPrintsNothingButErrors) {
+    EXPECT_EQ(Cli("repair -q " + ShellQuote(m_dir / "good.zip")).output, "");
+    const CommandResult missing = Cli("repair --quiet " + ShellQuote(m_dir / "missing.zip"));
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_EQ(missing.output, "zip-repair-cli: " + m_dir / "missing.zip" +
+                                  ": The archive could not be opened. (No such file or directory)\n");
+}
+
+TEST_F(CliTest, AnArchiveThatCannotBeProcessedOutweighsDamage) {
+    WriteFile(m_dir / "text.zip", "no archive here");
+    const CommandResult result = Cli("extract " + ShellQuote(m_dir / "cut.zip") + " " + ShellQuote(m_dir / "text.zip"));
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.output.find("text.zip: No ZIP entries were found in the archive."), std::string::npos)
+        << result.output;
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    for (const char* arguments : {"repair", "repair --output", "extract --bogus x.zip", "repair --output= x.zip"}) {
+        const CommandResult result = Cli(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_NE(result.output.find("Usage: zip-repair-cli"), std::string::npos) << arguments;
+    }
+    const CommandResult help = Cli("extract --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("Exit status: 0 every entry verified"), std::string::npos);
+}
+
+} // namespace
+} // namespace zr::recover::test

@@ -1,0 +1,156 @@
+// Damaged and cut-off entries: what can be decoded is saved and marked, nothing damaged enters a repaired archive,
+// and the entries around them come through whole.
+#include "MemoryInputSource.h"
+#include "RecoveryEngine.h"
+#include "TestFiles.h"
+#include "ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+namespace zr::recover::test {
+namespace {
+
+std::string Text(std::size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i)
+        text += "line " + std::to_string(i * 7919 % 10007) + " of the document\n";
+    text.resize(size);
+    return text;
+}
+
+struct CutCase {
+    const char* label;
+    std::uint16_t method;
+    Descriptor descriptor;
+};
+
+class CutEntryTest : public testing::TestWithParam<CutCase> {};
+
+// The archive ends inside the second entry's data: its decodable prefix is saved under a marked name.
+TEST_P(CutEntryTest, PrefixOfACutEntryIsSavedMarkedDamaged) {
+    TempDir dir;
+    const std::string first = Text(2000);
+    const std::string second = Text(400000);
+    ZipBuilder builder;
+    builder.Add(MakeEntry("first.txt", first, GetParam().method, GetParam().descriptor));
+    builder.Add(MakeEntry("docs/second.txt", second, GetParam().method, GetParam().descriptor));
+    const std::string whole = builder.Build(false);
+    const std::size_t secondData = static_cast<std::size_t>(builder.HeaderOffsets()[1]) + 30 + 15;
+    WriteFile(dir / "in.zip", whole.substr(0, secondData + (whole.size() - secondData) * 6 / 10));
+
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(summary.verified, 1);
+    EXPECT_EQ(summary.damaged, 1);
+    EXPECT_FALSE(summary.Complete());
+    EXPECT_EQ(ReadFile(dir / "in_recovered/first.txt"), first);
+    EXPECT_FALSE(Exists(dir / "in_recovered/docs/second.txt"));
+    const std::string prefix = ReadFile(dir / "in_recovered/docs/second (damaged).txt");
+    EXPECT_GT(prefix.size(), second.size() / 3);
+    EXPECT_LT(prefix.size(), second.size());
+    EXPECT_EQ(prefix, second.substr(0, prefix.size()));
+    EXPECT_NE(ReadFile(summary.reportPath)
+                  .find("damaged: cut off by the end of the archive; the first " + std::to_string(prefix.size()) +
+                        " bytes saved as \"docs/second "
+                        "(damaged).txt\""),
+              std::string::npos);
+
+    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    EXPECT_EQ(repaired.verified, 1);
+    EXPECT_EQ(repaired.damaged, 1);
+    const CommandResult check = RunCommand("unzip -Z1 " + ShellQuote(repaired.outputPath));
+    EXPECT_EQ(check.output, "first.txt\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cut, CutEntryTest,
+                         testing::Values(CutCase{"Stored", 0, Descriptor::None},
+                                         CutCase{"StoredWithDescriptor", 0, Descriptor::Signed32},
+                                         CutCase{"Deflate", 8, Descriptor::None},
+                                         CutCase{"DeflateWithDescriptor", 8, Descriptor::Unsigned32},
+                                         CutCase{"Bzip2", 12, Descriptor::None}, CutCase{"Xz", 95, Descriptor::None}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DamageTest, FlippedBitInStoredDataGivesAWholeDamagedFile) {
+    TempDir dir;
+    const std::string data = Text(10000);
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", data, 0));
+    builder.Add(MakeEntry("b.txt", "bee", 0));
+    std::string bytes = builder.Build(true);
+    bytes[30 + 5 + 5000] ^= 0x04;
+    WriteFile(dir / "in.zip", bytes);
+
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(summary.damaged, 1);
+    const std::string saved = ReadFile(dir / "in_recovered/a (damaged).txt");
+    EXPECT_EQ(saved.size(), data.size());
+    EXPECT_NE(saved, data);
+    EXPECT_EQ(ReadFile(dir / "in_recovered/b.txt"), "bee");
+    EXPECT_NE(ReadFile(summary.reportPath).find("damaged: CRC-32 mismatch (recorded 0x"), std::string::npos);
+}
+
+TEST(DamageTest, HeaderCutOffByTheEndIsReportedDamaged) {
+    TempDir dir;
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", "aaa", 0));
+    builder.Add(MakeEntry("a-much-longer-name.txt", "bbb", 0));
+    const std::string bytes = builder.Build(false);
+    WriteFile(dir / "in.zip", bytes.substr(0, static_cast<std::size_t>(builder.HeaderOffsets()[1]) + 40));
+
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    EXPECT_EQ(summary.verified, 1);
+    EXPECT_EQ(summary.damaged, 1);
+    EXPECT_NE(ReadFile(summary.reportPath)
+                  .find("a-much-lon | at 38 | stored | 3 -> 3 bytes recorded | damaged: its "
+                        "header is cut off by the end of the archive"),
+              std::string::npos)
+        << ReadFile(summary.reportPath);
+}
+
+TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
+    TempDir dir;
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", Text(50000), 8));
+    builder.Add(MakeEntry("b.txt", Text(50000), 8));
+    builder.Add(MakeEntry("c.txt", Text(600), 8));
+    const std::string bytes = builder.Build(false);
+    std::vector<std::uint8_t> memory(bytes.begin(), bytes.end());
+    MemoryInputSource source(memory);
+    source.FailReadsIn(builder.HeaderOffsets()[1] + 1000, builder.HeaderOffsets()[1] + 1100);
+
+    std::atomic<int> running{1};
+    RecoveryEngine engine(running, nullptr);
+    const RecoverySummary summary = engine.Run(Request("in.zip", RecoveryMode::Advanced, dir.Path()), source);
+    EXPECT_EQ(summary.failure, RecoverError::None);
+    EXPECT_EQ(summary.verified, 2);
+    EXPECT_EQ(summary.damaged, 1);
+    EXPECT_EQ(ReadFile(dir / "in_recovered/a.txt"), Text(50000));
+    EXPECT_EQ(ReadFile(dir / "in_recovered/c.txt"), Text(600));
+    const std::string prefix = ReadFile(dir / "in_recovered/b (damaged).txt"); // what precedes the bad sector
+    EXPECT_FALSE(prefix.empty());
+    EXPECT_EQ(prefix, Text(50000).substr(0, prefix.size()));
+    EXPECT_NE(ReadFile(summary.reportPath).find("damaged: the archive could not be read here"), std::string::npos);
+}
+
+TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {
+    TempDir dir;
+    WriteFile(dir / "secret.txt", Text(3000));
+    WriteFile(dir / "plain.txt", Text(100));
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(dir.Path()) +
+                         " && zip -q -P pw enc.zip secret.txt && zip -q plain.zip "
+                         "plain.txt && cat enc.zip plain.zip > both.zip")
+                  .status,
+              0);
+    const RecoverySummary repaired = Recover(dir / "both.zip", RecoveryMode::Standard, dir.Path());
+    EXPECT_EQ(repaired.notVerified, 1);
+    EXPECT_EQ(repaired.verified, 1);
+    const CommandResult test = RunCommand("unzip -P pw -t " + ShellQuote(repaired.outputPath));
+    EXPECT_EQ(test.status, 0) << test.output;
+
+    const RecoverySummary extracted = Recover(dir / "both.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(ReadTree(dir / "both_recovered"), (std::map<std::string, std::string>{{"plain.txt", Text(100)}}));
+    EXPECT_NE(ReadFile(extracted.reportPath).find("secret.txt | at 0 | deflate"), std::string::npos);
+    EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: encrypted; not saved"), std::string::npos);
+}
+
+} // namespace
+} // namespace zr::recover::test

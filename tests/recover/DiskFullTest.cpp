@@ -1,0 +1,71 @@
+// A disk that fills up mid-run, simulated with a file-size limit in a child process: the run fails with "disk
+// full", no partial file is left, and files finished before stay.
+#include "RecoveryEngine.h"
+#include "TestFiles.h"
+#include "ZipBuilder.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zr::recover::test {
+namespace {
+
+constexpr rlim_t kLimit = 256 * 1024;
+
+// Runs the engine in a child whose files may not grow past kLimit; returns the failure kind it reported.
+RecoverError RunWithFileSizeLimit(const std::string& archive, RecoveryMode mode, const std::string& destination) {
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return RecoverError::None;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const RecoverySummary summary = Recover(archive, mode, destination);
+        const int kind = static_cast<int>(summary.failure);
+        (void)!::write(pipe[1], &kind, sizeof kind);
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    int kind = -1;
+    (void)!::read(pipe[0], &kind, sizeof kind);
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<RecoverError>(kind);
+}
+
+// Stored so that the output grows as the input does: small, small, too big, small.
+std::string Archive() {
+    ZipBuilder builder;
+    const std::size_t sizes[] = {1000, 2000, 2 * kLimit, 3000};
+    for (std::size_t i = 0; i < 4; ++i)
+        builder.Add(MakeEntry("f" + std::to_string(i) + ".bin", std::string(sizes[i], char('a' + i)), 0));
+    return builder.Build(true);
+}
+
+TEST(DiskFullTest, RepairFailsAndLeavesNoArchive) {
+    TempDir dir;
+    WriteFile(dir / "in.zip", Archive());
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", RecoveryMode::Standard, dir.Path()), RecoverError::DiskFull);
+    const auto tree = ReadTree(dir.Path());
+    EXPECT_EQ(tree.count("in_repaired.zip"), 0u);
+    // Only the input and the report, which says what happened.
+    EXPECT_EQ(tree.size(), 2u);
+    EXPECT_NE(tree.at("in_recovery-report.txt").find("Failed: The disk is full"), std::string::npos);
+}
+
+TEST(DiskFullTest, ExtractFailsKeepingTheFilesFinishedBefore) {
+    TempDir dir;
+    WriteFile(dir / "in.zip", Archive());
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", RecoveryMode::Advanced, dir.Path()), RecoverError::DiskFull);
+    EXPECT_EQ(ReadTree(dir / "in_recovered"), (std::map<std::string, std::string>{{"f0.bin", std::string(1000, 'a')},
+                                                                                  {"f1.bin", std::string(2000, 'b')}}));
+}
+
+} // namespace
+} // namespace zr::recover::test

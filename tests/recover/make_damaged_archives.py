@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Builds archives with real tools, damages copies of them, and writes what a recovery must find.
+
+Usage: make_damaged_archives.py OUTDIR
+Writes OUTDIR/<producer>-<damage>.zip and OUTDIR/manifest.tsv with one line per entry of each case:
+case, archive path, entry name as Python reads it, the stored name bytes in hex, the flags, CRC-32, size,
+and 1 when the entry's bytes are untouched by the damage.
+"""
+import io
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zipfile
+import zlib
+
+OUT = sys.argv[1]
+SRC = os.path.join(OUT, "src")
+OTHER = os.path.join(OUT, "other")
+DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
+           "concat", "bitflip"]
+
+
+def make_sources():
+    rng = random.Random(20250215)
+    words = ["".join(rng.choice("abcdefghijklmnop") for _ in range(rng.randint(2, 9))) for _ in range(400)]
+    files = {
+        "readme.txt": "Read me first.\n",
+        "empty.txt": "",
+        "docs/report.txt": " ".join(rng.choice(words) for _ in range(30000)),
+        "docs/notes.txt": "\n".join(rng.choice(words) for _ in range(4000)),
+        "data/table.csv": "\n".join(",".join(str(rng.randint(0, 999)) for _ in range(8)) for _ in range(3000)),
+        "data/random.bin": bytes(rng.getrandbits(8) for _ in range(60000)),
+        "caf\u00e9.txt": "accented name\n",
+        "deep/a/b/c.txt": "deep\n",
+    }
+    for name, content in files.items():
+        path = os.path.join(SRC, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(content.encode() if isinstance(content, str) else content)
+    os.makedirs(OTHER, exist_ok=True)
+    with open(os.path.join(OTHER, "second-archive.txt"), "w") as f:
+        f.write(" ".join(rng.choice(words) for _ in range(5000)))
+    return sorted(files)
+
+
+class Unseekable(io.RawIOBase):
+    def __init__(self, f):
+        self.f = f
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        return self.f.write(b)
+
+
+def python_archive(path, names, method, stream=False, zip64=False):
+    def fill(z):
+        for name in names:
+            with open(os.path.join(SRC, name), "rb") as f:
+                data = f.read()
+            with z.open(zipfile.ZipInfo(name, (2024, 5, 6, 7, 8, 10)), "w", force_zip64=zip64) as w:
+                w.write(data)
+    if stream:
+        with open(path, "wb") as raw:
+            with zipfile.ZipFile(Unseekable(raw), "w", method) as z:
+                fill(z)
+    else:
+        with zipfile.ZipFile(path, "w", method) as z:
+            fill(z)
+
+
+def run(cmd, cwd=SRC, stdout=None):
+    subprocess.run(cmd, cwd=cwd, check=True, stdout=stdout, stderr=subprocess.DEVNULL)
+
+
+def producers(names):
+    made = {}
+    def target(name):
+        return os.path.join(OUT, name + ".orig")
+    run(["zip", "-qrX", target("zip"), "."])
+    with open(target("zipstdin"), "wb") as f:
+        run(["zip", "-qX", "-"] + names, stdout=f)
+    run(["zip", "-qX", "-fz", target("zipfz")] + names)
+    python_archive(target("pydeflatestream"), names, zipfile.ZIP_DEFLATED, stream=True)
+    python_archive(target("pystoredstream"), names, zipfile.ZIP_STORED, stream=True)
+    python_archive(target("pybzip2"), names, zipfile.ZIP_BZIP2)
+    python_archive(target("pylzma"), names, zipfile.ZIP_LZMA)
+    python_archive(target("pyzip64"), names, zipfile.ZIP_DEFLATED, zip64=True)
+    run(["jar", "cfM", target("jar"), "."])
+    run(["7zz", "a", "-tzip", "-bd", target("7z"), "."], stdout=subprocess.DEVNULL)
+    run(["bsdtar", "--format", "zip", "-cf", target("bsdtar"), "."])
+    run(["zip", "-qX", target("other"), "second-archive.txt"], cwd=OTHER)
+    for p in ["zip", "zipstdin", "zipfz", "pydeflatestream", "pystoredstream", "pybzip2", "pylzma", "pyzip64",
+              "jar", "7z", "bsdtar"]:
+        made[p] = target(p)
+    return made
+
+
+def entries(path, shift=0):
+    """(name, stored name in hex, flags, crc, size, record start, record end) of each entry, from the intact
+    archive's central directory."""
+    with zipfile.ZipFile(path) as z:
+        infos = z.infolist()
+        cd_start = central_directory_offset(path)
+        starts = sorted(i.header_offset for i in infos) + [cd_start]
+        result = []
+        for i in infos:
+            end = starts[starts.index(i.header_offset) + 1]
+            crc = zlib.crc32(z.read(i)) & 0xFFFFFFFF
+            stored = i.filename.encode("utf-8" if i.flag_bits & 0x800 else "cp437").hex()
+            result.append((i.filename, stored, i.flag_bits, crc, i.file_size, i.header_offset + shift, end + shift))
+        return result
+
+
+def central_directory_offset(path):
+    data = open(path, "rb").read()
+    eocd = data.rfind(b"PK\x05\x06")
+    offset = struct.unpack_from("<I", data, eocd + 16)[0]
+    if offset == 0xFFFFFFFF:
+        locator = data.rfind(b"PK\x06\x07")
+        record = struct.unpack_from("<Q", data, locator + 8)[0]
+        offset = struct.unpack_from("<Q", data, record + 48)[0]
+    return offset
+
+
+def end_records_start(data):
+    start = data.rfind(b"PK\x05\x06")
+    zip64 = data.rfind(b"PK\x06\x06")
+    return zip64 if zip64 != -1 else start
+
+
+def damage(kind, data, listing, other):
+    """Returns the damaged bytes, the damaged byte range and the entries of the result."""
+    rng = random.Random(kind)
+    n = len(data)
+    if kind == "intact":
+        return data, (0, 0), listing
+    if kind == "cdzeroed":
+        cd = max(e[6] for e in listing)
+        return data[:cd] + bytes(n - cd), (cd, n), listing
+    if kind == "eocdremoved":
+        cut = end_records_start(data)
+        return data[:cut], (cut, n), listing
+    if kind in ("trunc50", "trunc90"):
+        cut = n * (50 if kind == "trunc50" else 90) // 100
+        return data[:cut], (cut, n), listing
+    if kind == "zeros1k":
+        at = n // 2
+        return data[:at] + bytes(1024) + data[at + 1024:], (at, at + 1024), listing
+    if kind in ("junk3", "junk1000"):
+        size = 3 if kind == "junk3" else 1000
+        junk = bytes(rng.getrandbits(8) for _ in range(size)).replace(b"P", b"Q")
+        return junk + data, (0, 0), [e[:5] + (e[5] + size, e[6] + size) for e in listing]
+    if kind == "concat":
+        other_data, other_listing = other
+        return data + other_data, (0, 0), listing + [e[:5] + (e[5] + n, e[6] + n) for e in other_listing]
+    if kind == "bitflip":
+        largest = max(listing, key=lambda e: e[6] - e[5])
+        at = (largest[5] + largest[6]) // 2
+        flipped = bytearray(data)
+        flipped[at] ^= 0x08
+        return bytes(flipped), (at, at + 1), listing
+    raise ValueError(kind)
+
+
+def main():
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(OUT)
+    names = make_sources()
+    made = producers(names)
+    other_path = os.path.join(OUT, "other.orig")
+    other = (open(other_path, "rb").read(), entries(other_path))
+    # Written under another name and renamed, so that a manifest that exists is complete.
+    with open(os.path.join(OUT, "manifest.tmp"), "w") as manifest:
+        for producer, path in made.items():
+            data = open(path, "rb").read()
+            listing = entries(path)
+            for kind in DAMAGES:
+                damaged, (a, b), result = damage(kind, data, listing, other)
+                case = producer + "-" + kind
+                archive = os.path.join(OUT, case + ".zip")
+                with open(archive, "wb") as f:
+                    f.write(damaged)
+                for name, stored, flags, crc, size, start, end in result:
+                    intact = end <= a or start >= b
+                    fields = [case, archive, name, stored, str(flags), str(crc), str(size), "1" if intact else "0"]
+                    manifest.write("\t".join(fields) + "\n")
+    os.rename(os.path.join(OUT, "manifest.tmp"), os.path.join(OUT, "manifest.tsv"))
+
+
+main()
