@@ -1,8 +1,10 @@
 // The Advanced scan: a 4-byte window slid over every offset, following data descriptors.
 #pragma once
 
+#include "ByteSource.h"
 #include "RecoveredEntry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,5 +13,13 @@ namespace zr {
 // Fills out (emptied once the archive is open) in file order. False when the archive cannot be opened or a
 // read fails; records found before a failure stay in out.
 bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out);
+// The same over bytes the caller holds open (tests, fuzzers).
+bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out);
+
+// Receives each record as the scan finds it, in file order.
+using RecoveredEntrySink = std::function<void(const RecoveredEntry&)>;
+// The same scan handing each record to sink instead of keeping it: a listing of any length in little memory.
+bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink);
+bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink);
 
 } // namespace zr

@@ -1,0 +1,40 @@
+// The work of one Advanced scan: every offset starts a 4-byte window; each header found is read and recorded.
+#pragma once
+
+#include "AdvancedScan.h"
+#include "BufferedView.h"
+#include "LocalFileHeader.h"
+#include "RecoveredEntry.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace zr {
+
+class AdvancedSearch {
+public:
+    AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink);
+
+    // Hands over a record for every entry with a non-zero size; a failed read raises ArchiveReadError.
+    void Run();
+
+private:
+    std::int64_t FindSignature(std::int64_t from, bool orDescriptor);
+    bool ReadEntry(std::int64_t offset, std::int64_t& next);
+    void SearchDescriptor(std::int64_t afterName, std::uint64_t& compressed, std::uint64_t& uncompressed);
+    std::uint64_t ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength, std::uint64_t& compressed,
+                                 std::uint64_t& uncompressed);
+    std::uint32_t Read32(std::int64_t offset);
+    void Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry, std::uint64_t compressed,
+                std::uint64_t uncompressed, std::int64_t dataOffset);
+    const std::u16string& DateText(std::uint16_t dosDate, std::uint16_t dosTime);
+
+    BufferedView m_view;
+    std::int64_t m_length;
+    const RecoveredEntrySink& m_sink;
+    // Date texts already made in this scan: making one costs a time-zone lookup.
+    std::unordered_map<std::uint32_t, std::u16string> m_dates;
+};
+
+} // namespace zr
