@@ -16,7 +16,7 @@ private Q_SLOTS:
         const QStringList kinds{QStringLiteral("bitmap"),     QStringLiteral("groupbox"), QStringLiteral("radio"),
                                 QStringLiteral("checkbox"),   QStringLiteral("edit"),     QStringLiteral("button"),
                                 QStringLiteral("iconbutton"), QStringLiteral("static"),   QStringLiteral("progress"),
-                                QStringLiteral("list"),       QStringLiteral("link")};
+                                QStringLiteral("list"),       QStringLiteral("table"),    QStringLiteral("link")};
         const QStringList files = QDir(QStringLiteral(":/dialogs")).entryList({QStringLiteral("[0-9]*.json")});
         QVERIFY(files.contains(QStringLiteral("102.json")));
         for (const QString& file : files) {
