@@ -2,27 +2,31 @@
 #include "ResultList.h"
 
 #include <QHeaderView>
+#include <QTableView>
 
 namespace zr {
 
-ResultList::ResultList(QWidget* parent) : QTableView(parent), m_model(this) {
-    setModel(&m_model);
-    setShowGrid(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setSortingEnabled(false);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    setTextElideMode(Qt::ElideRight);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setHighlightSections(false);
+ResultList::ResultList(QTableView& view) : m_view(view) {
+    m_view.setModel(&m_model);
+    m_view.setShowGrid(true);
+    m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view.setSortingEnabled(false);
+    m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view.setWordWrap(false);
+    m_view.setCornerButtonEnabled(false);
+    m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view.setIconSize({16, 16});
+    QHeaderView* headings = m_view.horizontalHeader();
+    headings->setSectionsClickable(false);
+    headings->setSectionsMovable(false);
+    headings->setHighlightSections(false);
+    headings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Every row has the same height; a fixed mode spares the header per-row measuring.
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    setIconSize({16, 16});
+    QHeaderView* rows = m_view.verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(std::max(m_view.fontMetrics().height(), 16) + 4);
     connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ResultList::ShowPendingRow);
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingVisibleRow = -1; });
 }
@@ -30,20 +34,19 @@ ResultList::ResultList(QWidget* parent) : QTableView(parent), m_model(this) {
 int ResultList::InsertColumn(const QString& heading) {
     const int column = m_model.InsertColumn(heading);
     if (column >= 0)
-        setColumnWidth(column, kColumnWidth);
+        m_view.setColumnWidth(column, kColumnWidth);
     return column;
 }
 
 void ResultList::EnsureVisible(int row) {
     m_pendingVisibleRow = row;
-    if (row < m_model.rowCount())
-        ShowPendingRow();
+    ShowPendingRow();
 }
 
 void ResultList::ShowPendingRow() {
     if (m_pendingVisibleRow < 0 || m_pendingVisibleRow >= m_model.rowCount())
         return;
-    scrollTo(m_model.index(m_pendingVisibleRow, 0), QAbstractItemView::EnsureVisible);
+    m_view.scrollTo(m_model.index(m_pendingVisibleRow, 0), QAbstractItemView::EnsureVisible);
     m_pendingVisibleRow = -1;
 }
 

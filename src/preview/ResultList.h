@@ -4,27 +4,32 @@
 
 #include "ResultListModel.h"
 
-#include <QTableView>
+#include <QObject>
+
+class QTableView;
 
 namespace zr {
 
-class ResultList : public QTableView {
+class ResultList : public QObject {
 public:
     static constexpr int kColumnWidth = 150;
 
-    explicit ResultList(QWidget* parent = nullptr);
+    // Sets view up as the result list and gives it the model; view must outlive this object.
+    explicit ResultList(QTableView& view);
 
     ResultListModel& Model() { return m_model; }
     const ResultListModel& Model() const { return m_model; }
+    QTableView& View() const { return m_view; }
 
     // Adds a column 150 pixels wide, heading left-aligned; returns its index.
     int InsertColumn(const QString& heading);
-    // Scrolls so that the row is entirely visible, once the views have been told about it.
+    // Scrolls so that the row is entirely visible, once the view has been told about it.
     void EnsureVisible(int row);
 
 private:
     void ShowPendingRow();
 
+    QTableView& m_view;
     ResultListModel m_model;
     int m_pendingVisibleRow = -1;
 };
