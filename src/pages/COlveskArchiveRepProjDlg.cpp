@@ -1,0 +1,72 @@
+// The main page: one archive (a path typed or picked) or several, then Next to the recovery-mode page.
+#include "COlveskArchiveRepProjDlg.h"
+
+#include "COlveskArchiveRepProjApp.h"
+#include "DesktopCalls.h"
+#include "ImageStore.h"
+#include "MessageBoxCodes.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <unistd.h>
+
+COlveskArchiveRepProjDlg::COlveskArchiveRepProjDlg()
+    : WizardPage(kTemplate, nullptr), m_hIcon(zr::ImageStore::Icon(zr::ImageStore::kAppIcon)) {
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
+    // When minimised the window manager draws the program's icon.
+    setWindowIcon(m_hIcon);
+    OnCommand(kSingle, this, &COlveskArchiveRepProjDlg::OnSingle);
+    OnCommand(kMultiple, this, &COlveskArchiveRepProjDlg::OnMultiple);
+    OnCommand(kBrowse, this, &COlveskArchiveRepProjDlg::OnBrowse);
+    OnSingle();
+    theApp.RemoveTempDir();
+}
+
+void COlveskArchiveRepProjDlg::OnSingle() {
+    Control<QRadioButton>(kSingle)->setChecked(true);
+    Control(kPath)->setEnabled(true);
+    Control(kBrowse)->setEnabled(true);
+    Control<QRadioButton>(kMultiple)->setChecked(false);
+}
+
+// The path edit keeps its text.
+void COlveskArchiveRepProjDlg::OnMultiple() {
+    Control<QRadioButton>(kSingle)->setChecked(false);
+    Control(kPath)->setEnabled(false);
+    Control(kBrowse)->setEnabled(false);
+    Control<QRadioButton>(kMultiple)->setChecked(true);
+}
+
+// A cancelled dialog leaves the path as it was.
+void COlveskArchiveRepProjDlg::OnBrowse() {
+    const QString path = zr::GetOpenFileName(this, Text(QStringLiteral("filter")));
+    if (!path.isEmpty()) {
+        Control<QLineEdit>(kPath)->setText(path);
+    }
+}
+
+// ".zip" anywhere in the path, in any case, and something (a file or a folder) at the path.
+bool COlveskArchiveRepProjDlg::IsValidArchivePath(const QString& path) const {
+    return path.contains(QStringLiteral(".zip"), Qt::CaseInsensitive) &&
+           access(QFile::encodeName(path).constData(), F_OK) == 0;
+}
+
+void COlveskArchiveRepProjDlg::OnNext() {
+    if (Control<QRadioButton>(kSingle)->isChecked()) {
+        const QString path = Control<QLineEdit>(kPath)->text();
+        if (!IsValidArchivePath(path)) {
+            zr::ShowMessageBox(this, Text(QStringLiteral("invalidPath")), AppTitle(), zr::MB_ICONINFORMATION);
+            return;
+        }
+        theApp.m_nInputMode = 1;
+        theApp.m_strZipPath = path;
+    }
+    if (Control<QRadioButton>(kMultiple)->isChecked()) {
+        theApp.m_nInputMode = 2;
+        theApp.m_strZipPath.clear();
+    }
+    CreateNextPage(m_pRecModeDlg);
+}

@@ -1,0 +1,43 @@
+// The recovery-mode page: Standard Mode (a fast chunked search) or Advanced Mode (a byte-by-byte search).
+#include "COlveskRecModeDlg.h"
+
+#include "COlveskArchiveRepProjApp.h"
+
+#include <QRadioButton>
+
+COlveskRecModeDlg::COlveskRecModeDlg(zr::WizardPage* creator) : WizardPage(kTemplate, creator) {
+    OnCommand(kStandard, this, &COlveskRecModeDlg::OnStandard);
+    OnCommand(kAdvanced, this, &COlveskRecModeDlg::OnAdvanced);
+    OnCommand(kStandardInfo, this, &COlveskRecModeDlg::OnInfo);
+    OnCommand(kAdvancedInfo, this, &COlveskRecModeDlg::OnInfo);
+    OnStandard();
+}
+
+void COlveskRecModeDlg::OnStandard() {
+    Control<QRadioButton>(kStandard)->setChecked(true);
+    Control<QRadioButton>(kAdvanced)->setChecked(false);
+}
+
+void COlveskRecModeDlg::OnAdvanced() {
+    Control<QRadioButton>(kStandard)->setChecked(false);
+    Control<QRadioButton>(kAdvanced)->setChecked(true);
+}
+
+// The explanation is read by hovering; a click only sets the same tooltip again.
+void COlveskRecModeDlg::OnInfo() {
+    for (const zr::ControlTemplate& control : Template().controls) {
+        if (control.id == kStandardInfo || control.id == kAdvancedInfo) {
+            Control(control.id)->setToolTip(control.tooltip);
+        }
+    }
+}
+
+// The preview and multiple-files pages plug in here, by input mode.
+void COlveskRecModeDlg::OnNext() {
+    if (Control<QRadioButton>(kStandard)->isChecked()) {
+        theApp.m_nRecoveryMode = 1;
+    }
+    if (Control<QRadioButton>(kAdvanced)->isChecked()) {
+        theApp.m_nRecoveryMode = 2;
+    }
+}

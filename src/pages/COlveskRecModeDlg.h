@@ -1,0 +1,24 @@
+// The recovery-mode page: Standard Mode (a fast chunked search) or Advanced Mode (a byte-by-byte search).
+#pragma once
+
+#include "WizardPage.h"
+
+class COlveskRecModeDlg : public zr::WizardPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 173;
+    static constexpr int kStandard = 1011;
+    static constexpr int kAdvanced = 1012;
+    static constexpr int kStandardInfo = 1026;
+    static constexpr int kAdvancedInfo = 1027;
+
+    explicit COlveskRecModeDlg(zr::WizardPage* creator);
+
+    void OnNext() override;
+
+private:
+    void OnStandard();
+    void OnAdvanced();
+    void OnInfo();
+};

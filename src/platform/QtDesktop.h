@@ -1,0 +1,24 @@
+// The real desktop: Qt's message box, file dialogs and QDesktopServices.
+#pragma once
+
+#include "Desktop.h"
+
+#include <QUrl>
+
+namespace zr {
+
+class QtDesktop : public Desktop {
+public:
+    MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
+    QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
+    QString FolderName(QWidget* owner, const QString& title) override;
+    void OpenAddress(const QString& address) override;
+
+    // "Zip File(s) (*.zip)|*.zip||" becomes "Zip File(s) (*.zip)"; the patterns are kept in the name.
+    static QString ToQtFilter(const QString& filter);
+    // A local path becomes a file URL; anything else is taken as an address as it stands.
+    static QUrl ToUrl(const QString& address);
+};
+
+} // namespace zr

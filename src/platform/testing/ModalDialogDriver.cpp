@@ -1,0 +1,45 @@
+// Presses buttons of real modal dialogs in tests, however late they open.
+#include "ModalDialogDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+
+namespace zr {
+
+ModalDialogDriver::ModalDialogDriver(const QString& buttonText, bool tick) : m_buttonText(buttonText), m_bTick(tick) {
+    connect(&m_timer, &QTimer::timeout, this, &ModalDialogDriver::Poll);
+    m_timer.start(10);
+}
+
+void ModalDialogDriver::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) {
+        if (modal != nullptr) {
+            modal->close();
+        }
+        return;
+    }
+    m_texts << box->text();
+    m_buttonTexts.clear();
+    QAbstractButton* wanted = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+        m_buttonTexts << button->text();
+        if (button->text().remove(QLatin1Char('&')) == QString(m_buttonText).remove(QLatin1Char('&'))) {
+            wanted = button;
+        }
+    }
+    if (box->checkBox() != nullptr) {
+        m_checkLabels << box->checkBox()->text();
+        box->checkBox()->setChecked(m_bTick);
+    }
+    if (wanted != nullptr) {
+        wanted->click();
+    } else {
+        box->close();
+    }
+}
+
+} // namespace zr
