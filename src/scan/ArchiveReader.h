@@ -1,29 +1,38 @@
 // Read-only access to an archive with 64-bit positions; failed reads and seeks raise ArchiveReadError.
 #pragma once
 
+#include "ByteSource.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace zr {
+
+class FileSource;
 
 class ArchiveReadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// Small reads are served from a cached block, so walking many small records costs few system calls.
 class ArchiveReader {
 public:
-    ArchiveReader() = default;
+    ArchiveReader();
     ~ArchiveReader();
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
     // False, without raising, when the file cannot be opened for reading.
     bool Open(const std::string& path);
+    // Reads from a source the caller keeps alive until Close.
+    void Open(ByteSource& source);
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_source != nullptr; }
 
     std::int64_t GetLength() const;
     std::int64_t GetPosition() const { return m_position; }
@@ -33,8 +42,14 @@ public:
     std::size_t Read(void* buffer, std::size_t count);
 
 private:
-    int m_fd = -1;
+    std::size_t ReadCached(unsigned char* out, std::size_t count);
+
+    std::unique_ptr<FileSource> m_ownedFile;
+    ByteSource* m_source = nullptr;
     std::int64_t m_position = 0;
+    std::vector<unsigned char> m_cache;
+    std::int64_t m_cacheStart = 0;
+    std::size_t m_cacheLength = 0;
 };
 
 } // namespace zr

@@ -5,7 +5,9 @@ namespace zr {
 
 namespace {
 
-std::uint16_t Read16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t Read16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::uint32_t Read32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -30,7 +32,9 @@ LocalFileHeader DecodeLocalFileHeader(const std::uint8_t* p) {
     return h;
 }
 
-bool IsLocalHeaderSignature(const std::uint8_t* p) { return p[0] == 0x50 && p[1] == 0x4B && p[2] == 0x03 && p[3] == 0x04; }
+bool IsLocalHeaderSignature(const std::uint8_t* p) {
+    return p[0] == 0x50 && p[1] == 0x4B && p[2] == 0x03 && p[3] == 0x04;
+}
 
 std::u16string WidenEntryName(const std::uint8_t* p, std::size_t count) {
     std::u16string name;

@@ -18,6 +18,8 @@ public:
 
     // True when at least one header was found and the walk ran to its end or was stopped.
     bool ScanArchive(const std::string& path);
+    // The same over bytes the caller holds open (tests, fuzzers); source must outlive the call.
+    bool ScanArchive(ByteSource& source);
 
     ArchiveReader m_file;
     std::vector<std::int64_t> m_vecHeaderOffsets;
@@ -26,6 +28,8 @@ public:
     std::int64_t m_nEndOffset = 0; // 0: the end of the file
 
 private:
+    bool Scan();
+
     const std::atomic<int>& m_running;
 };
 

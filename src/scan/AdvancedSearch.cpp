@@ -1,0 +1,169 @@
+// The Advanced scan: a window at every offset, headers read field by field, data descriptors searched for.
+#include "AdvancedSearch.h"
+
+#include "DosDateTime.h"
+#include "SignatureSearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zr {
+
+namespace {
+
+constexpr std::size_t kViewCapacity = 4 * 1024 * 1024;
+constexpr std::uint16_t kDeflate = 8;
+constexpr std::uint16_t kDescriptorFlag = 0x0008;
+constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+constexpr std::size_t kNameUnits = sizeof(RecoveredEntry::szFileName) / sizeof(char16_t) - 1;
+constexpr std::size_t kDateUnits = sizeof(RecoveredEntry::szDateTime) / sizeof(char16_t) - 1;
+
+std::uint16_t Get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint64_t Get64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+std::uint32_t Saturate32(std::uint64_t v) {
+    return v > kZip64Marker ? kZip64Marker : static_cast<std::uint32_t>(v);
+}
+
+// The name as the record holds it: widened, slashes turned into backslashes, at most 1023 units.
+void StoreName(const std::uint8_t* name, std::size_t length, RecoveredEntry& entry) {
+    const std::size_t n = std::min(length, kNameUnits);
+    for (std::size_t i = 0; i < n && name[i] != 0; ++i)
+        entry.szFileName[i] = name[i] == '/' ? u'\\' : static_cast<char16_t>(name[i]);
+}
+
+} // namespace
+
+AdvancedSearch::AdvancedSearch(ByteSource& source, std::vector<RecoveredEntry>& out)
+    : m_view(source, kViewCapacity), m_length(m_view.Size()), m_out(out) {}
+
+void AdvancedSearch::Run() {
+    std::int64_t position = 0;
+    while (position < m_length) {
+        // Each window after the first begins 3 bytes before the position reached.
+        const std::int64_t offset = FindSignature(position > 3 ? position - 3 : position, false);
+        if (offset < 0 || !ReadEntry(offset, position))
+            return;
+    }
+}
+
+// The first window at or after from that holds a local header signature (or, if asked, a data descriptor
+// signature); -1 when none is left.
+std::int64_t AdvancedSearch::FindSignature(std::int64_t from, bool orDescriptor) {
+    for (std::int64_t x = from; x <= m_length - 4;) {
+        std::size_t available = 0;
+        const std::uint8_t* p = m_view.Load(x, 4, available);
+        if (available < 4)
+            return -1;
+        const std::uint8_t* hit = orDescriptor ? FindHeaderOrDescriptorSignature(p, p + available)
+                                               : FindLocalHeaderSignature(p, p + available);
+        if (hit)
+            return x + (hit - p);
+        x += static_cast<std::int64_t>(available) - 3;
+    }
+    return -1;
+}
+
+// Reads the header whose signature is at offset and sets where the search goes on. False when the file ends
+// inside the fixed header or the name: the search ends there.
+bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
+    std::size_t available = 0;
+    const std::uint8_t* fixed = m_view.Load(offset, kLocalHeaderSize, available);
+    if (available < kLocalHeaderSize)
+        return false;
+    const LocalFileHeader header = DecodeLocalFileHeader(fixed);
+    const std::int64_t nameStart = offset + static_cast<std::int64_t>(kLocalHeaderSize);
+    const std::uint8_t* name = m_view.Load(nameStart, header.nameLength, available);
+    if (available < header.nameLength)
+        return false;
+    RecoveredEntry named;
+    std::memset(&named, 0, sizeof named); // the record is zero-filled, padding included
+    StoreName(name, header.nameLength, named);
+    const std::int64_t afterName = nameStart + header.nameLength;
+    std::uint64_t compressed = header.compressedSize;
+    std::uint64_t uncompressed = header.uncompressedSize;
+    if (compressed == 0 && uncompressed == 0 && (header.method == kDeflate || (header.flags & kDescriptorFlag)))
+        SearchDescriptor(afterName, compressed, uncompressed);
+    std::uint64_t skip = compressed;
+    if (header.compressedSize == kZip64Marker || header.uncompressedSize == kZip64Marker)
+        skip = ReadZip64Sizes(afterName, header.extraLength, compressed, uncompressed);
+    next = afterName;
+    if (compressed == 0 && uncompressed == 0)
+        return true;
+    const std::int64_t dataOffset = afterName + header.extraLength;
+    Append(header, offset, named, compressed, uncompressed, dataOffset);
+    const bool pastEnd = dataOffset >= m_length || skip >= static_cast<std::uint64_t>(m_length - dataOffset);
+    next = pastEnd ? std::max(m_length, dataOffset) : dataOffset + static_cast<std::int64_t>(skip);
+    return true;
+}
+
+// Looks from 3 bytes before the end of the name for the first data descriptor or local header signature; a
+// descriptor gives the sizes, a header first leaves them 0.
+void AdvancedSearch::SearchDescriptor(std::int64_t afterName, std::uint64_t& compressed, std::uint64_t& uncompressed) {
+    if (afterName >= m_length)
+        return;
+    const std::int64_t found = FindSignature(afterName - 3, true);
+    if (found < 0)
+        return;
+    std::uint8_t signature[4];
+    m_view.Copy(found, signature, 4);
+    if (!IsDataDescriptorSignature(signature))
+        return;
+    compressed = Read32(found + 8);
+    uncompressed = Read32(found + 12);
+}
+
+// The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data,
+// 0 when the record gives no compressed size. Bytes past the end of the file count as 0.
+std::uint64_t AdvancedSearch::ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength,
+                                             std::uint64_t& compressed, std::uint64_t& uncompressed) {
+    std::uint8_t extra[20] = {};
+    const std::size_t taken = std::min<std::size_t>(extraLength, sizeof extra);
+    m_view.Copy(extraStart, extra, taken);
+    if (extraLength < 4 || Get16(extra) != kZip64ExtraId)
+        return 0;
+    const std::size_t usable = std::min<std::size_t>(Get16(extra + 2), extraLength - 4u);
+    if (usable >= 8)
+        uncompressed = Get64(extra + 4);
+    if (usable < 16)
+        return 0;
+    compressed = Get64(extra + 12);
+    return compressed;
+}
+
+// A 32-bit value of a data descriptor; bytes past the end of the file count as 0.
+std::uint32_t AdvancedSearch::Read32(std::int64_t offset) {
+    std::uint8_t bytes[4] = {};
+    m_view.Copy(offset, bytes, sizeof bytes);
+    return static_cast<std::uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
+           (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, const RecoveredEntry& named,
+                            std::uint64_t compressed, std::uint64_t uncompressed, std::int64_t dataOffset) {
+    RecoveredEntry& entry = m_out.emplace_back(named);
+    const std::u16string date = FormatDosDateTime(header.modDate, header.modTime);
+    std::copy_n(date.begin(), std::min(date.size(), kDateUnits), entry.szDateTime);
+    entry.nCompressedSize = Saturate32(compressed);
+    entry.nUncompressedSize = Saturate32(uncompressed);
+    entry.nDataOffset = dataOffset;
+    entry.nHeaderOffset = offset;
+    entry.nVersionNeeded = header.versionNeeded;
+    entry.nFlags = header.flags;
+    entry.nMethod = header.method;
+    entry.nModTime = header.modTime;
+    entry.nModDate = header.modDate;
+    entry.nCrc32 = header.crc32;
+    entry.nNameLength = header.nameLength;
+    entry.nExtraLength = header.extraLength;
+}
+
+} // namespace zr

@@ -1,0 +1,18 @@
+// Where an archive's bytes come from: a file, or memory in tests and fuzzers; a source may fail on any read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zr {
+
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    virtual std::int64_t Size() const = 0;
+    // Copies up to count bytes from offset into buffer and returns how many: fewer only at the end.
+    // Raises ArchiveReadError when the bytes cannot be read.
+    virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
+};
+
+} // namespace zr

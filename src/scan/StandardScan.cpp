@@ -1,0 +1,260 @@
+// The Standard scan: finds local headers in 1 MiB chunks (jumping over entry data), then reports each entry.
+#include "StandardScan.h"
+
+#include "ScanEntryInfo.h"
+#include "SignatureSearch.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zr {
+
+namespace {
+
+constexpr std::int64_t kChunkSize = 1048576;
+// The last chunk position searched, so that a whole 30-byte header fits in the chunk.
+constexpr std::int64_t kLastChunkPosition = kChunkSize - 31;
+// The next chunk is read from this many bytes before the position reached.
+constexpr std::int64_t kChunkOverlap = 30;
+constexpr std::int64_t kProgressStep = 10000;
+constexpr std::uint16_t kLongestName = 1024;
+constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+constexpr std::uint16_t kDescriptorFlag = 0x0008;
+
+std::uint16_t Get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Get32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(Get16(p)) | (static_cast<std::uint32_t>(Get16(p + 2)) << 16);
+}
+
+std::uint64_t Get64(const std::uint8_t* p) {
+    return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
+}
+
+} // namespace
+
+StandardScan::StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
+                           const std::atomic<int>& running)
+    : m_file(file), m_offsets(offsets), m_target(target), m_running(running) {}
+
+bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
+    m_length = m_file.GetLength();
+    if (m_length <= 0)
+        return false;
+    const std::int64_t start = startOffset <= m_length ? startOffset : 0;
+    const bool endInRange = endOffset != 0 && startOffset < endOffset && endOffset <= m_length;
+    const std::int64_t range = endInRange ? endOffset - startOffset : m_length - startOffset;
+    m_file.Seek(start);
+    m_buffer.resize(kChunkSize);
+    m_pos = start;
+    SearchChunks(range / kChunkSize);
+    SearchTail(start + range);
+    m_buffer = {};
+    return Walk();
+}
+
+void StandardScan::Send(std::uint32_t message, std::uintptr_t wParam) {
+    if (m_target)
+        m_target->Send(message, wParam, 0);
+}
+
+void StandardScan::SendProgress(std::int64_t position) {
+    const double perMille = static_cast<double>(position) / static_cast<double>(m_length) * 1000.0;
+    Send(WM_SCAN_PROGRESS, static_cast<std::uintptr_t>(static_cast<std::int64_t>(perMille)));
+}
+
+// Sends the progress and tells whether the scan may go on; a stop request is kept.
+bool StandardScan::SendProgressAndCheck(std::int64_t position) {
+    SendProgress(position);
+    if (!Running())
+        m_stopped = true;
+    return !m_stopped;
+}
+
+// Steps the search over positions without a signature up to position, with the progress at every multiple of
+// 10000 on the way. False when a stop was requested: the search then rests at the multiple where it was seen.
+bool StandardScan::AdvanceTo(std::int64_t position) {
+    for (std::int64_t m = (m_pos / kProgressStep + 1) * kProgressStep; m <= position; m += kProgressStep) {
+        if (!SendProgressAndCheck(m)) {
+            m_pos = m;
+            return false;
+        }
+    }
+    m_pos = position;
+    return true;
+}
+
+// Chunk overlaps and the tail pass can meet a header again; each offset is kept once.
+void StandardScan::Record(std::int64_t offset) {
+    if (m_offsets.empty() || offset > m_offsets.back())
+        m_offsets.push_back(offset);
+}
+
+void StandardScan::SearchChunks(std::int64_t chunkCount) {
+    for (std::int64_t k = 0; k < chunkCount && Running(); ++k) {
+        const std::int64_t chunkStart = m_file.GetPosition();
+        m_pos = chunkStart;
+        const std::size_t got = m_file.Read(m_buffer.data(), kChunkSize);
+        std::fill(m_buffer.begin() + static_cast<std::ptrdiff_t>(got), m_buffer.end(), 0);
+        k += SearchChunk(chunkStart);
+        m_file.Seek(m_pos - kChunkOverlap);
+        if (m_stopped)
+            return;
+    }
+}
+
+// Searches one chunk; returns how many further chunks the entry data covers when it runs past this chunk.
+std::int64_t StandardScan::SearchChunk(std::int64_t chunkStart) {
+    const std::uint8_t* buffer = m_buffer.data();
+    std::int64_t j = 0;
+    while (j <= kLastChunkPosition) {
+        const std::uint8_t* hit = FindLocalHeaderSignature(buffer + j, buffer + kLastChunkPosition + 4);
+        const std::int64_t found = hit ? hit - buffer : kLastChunkPosition + 1;
+        if (!AdvanceTo(chunkStart + found) || !hit)
+            return 0;
+        const LocalFileHeader header = DecodeLocalFileHeader(hit);
+        std::int64_t chunksSkipped = 0;
+        bool jump = false;
+        if (header.nameLength > kLongestName) {
+            j = found + kLocalHeaderSize;
+            m_pos += kLocalHeaderSize;
+        } else {
+            Record(chunkStart + found);
+            // 0xFFFFFFFF marks a ZIP64 entry whose real size is elsewhere: step over the header only.
+            const std::int64_t dataSize = header.compressedSize == kZip64Marker ? 0 : header.compressedSize;
+            const std::int64_t end = found + static_cast<std::int64_t>(kLocalHeaderSize) + dataSize;
+            const std::int64_t q = end / kChunkSize;
+            if (q == 0) {
+                j = end;
+                m_pos = chunkStart + end;
+            } else {
+                chunksSkipped = q - 1;
+                m_pos = chunkStart + q * kChunkSize;
+                jump = true;
+            }
+        }
+        if (!SendProgressAndCheck(m_pos) || jump)
+            return chunksSkipped;
+    }
+    return 0;
+}
+
+// Searches every 4-byte window from the current file position to the end of the range; the progress position
+// goes on from where the chunk search left it.
+void StandardScan::SearchTail(std::int64_t rangeEnd) {
+    if (m_stopped || !Running())
+        return;
+    std::int64_t x = m_file.GetPosition();
+    const std::int64_t delta = m_pos - x;
+    while (x <= rangeEnd - 4) {
+        const std::size_t want = static_cast<std::size_t>(std::min(kChunkSize, rangeEnd - x));
+        m_file.Seek(x);
+        const std::size_t got = m_file.Read(m_buffer.data(), want);
+        const std::uint8_t* begin = m_buffer.data();
+        const std::uint8_t* cursor = begin;
+        while (const std::uint8_t* hit = FindLocalHeaderSignature(cursor, begin + got)) {
+            const std::int64_t offset = x + (hit - begin);
+            if (!AdvanceTo(offset + delta))
+                return;
+            Record(offset);
+            m_pos += 4;
+            if (!SendProgressAndCheck(m_pos))
+                return;
+            cursor = hit + 4;
+        }
+        const std::int64_t next = x + std::max<std::int64_t>(cursor - begin, static_cast<std::int64_t>(got) - 3);
+        if (!AdvanceTo(next + delta) || got < want)
+            return;
+        x = next;
+    }
+}
+
+bool StandardScan::Walk() {
+    const std::size_t n = m_offsets.size();
+    if (n == 0) {
+        Send(WM_SCAN_PROGRESS, 1000);
+        return false;
+    }
+    Send(WM_SCAN_PROGRESS, 0);
+    for (std::size_t i = 0; i < n && Running(); ++i) {
+        const double perMille = static_cast<double>(i) / static_cast<double>(n) * 1000.0;
+        Send(WM_SCAN_PROGRESS, static_cast<std::uintptr_t>(static_cast<std::int64_t>(perMille)));
+        WalkEntry(i);
+    }
+    Send(WM_SCAN_PROGRESS, 1000);
+    return true;
+}
+
+void StandardScan::WalkEntry(std::size_t i) {
+    std::uint8_t raw[kLocalHeaderSize];
+    m_file.Seek(m_offsets[i]);
+    if (m_file.Read(raw, sizeof raw) < sizeof raw)
+        return;
+    const LocalFileHeader header = DecodeLocalFileHeader(raw);
+    if (header.signature != kLocalHeaderSignature)
+        return;
+    const std::int64_t afterHeader = m_offsets[i] + static_cast<std::int64_t>(kLocalHeaderSize);
+    std::int64_t compressed = header.compressedSize;
+    std::int64_t uncompressed = header.uncompressedSize;
+    if (afterHeader + 12 < m_length && (header.flags & kDescriptorFlag) && i + 1 < m_offsets.size())
+        ApplyDescriptor(i, header, compressed, uncompressed);
+    const bool nameFits = afterHeader + header.nameLength < m_length;
+    if (header.versionNeeded != kZip64VersionNeeded && !nameFits)
+        return;
+    ScanEntryInfo info;
+    if (nameFits)
+        info.strFileName = ReadName(header.nameLength);
+    if (header.versionNeeded == kZip64VersionNeeded)
+        ApplyZip64Extra(header.extraLength, compressed, uncompressed);
+    info.nCompressedSize = compressed;
+    info.nUncompressedSize = uncompressed;
+    info.nHeaderOffset = m_offsets[i];
+    info.nVersionNeeded = header.versionNeeded;
+    info.nFlags = header.flags;
+    info.nMethod = header.method;
+    info.nModTime = header.modTime;
+    info.nModDate = header.modDate;
+    info.nCrc32 = header.crc32;
+    info.nNameLength = header.nameLength;
+    info.nExtraLength = header.extraLength;
+    Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info));
+}
+
+// The sizes of an entry written with a data descriptor: the 8 bytes in front of the next header found.
+void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
+                                   std::int64_t& uncompressed) {
+    const std::int64_t back = m_file.GetPosition();
+    std::uint8_t descriptor[16] = {};
+    m_file.Seek(m_offsets[i + 1] - 16);
+    m_file.Read(descriptor, sizeof descriptor);
+    if (header.compressedSize == 0 && header.uncompressedSize == 0) {
+        compressed = Get32(descriptor + 8);
+        uncompressed = Get32(descriptor + 12);
+    }
+    m_file.Seek(back);
+}
+
+// The sizes from a ZIP64 record when it is the first record of the extra area; a short record gives what it holds.
+void StandardScan::ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed) {
+    if (m_file.GetPosition() + extraLength >= m_length)
+        return;
+    std::vector<std::uint8_t> extra(extraLength + 1u, 0);
+    m_file.Read(extra.data(), extraLength);
+    if (extraLength < 4 || Get16(extra.data()) != kZip64ExtraId)
+        return;
+    const std::size_t usable = std::min<std::size_t>(Get16(extra.data() + 2), extraLength - 4u);
+    if (usable >= 8)
+        uncompressed = static_cast<std::int64_t>(Get64(extra.data() + 4));
+    if (usable >= 16)
+        compressed = static_cast<std::int64_t>(Get64(extra.data() + 12));
+}
+
+std::u16string StandardScan::ReadName(std::uint16_t nameLength) {
+    std::vector<std::uint8_t> name(nameLength + 1u, 0);
+    m_file.Read(name.data(), nameLength);
+    return WidenEntryName(name.data(), nameLength);
+}
+
+} // namespace zr

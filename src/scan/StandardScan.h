@@ -1,0 +1,50 @@
+// The work of one Standard scan over an open archive: the chunk search, the tail pass and the walk.
+#pragma once
+
+#include "ArchiveReader.h"
+#include "LocalFileHeader.h"
+#include "ScanTarget.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace zr {
+
+class StandardScan {
+public:
+    StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
+                 const std::atomic<int>& running);
+
+    // The scan's result; a failed read or seek raises ArchiveReadError.
+    bool Run(std::int64_t startOffset, std::int64_t endOffset);
+
+private:
+    bool Running() const { return m_running.load(std::memory_order_relaxed) != 0; }
+    void Send(std::uint32_t message, std::uintptr_t wParam);
+    void SendProgress(std::int64_t position);
+    bool SendProgressAndCheck(std::int64_t position);
+    bool AdvanceTo(std::int64_t position);
+    void Record(std::int64_t offset);
+
+    void SearchChunks(std::int64_t chunkCount);
+    std::int64_t SearchChunk(std::int64_t chunkStart);
+    void SearchTail(std::int64_t rangeEnd);
+    bool Walk();
+    void WalkEntry(std::size_t i);
+    void ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
+                         std::int64_t& uncompressed);
+    void ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed);
+    std::u16string ReadName(std::uint16_t nameLength);
+
+    ArchiveReader& m_file;
+    std::vector<std::int64_t>& m_offsets;
+    ScanTarget* m_target;
+    const std::atomic<int>& m_running;
+    std::vector<std::uint8_t> m_buffer;
+    std::int64_t m_length = 0;
+    std::int64_t m_pos = 0; // the position that drives the progress of the search
+    bool m_stopped = false;
+};
+
+} // namespace zr

@@ -1,0 +1,340 @@
+// The Advanced scan's edges: window offsets, the descriptor search, skips, names, ZIP64, cut-off headers, errors.
+#include "ScanRuns.h"
+#include "ZipBytes.h"
+
+#include "AdvancedScan.h"
+#include "ArchiveReader.h"
+#include "MemorySource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace zr::test {
+namespace {
+
+class AdvancedScanTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+
+    // Runs the scan and its literal model and expects the same records and result.
+    static AdvancedRun Scan(const ZipBytes& zip) {
+        AdvancedRun fast = RunAdvanced(zip.bytes);
+        EXPECT_EQ(CompareAdvanced(fast, RunReferenceAdvanced(zip.bytes)), "");
+        return fast;
+    }
+};
+
+HeaderFields Entry(const std::string& name, std::uint32_t compressed, std::uint32_t uncompressed,
+                   std::uint16_t method = 0) {
+    HeaderFields h;
+    h.name = name;
+    h.compressedSize = compressed;
+    h.uncompressedSize = uncompressed;
+    h.method = method;
+    return h;
+}
+
+// The bytes of a header without its first three signature bytes, for a header whose signature begins in the
+// bytes in front of it.
+std::vector<std::uint8_t> HeaderTail(const HeaderFields& h) {
+    ZipBytes inner;
+    inner.Header(h);
+    return {inner.bytes.begin() + 3, inner.bytes.end()};
+}
+
+std::vector<std::string> Names(const AdvancedRun& run) {
+    std::vector<std::string> names;
+    for (const RecoveredEntry& e : run.entries)
+        names.push_back(Text(e.szFileName));
+    return names;
+}
+
+class AdvancedWindowOffset : public AdvancedScanTest, public testing::WithParamInterface<int> {};
+
+TEST_P(AdvancedWindowOffset, FindsAHeaderAtEveryOffset) {
+    ZipBytes zip;
+    zip.Fill(static_cast<std::size_t>(GetParam()), 'x');
+    zip.Header(Entry("f", 2, 2));
+    zip.Fill(2, 'd').Fill(10);
+    const AdvancedRun run = Scan(zip);
+    EXPECT_TRUE(run.result);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nHeaderOffset, GetParam());
+    EXPECT_EQ(run.entries[0].nDataOffset, GetParam() + 31);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, AdvancedWindowOffset, testing::Values(0, 1, 2, 3, 4, 5, 6));
+
+TEST_F(AdvancedScanTest, TinyFilesHoldNoWindow) {
+    for (std::size_t size = 0; size < 4; ++size) {
+        ZipBytes zip;
+        zip.Raw(std::string("PK\x03", size));
+        const AdvancedRun run = Scan(zip);
+        EXPECT_TRUE(run.result);
+        EXPECT_TRUE(run.entries.empty());
+    }
+}
+
+TEST_F(AdvancedScanTest, EmptyEntryIsNotRecordedAndTheNextWindowIsInItsName) {
+    ZipBytes zip;
+    zip.Header(Entry(std::string("d/PK\x03", 5), 0, 0));
+    const std::vector<std::uint8_t> tail = HeaderTail(Entry("inner", 3, 3));
+    zip.bytes.insert(zip.bytes.end(), tail.begin(), tail.end());
+    zip.Raw("abc").Fill(8);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(Text(run.entries[0].szFileName), "inner");
+    EXPECT_EQ(run.entries[0].nHeaderOffset, 32);
+}
+
+TEST_F(AdvancedScanTest, DescriptorGivesTheSizes) {
+    ZipBytes zip;
+    HeaderFields h = Entry("deflated", 0, 0, 8);
+    h.flags = 0x0008;
+    h.extra = {1, 2, 3, 4};
+    zip.Header(h);
+    zip.Fill(20, 'q').Descriptor(1234, 5678);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nCompressedSize, 1234u);
+    EXPECT_EQ(run.entries[0].nUncompressedSize, 5678u);
+    EXPECT_EQ(run.entries[0].nDataOffset, 30 + 8 + 4);
+}
+
+TEST_F(AdvancedScanTest, NextHeaderBeforeAnyDescriptorLeavesTheEntryOut) {
+    ZipBytes zip;
+    zip.Header(Entry("lost", 0, 0, 8));
+    zip.Fill(20, 'q');
+    zip.Header(Entry("kept", 1, 1));
+    zip.Fill(1, 'k').Descriptor(10, 20);
+    const AdvancedRun run = Scan(zip);
+    EXPECT_EQ(Names(run), (std::vector<std::string>{"kept"}));
+}
+
+TEST_F(AdvancedScanTest, StoredEntryWithDescriptorFlagIsRecorded) {
+    ZipBytes zip;
+    HeaderFields h = Entry("stored", 0, 0, 0);
+    h.flags = 0x0008;
+    zip.Header(h);
+    zip.Fill(5, 's').Descriptor(5, 5);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nCompressedSize, 5u);
+}
+
+TEST_F(AdvancedScanTest, DescriptorSearchStartsThreeBytesBeforeTheNameEnds) {
+    // The name's last bytes and the first byte after it form the descriptor signature.
+    ZipBytes zip;
+    zip.Header(Entry(std::string("n\x50\x4B\x07", 4), 0, 0, 8));
+    zip.Raw("\x08").U32(0).U32(77).U32(88).Fill(100, 'z');
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nCompressedSize, 77u);
+    EXPECT_EQ(run.entries[0].nUncompressedSize, 88u);
+}
+
+TEST_F(AdvancedScanTest, DescriptorCutByTheEndOfTheFile) {
+    ZipBytes zip;
+    zip.Header(Entry("cut", 0, 0, 8));
+    zip.Fill(3, 'q').Raw("PK\x07\x08").U32(0).Raw("\x34\x12");
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nCompressedSize, 0x1234u);
+    EXPECT_EQ(run.entries[0].nUncompressedSize, 0u);
+}
+
+TEST_F(AdvancedScanTest, SlashesBecomeBackslashes) {
+    ZipBytes zip;
+    zip.Header(Entry("a/b/c.txt", 1, 1));
+    zip.Fill(4);
+    EXPECT_EQ(Names(Scan(zip)), (std::vector<std::string>{"a\\b\\c.txt"}));
+}
+
+TEST_F(AdvancedScanTest, LongNameIsCutTo1023Units) {
+    ZipBytes zip;
+    zip.Header(Entry(std::string(1500, 'n'), 1, 1));
+    zip.Fill(4);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(Text(run.entries[0].szFileName), std::string(1023, 'n'));
+    EXPECT_EQ(run.entries[0].nDataOffset, 30 + 1500);
+}
+
+TEST_F(AdvancedScanTest, SearchGoesOnThreeBytesBeforeTheEndOfTheData) {
+    for (const bool inside : {true, false}) {
+        ZipBytes zip;
+        zip.Header(Entry("first", 10, 10));
+        const HeaderFields second = Entry("second", 1, 1);
+        if (inside) {
+            zip.Fill(6, 'd'); // the next signature begins 4 bytes before the data's end: never a window
+            zip.Header(second);
+        } else {
+            zip.Fill(7, 'd').Raw("PK\x03"); // ... 3 bytes before: the first window after the data
+            const std::vector<std::uint8_t> tail = HeaderTail(second);
+            zip.bytes.insert(zip.bytes.end(), tail.begin(), tail.end());
+        }
+        zip.Fill(1, 'x').Fill(8);
+        const AdvancedRun run = Scan(zip);
+        EXPECT_EQ(run.entries.size(), inside ? 1u : 2u);
+    }
+}
+
+TEST_F(AdvancedScanTest, DateText) {
+    ZipBytes zip;
+    HeaderFields h = Entry("dated", 1, 1);
+    h.modDate = 0x554C;
+    h.modTime = 0x73C4;
+    zip.Header(h);
+    h.modDate = 0x0020; // day 0
+    zip.Fill(1).Header(h);
+    zip.Fill(5);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 2u);
+    EXPECT_EQ(Text(run.entries[0].szDateTime), "Wednesday, October 12, 2022 02:30:08 PM ");
+    EXPECT_EQ(Text(run.entries[1].szDateTime), "");
+}
+
+TEST_F(AdvancedScanTest, HeaderCutByTheEndEndsTheSearch) {
+    for (const std::size_t keep : {4, 20, 29, 30 + 3}) {
+        ZipBytes zip;
+        zip.Header(Entry("whole", 1, 1));
+        zip.Fill(1, 'w');
+        ZipBytes cut;
+        cut.Header(Entry("cutname", 5, 5));
+        zip.bytes.insert(zip.bytes.end(), cut.bytes.begin(), cut.bytes.begin() + static_cast<std::ptrdiff_t>(keep));
+        const AdvancedRun run = Scan(zip);
+        EXPECT_TRUE(run.result);
+        EXPECT_EQ(Names(run), (std::vector<std::string>{"whole"})) << keep;
+    }
+}
+
+TEST_F(AdvancedScanTest, NameEndingAtTheEndOfTheFileIsRecorded) {
+    ZipBytes zip;
+    zip.Header(Entry("last", 9, 9));
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nDataOffset, zip.Size());
+}
+
+struct Zip64Case {
+    const char* label;
+    std::vector<std::uint8_t> extra;
+    std::uint32_t expectedCompressed;
+    std::uint32_t expectedUncompressed;
+    bool nextHeaderFound; // the next header lies right after the extra area, inside the claimed data
+};
+
+class AdvancedZip64 : public AdvancedScanTest, public testing::WithParamInterface<Zip64Case> {};
+
+TEST_P(AdvancedZip64, SizesAndSkip) {
+    const Zip64Case& c = GetParam();
+    ZipBytes zip;
+    HeaderFields h = Entry("big", 0xFFFFFFFF, 0xFFFFFFFF);
+    h.versionNeeded = 45;
+    h.extra = c.extra;
+    zip.Header(h);
+    zip.Header(Entry("next", 1, 1));
+    zip.Fill(1, 'x').Fill(40);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_GE(run.entries.size(), 1u);
+    EXPECT_EQ(run.entries[0].nCompressedSize, c.expectedCompressed);
+    EXPECT_EQ(run.entries[0].nUncompressedSize, c.expectedUncompressed);
+    EXPECT_EQ(run.entries.size(), c.nextHeaderFound ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdvancedZip64,
+    testing::Values(Zip64Case{"full_record_skips_its_size", ZipBytes::Zip64Extra(5000000000, 20), 20, 0xFFFFFFFF,
+                              false},
+                    Zip64Case{"zero_size_skips_nothing", ZipBytes::Zip64Extra(7, 0), 0, 7, true},
+                    Zip64Case{"huge_size_ends_the_search", ZipBytes::Zip64Extra(1, 6000000000), 0xFFFFFFFF, 1, false},
+                    Zip64Case{"eight_bytes", ZipBytes::Zip64Extra(77, 88, 8), 0xFFFFFFFF, 77, true},
+                    Zip64Case{"no_record", {}, 0xFFFFFFFF, 0xFFFFFFFF, true},
+                    Zip64Case{"other_record", {0x55, 0x54, 1, 0, 9}, 0xFFFFFFFF, 0xFFFFFFFF, true}),
+    [](const testing::TestParamInfo<Zip64Case>& info) { return std::string(info.param.label); });
+
+TEST_F(AdvancedScanTest, Zip64EntryWithZeroSizesIsNotRecorded) {
+    ZipBytes zip;
+    HeaderFields h = Entry("empty", 0xFFFFFFFF, 0xFFFFFFFF);
+    h.extra = ZipBytes::Zip64Extra(0, 0);
+    zip.Header(h);
+    zip.Fill(8);
+    EXPECT_TRUE(Scan(zip).entries.empty());
+}
+
+TEST_F(AdvancedScanTest, RecordCarriesItsHeaderFields) {
+    ZipBytes zip;
+    zip.Fill(3, 'j');
+    HeaderFields h = Entry("f", 2, 3, 8);
+    h.versionNeeded = 20;
+    h.flags = 0x0800;
+    h.crc32 = 0xCAFEF00D;
+    h.extra = {7, 7, 7};
+    zip.Header(h);
+    zip.Fill(10);
+    const AdvancedRun run = Scan(zip);
+    ASSERT_EQ(run.entries.size(), 1u);
+    const RecoveredEntry& e = run.entries[0];
+    EXPECT_EQ(e.nHeaderOffset, 3);
+    EXPECT_EQ(e.nFlags, 0x0800);
+    EXPECT_EQ(e.nMethod, 8);
+    EXPECT_EQ(e.nCrc32, 0xCAFEF00Du);
+    EXPECT_EQ(e.nNameLength, 1);
+    EXPECT_EQ(e.nExtraLength, 3);
+    EXPECT_EQ(e.nDataOffset, 3 + 30 + 1 + 3);
+}
+
+TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
+    ZipBytes one;
+    one.Header(Entry("a", 1, 1));
+    one.Fill(1).Header(Entry("b", 1, 1));
+    one.Fill(5);
+    MemorySource source(one.bytes.data(), one.bytes.size());
+    std::vector<RecoveredEntry> list;
+    ASSERT_TRUE(ScanArchiveAdvanced(source, list));
+    EXPECT_EQ(list.size(), 2u);
+    ZipBytes two;
+    two.Header(Entry("c", 1, 1));
+    two.Fill(5);
+    MemorySource other(two.bytes.data(), two.bytes.size());
+    ASSERT_TRUE(ScanArchiveAdvanced(other, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(Text(list[0].szFileName), "c");
+    EXPECT_FALSE(ScanArchiveAdvanced(std::string("/nonexistent/archive.zip"), list));
+    EXPECT_EQ(list.size(), 1u) << "a failed open leaves the list alone";
+}
+
+class FailAfter : public ByteSource {
+public:
+    FailAfter(const std::vector<std::uint8_t>& bytes, std::int64_t limit)
+        : m_memory(bytes.data(), bytes.size()), m_limit(limit) {}
+    std::int64_t Size() const override { return m_memory.Size(); }
+    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
+        if (offset + static_cast<std::int64_t>(count) > m_limit)
+            throw ArchiveReadError("injected");
+        return m_memory.ReadAt(offset, buffer, count);
+    }
+
+private:
+    MemorySource m_memory;
+    std::int64_t m_limit;
+};
+
+TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
+    ZipBytes zip;
+    zip.Header(Entry("a", 1, 1));
+    zip.Fill(1, 'x');
+    zip.Fill(5 * 1024 * 1024);
+    FailAfter source(zip.bytes, 4 * 1024 * 1024);
+    std::vector<RecoveredEntry> list;
+    EXPECT_FALSE(ScanArchiveAdvanced(source, list));
+    EXPECT_EQ(list.size(), 1u);
+}
+
+} // namespace
+} // namespace zr::test

@@ -1,0 +1,35 @@
+// Both fast scans against their literal models on many random damaged archives.
+#include "RandomArchive.h"
+#include "ScanRuns.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace zr::test {
+namespace {
+
+class Differential : public testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+};
+
+TEST_P(Differential, SameAsTheLiteralModels) {
+    std::mt19937_64 random(static_cast<std::uint64_t>(GetParam()) * 7919u + 17u);
+    for (int i = 0; i < 12; ++i) {
+        const std::vector<std::uint8_t> bytes = RandomArchive(random);
+        ASSERT_EQ(CompareStandard(RunStandard(bytes), RunReferenceStandard(bytes)), "")
+            << "seed " << GetParam() << " case " << i << " size " << bytes.size();
+        ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes), RunReferenceAdvanced(bytes)), "")
+            << "seed " << GetParam() << " case " << i << " size " << bytes.size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Differential, testing::Range(0, 30));
+
+} // namespace
+} // namespace zr::test

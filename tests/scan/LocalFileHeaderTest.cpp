@@ -1,0 +1,63 @@
+// Decoding of the 30-byte local header, the signature test and the name widening rule.
+#include "LocalFileHeader.h"
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+TEST(LocalFileHeader, DecodesEveryFieldLittleEndian) {
+    const std::uint8_t raw[30] = {0x50, 0x4B, 0x03, 0x04, 0x2D, 0x00, 0x08, 0x08, 0x08, 0x00,
+                                  0xC4, 0x73, 0x4C, 0x55, 0xEF, 0xBE, 0xAD, 0xDE, 0xFF, 0xFF,
+                                  0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x09, 0x00, 0x14, 0x01};
+    const LocalFileHeader h = DecodeLocalFileHeader(raw);
+    EXPECT_EQ(h.signature, kLocalHeaderSignature);
+    EXPECT_EQ(h.versionNeeded, 45);
+    EXPECT_EQ(h.flags, 0x0808);
+    EXPECT_EQ(h.method, 8);
+    EXPECT_EQ(h.modTime, 0x73C4);
+    EXPECT_EQ(h.modDate, 0x554C);
+    EXPECT_EQ(h.crc32, 0xDEADBEEFu);
+    EXPECT_EQ(h.compressedSize, 0xFFFFFFFFu);
+    EXPECT_EQ(h.uncompressedSize, 0x04030201u);
+    EXPECT_EQ(h.nameLength, 9);
+    EXPECT_EQ(h.extraLength, 0x0114);
+}
+
+struct SignatureCase {
+    std::uint8_t bytes[4];
+    bool isHeader;
+};
+
+class Signature : public testing::TestWithParam<SignatureCase> {};
+
+TEST_P(Signature, Test) {
+    EXPECT_EQ(IsLocalHeaderSignature(GetParam().bytes), GetParam().isHeader);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Signature,
+                         testing::Values(SignatureCase{{0x50, 0x4B, 0x03, 0x04}, true},
+                                         SignatureCase{{0x50, 0x4B, 0x07, 0x08}, false},
+                                         SignatureCase{{0x50, 0x4B, 0x01, 0x02}, false},
+                                         SignatureCase{{0x04, 0x03, 0x4B, 0x50}, false}));
+
+struct NameCase {
+    std::string stored;
+    std::u16string text;
+};
+
+class NameText : public testing::TestWithParam<NameCase> {};
+
+TEST_P(NameText, Widened) {
+    const std::string& s = GetParam().stored;
+    EXPECT_EQ(WidenEntryName(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NameText,
+                         testing::Values(NameCase{"", u""}, NameCase{std::string("A\0B", 3), u"A"},
+                                         NameCase{"\xE9", std::u16string(1, char16_t{0xE9})},
+                                         NameCase{"\xC3\xA9", std::u16string({0xC3, 0xA9})},
+                                         NameCase{"dir/sub/file.txt", u"dir/sub/file.txt"}));
+
+} // namespace
+} // namespace zr

@@ -1,0 +1,46 @@
+// Runs the fast scans and their literal models on the same bytes and hands back what each produced.
+#pragma once
+
+#include "RecoveredEntry.h"
+#include "ScanRecorder.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zr::test {
+
+struct StandardRun {
+    bool result = false;
+    std::vector<ScanMessage> messages;
+    std::vector<std::int64_t> offsets;
+
+    std::vector<std::int64_t> Progress() const;
+    std::vector<ScanEntryInfo> Entries() const;
+};
+
+// hook sees every message and may clear the running flag.
+using StopHook = std::function<void(const ScanMessage&, std::atomic<int>& running)>;
+
+StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook = {}, std::int64_t start = 0,
+                        std::int64_t end = 0);
+StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook = {},
+                                 std::int64_t start = 0, std::int64_t end = 0);
+
+struct AdvancedRun {
+    bool result = false;
+    std::vector<RecoveredEntry> entries;
+};
+
+AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes);
+AdvancedRun RunReferenceAdvanced(const std::vector<std::uint8_t>& bytes);
+
+// Empty when both runs are the same, else a description of the first difference.
+std::string CompareStandard(const StandardRun& fast, const StandardRun& reference);
+std::string CompareAdvanced(const AdvancedRun& fast, const AdvancedRun& reference);
+
+std::string Text(const char16_t* units);
+
+} // namespace zr::test
