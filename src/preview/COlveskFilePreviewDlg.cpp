@@ -26,8 +26,6 @@ COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
 }
 
 void COlveskFilePreviewDlg::OnInitDialog() {
-    Control(kHome)->show();
-    m_btnStop->hide();
     m_lstFiles.InsertColumn(Text(QStringLiteral("fileName")));
     m_lstFiles.InsertColumn(Text(QStringLiteral("compressedSize")));
     m_lstFiles.InsertColumn(Text(QStringLiteral("uncompressedSize")));

@@ -18,6 +18,8 @@ struct RecoveredEntry;
 }
 
 class COlveskFilePreviewDlg : public zr::WizardPage {
+    Q_OBJECT
+
 public:
     static constexpr int kTemplate = 131;
     static constexpr int kList = 1015;
@@ -54,8 +56,7 @@ private:
     void AddRecoveredRow(const zr::RecoveredEntry& entry, int progress);
     void RestoreIdleState();
     void ShowCount();
-    template <typename Change>
-    void Ui(Change&& change);
+    template <typename Change> void Ui(Change&& change);
 
     QTableView* m_pListView;
     zr::ResultList m_lstFiles;

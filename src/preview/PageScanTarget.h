@@ -3,18 +3,18 @@
 
 #include <ScanTarget.h>
 
-namespace zr {
-
 class COlveskFilePreviewDlg;
+
+namespace zr {
 
 class PageScanTarget : public ScanTarget {
 public:
-    explicit PageScanTarget(COlveskFilePreviewDlg& page) : m_page(page) {}
+    explicit PageScanTarget(::COlveskFilePreviewDlg& page) : m_page(page) {}
 
     std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
-    COlveskFilePreviewDlg& m_page;
+    ::COlveskFilePreviewDlg& m_page;
     // The last progress the page was given: a repeated value would change nothing on screen, so it is not sent.
     std::intptr_t m_lastProgress = 0;
 };

@@ -32,8 +32,7 @@ std::mutex& ScanSlot() {
 }
 
 // The text of a zero-terminated array, never read past the array's end.
-template <std::size_t N>
-QString TextOf(const char16_t (&text)[N]) {
+template <std::size_t N> QString TextOf(const char16_t (&text)[N]) {
     const std::u16string_view whole(text, N);
     return QString::fromUtf16(text, static_cast<qsizetype>(std::min(whole.find(u'\0'), N)));
 }
@@ -44,8 +43,7 @@ std::string LocalPath(const QString& path) {
 
 } // namespace
 
-template <typename Change>
-void COlveskFilePreviewDlg::Ui(Change&& change) {
+template <typename Change> void COlveskFilePreviewDlg::Ui(Change&& change) {
     zr::CallOnUiThread(this, std::forward<Change>(change));
 }
 

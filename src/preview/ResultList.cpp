@@ -46,6 +46,7 @@ void ResultList::EnsureVisible(int row) {
 void ResultList::ShowPendingRow() {
     if (m_pendingVisibleRow < 0 || m_pendingVisibleRow >= m_model.rowCount())
         return;
+    m_view.doItemsLayout(); // the scroll range must already count the rows just published
     m_view.scrollTo(m_model.index(m_pendingVisibleRow, 0), QAbstractItemView::EnsureVisible);
     m_pendingVisibleRow = -1;
 }

@@ -1,31 +1,16 @@
 // The process's one list of small file-type icons, one per type; index 0 is the generic file icon.
 #include "SmallImageList.h"
 
+#include <IconTheme.h>
+
 #include <QApplication>
 #include <QMimeDatabase>
 #include <QMimeType>
-#include <QStandardPaths>
 #include <QStyle>
 
 namespace zr {
 
 namespace {
-
-// Without a desktop session (offscreen, a bare X server) Qt knows no icon theme: look in the
-// system's icon folders and fall back to a theme that the installed packages provide.
-void EnsureIconTheme() {
-    if (!QIcon::fromTheme(QStringLiteral("text-x-generic")).isNull())
-        return;
-    QStringList paths = QIcon::themeSearchPaths();
-    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                                        QStandardPaths::LocateDirectory)) {
-        if (!paths.contains(dir))
-            paths.append(dir);
-    }
-    QIcon::setThemeSearchPaths(paths);
-    if (QIcon::fromTheme(QStringLiteral("text-x-generic")).isNull())
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
 
 QIcon IconOfType(const QMimeType& type) {
     QIcon icon = QIcon::fromTheme(type.iconName());
@@ -42,7 +27,7 @@ SmallImageList& SmallImageList::Instance() {
 }
 
 SmallImageList::SmallImageList() {
-    EnsureIconTheme();
+    PrepareIconTheme(); // offscreen or on a bare X server no theme is set up by itself
     m_icons.append(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
 }
 

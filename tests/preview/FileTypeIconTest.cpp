@@ -1,5 +1,6 @@
 // File-type icons are chosen by the entry's name alone: the type its extension gives, never the disk.
 #include "CUseShGetFileInfo.h"
+#include "IconTheme.h"
 #include "ResultListModel.h"
 #include "SmallImageList.h"
 
@@ -19,16 +20,18 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { zr::PrepareIconTheme(); }
+
     void iconFollowsTheExtension_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("mime");
         QTest::newRow("text in a folder") << QStringLiteral("dir/readme.txt") << QStringLiteral("text/plain");
         QTest::newRow("backslash folders") << QStringLiteral("dir\\sub\\notes.txt") << QStringLiteral("text/plain");
         QTest::newRow("upper-case extension") << QStringLiteral("photos/IMG_001.JPG") << QStringLiteral("image/jpeg");
-        QTest::newRow("two-part extension") << QStringLiteral("src.tar.gz")
-                                            << QStringLiteral("application/x-compressed-tar");
-        QTest::newRow("dots before the extension") << QStringLiteral("report.2023.01.pdf")
-                                                   << QStringLiteral("application/pdf");
+        QTest::newRow("two-part extension")
+            << QStringLiteral("src.tar.gz") << QStringLiteral("application/x-compressed-tar");
+        QTest::newRow("dots before the extension")
+            << QStringLiteral("report.2023.01.pdf") << QStringLiteral("application/pdf");
     }
 
     void iconFollowsTheExtension() {
@@ -51,7 +54,9 @@ private Q_SLOTS:
         zr::CUseShGetFileInfo info;
         const int index = info.GetIconIndex(QStringLiteral("readme.txt"));
         QDir::setCurrent(previous);
-        QCOMPARE(info.GetSmallImageList()->Icon(index).name(), IconOfMime(QStringLiteral("text/plain")).name());
+        const QIcon text = IconOfMime(QStringLiteral("text/plain"));
+        QVERIFY(!text.isNull());
+        QCOMPARE(info.GetSmallImageList()->Icon(index).name(), text.name());
         QCOMPARE(info.GetIconIndex(QStringLiteral("missing/nowhere/readme.txt")), index);
     }
 

@@ -51,9 +51,9 @@ private:
         if (!m_recMode)
             m_recMode = std::make_unique<COlveskRecModeDlg>(nullptr);
         m_recMode->show();
-        QTest::mouseClick(m_recMode->Control<QRadioButton>(mode == 2 ? COlveskRecModeDlg::kAdvanced
-                                                                     : COlveskRecModeDlg::kStandard),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            m_recMode->Control<QRadioButton>(mode == 2 ? COlveskRecModeDlg::kAdvanced : COlveskRecModeDlg::kStandard),
+            Qt::LeftButton);
         m_recMode->OnNext();
         const auto pages = m_recMode->findChildren<COlveskFilePreviewDlg*>(Qt::FindDirectChildrenOnly);
         return pages.isEmpty() ? nullptr : pages.last();
@@ -114,12 +114,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
 
         const QByteArray three = LocalEntry({"dir/readme.txt", "hello", {}, {}}) +
-                                 LocalEntry({"b.bin", "0123456789", {}, {}}) + LocalEntry({"c", "", {}, {}});
-        QTest::newRow("three entries") << three << QStringList{"dir/readme.txt", "b.bin", "c"} << QStringList{};
+                                 LocalEntry({"b.bin", "0123456789", {}, {}}) + LocalEntry({"c", "!", {}, {}});
+        const QStringList threeNames{QStringLiteral("dir/readme.txt"), QStringLiteral("b.bin"), QStringLiteral("c")};
+        QTest::newRow("three entries") << three << threeNames << QStringList{};
+        // A name that reaches the end of the file is not reported.
+        QTest::newRow("last name at the end") << three + LocalEntry({"d", "", {}, {}}) << threeNames << QStringList{};
         QTest::newRow("no local header") << QByteArray(5000, 'x') << QStringList{} << QStringList{kAborted};
         QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{kAborted};
-        QTest::newRow("trailing garbage kept") << three + QByteArray(70000, '\0')
-                                               << QStringList{"dir/readme.txt", "b.bin", "c"} << QStringList{};
+        QTest::newRow("zeros after the entries") << three + QByteArray(70000, '\0') << threeNames << QStringList{};
     }
 
     void standardScanListsEntries() {
