@@ -26,8 +26,9 @@ void ModalDialogDriver::Poll() {
     m_buttonTexts.clear();
     QAbstractButton* wanted = nullptr;
     for (QAbstractButton* button : box->buttons()) {
-        m_buttonTexts << button->text();
-        if (button->text().remove(QLatin1Char('&')) == QString(m_buttonText).remove(QLatin1Char('&'))) {
+        const QString text = button->text().remove(QLatin1Char('&'));
+        m_buttonTexts << text;
+        if (text == QString(m_buttonText).remove(QLatin1Char('&'))) {
             wanted = button;
         }
     }

@@ -19,7 +19,7 @@ public:
 
     QStringList Texts() const { return m_texts; }
     QStringList CheckLabels() const { return m_checkLabels; }
-    QStringList ButtonTexts() const { return m_buttonTexts; } // of the last box seen
+    QStringList ButtonTexts() const { return m_buttonTexts; } // of the last box seen, without '&'
 
 private:
     void Poll();

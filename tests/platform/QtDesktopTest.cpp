@@ -1,0 +1,78 @@
+// The real desktop's message box (styles, answers, check box) and its conversions of filters and addresses.
+#include "QtDesktop.h"
+#include "MessageBoxCodes.h"
+#include "ModalDialogDriver.h"
+
+#include <QMessageBox>
+#include <QTest>
+
+class QtDesktopTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void boxShowsTheStyleAndReturnsTheButton_data() {
+        QTest::addColumn<unsigned>("style");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("result");
+        const QStringList ok{QStringLiteral("OK")};
+        const QStringList yesNo{QStringLiteral("Yes"), QStringLiteral("No")};
+        QTest::newRow("64 notice") << (zr::MB_ICONINFORMATION) << QStringLiteral("OK") << ok << zr::IDOK;
+        QTest::newRow("36 yes") << (zr::MB_YESNO | zr::MB_ICONQUESTION) << QStringLiteral("Yes") << yesNo << zr::IDYES;
+        QTest::newRow("36 no") << (zr::MB_YESNO | zr::MB_ICONQUESTION) << QStringLiteral("No") << yesNo << zr::IDNO;
+        QTest::newRow("68 yes") << (zr::MB_YESNO | zr::MB_ICONINFORMATION) << QStringLiteral("Yes") << yesNo
+                                << zr::IDYES;
+    }
+    void boxShowsTheStyleAndReturnsTheButton() {
+        QFETCH(unsigned, style);
+        QFETCH(QString, press);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, result);
+        zr::ModalDialogDriver driver(press);
+        zr::QtDesktop desktop;
+        const zr::MessageBoxAnswer answer =
+            desktop.MessageBox({nullptr, QStringLiteral("Proceed?"), QStringLiteral("Caption"), style, {}});
+        QCOMPARE(answer.button, result);
+        QCOMPARE(driver.Texts(), QStringList{QStringLiteral("Proceed?")});
+        QStringList seen = driver.ButtonTexts();
+        seen.sort();
+        buttons.sort();
+        QCOMPARE(seen, buttons);
+    }
+
+    void extendedBoxReportsItsCheckBox() {
+        zr::ModalDialogDriver driver(QStringLiteral("OK"), true);
+        zr::QtDesktop desktop;
+        const zr::MessageBoxAnswer answer =
+            desktop.MessageBox({nullptr, QStringLiteral("a.zip already exist"), QString(), zr::MB_ICONINFORMATION,
+                                QStringLiteral("Do not show again")});
+        QCOMPARE(answer.button, zr::IDOK);
+        QVERIFY(answer.checked);
+        QCOMPARE(driver.CheckLabels(), QStringList{QStringLiteral("Do not show again")});
+    }
+
+    void filtersBecomeQtFilters_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name holds pattern")
+            << QStringLiteral("Zip File(s) (*.zip)|*.zip||") << QStringLiteral("Zip File(s) (*.zip)");
+        QTest::newRow("pattern added") << QStringLiteral("Archives|*.zip;*.jar||")
+                                       << QStringLiteral("Archives (*.zip *.jar)");
+        QTest::newRow("two entries") << QStringLiteral("Zip (*.zip)|*.zip|All|*||")
+                                     << QStringLiteral("Zip (*.zip);;All (*)");
+    }
+    void filtersBecomeQtFilters() {
+        QFETCH(QString, filter);
+        QFETCH(QString, expected);
+        QCOMPARE(zr::QtDesktop::ToQtFilter(filter), expected);
+    }
+
+    void localPathsBecomeFileUrls() {
+        QCOMPARE(zr::QtDesktop::ToUrl(QStringLiteral("/usr/share/zip-repair/help/index.html")),
+                 QUrl(QStringLiteral("file:///usr/share/zip-repair/help/index.html")));
+        QCOMPARE(zr::QtDesktop::ToUrl(QStringLiteral("mailto:support@example.com")).scheme(), QStringLiteral("mailto"));
+    }
+};
+
+QTEST_MAIN(QtDesktopTest)
+#include "QtDesktopTest.moc"
