@@ -7,6 +7,8 @@ namespace zr::cli {
 
 namespace {
 
+constexpr std::size_t kPieceSize = 1 << 20;
+
 // The length of the valid UTF-8 sequence at s[i], or 0.
 std::size_t Utf8Length(std::string_view s, std::size_t i, std::uint32_t& c) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
@@ -29,6 +31,11 @@ std::size_t Utf8Length(std::string_view s, std::size_t i, std::uint32_t& c) {
 } // namespace
 
 void JsonWriter::Separate() {
+    if (m_out.size() >= kPieceSize) {
+        m_full.push_back(std::move(m_out));
+        m_out = std::string();
+        m_out.reserve(kPieceSize + kPieceSize / 8);
+    }
     if (m_afterKey) {
         m_afterKey = false;
         return;
@@ -65,6 +72,30 @@ void JsonWriter::Value(std::uint64_t v) {
     m_out += std::to_string(v);
 }
 
+void JsonWriter::Value(JsonWriter&& other) {
+    Separate();
+    m_full.push_back(std::move(m_out));
+    for (std::string& piece : other.m_full)
+        m_full.push_back(std::move(piece));
+    m_full.push_back(std::move(other.m_out));
+    m_out = std::string();
+    other = JsonWriter();
+}
+
+std::string JsonWriter::Text() const {
+    std::string text;
+    for (const std::string& piece : m_full)
+        text += piece;
+    return text + m_out;
+}
+
+bool JsonWriter::WriteTo(std::FILE* out) const {
+    for (const std::string& piece : m_full)
+        if (std::fwrite(piece.data(), 1, piece.size(), out) != piece.size())
+            return false;
+    return std::fwrite(m_out.data(), 1, m_out.size(), out) == m_out.size();
+}
+
 void JsonWriter::Value(bool v) {
     Separate();
     m_out += v ? "true" : "false";
@@ -73,8 +104,12 @@ void JsonWriter::Value(bool v) {
 void JsonWriter::Value(std::u16string_view text) {
     Separate();
     m_out += '"';
-    for (char16_t unit : text)
-        CodePoint(unit);
+    for (char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F && unit != '"' && unit != '\\')
+            m_out += static_cast<char>(unit);
+        else
+            CodePoint(unit);
+    }
     m_out += '"';
 }
 

@@ -1,9 +1,12 @@
-// A small writer of JSON text into a string: objects, arrays, numbers, booleans and strings.
+// A small writer of JSON text: objects, arrays, numbers, booleans and strings, kept in pieces of about 1 MiB so
+// that long listings grow without copying.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr::cli {
 
@@ -24,8 +27,11 @@ public:
     void Value(std::u16string_view text);
     // Bytes taken as UTF-8; bytes that are not valid UTF-8 are written as the character of their value.
     void Value(std::string_view utf8);
+    // A whole value written by another writer, taken over without copying its text.
+    void Value(JsonWriter&& other);
 
-    const std::string& Text() const { return m_out; }
+    std::string Text() const;
+    bool WriteTo(std::FILE* out) const;
 
 private:
     void Open(char bracket);
@@ -33,6 +39,7 @@ private:
     void Separate();
     void CodePoint(std::uint32_t c);
 
+    std::vector<std::string> m_full; // pieces before the one being written
     std::string m_out;
     bool m_first = true;
     bool m_afterKey = false;

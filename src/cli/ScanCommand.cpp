@@ -1,6 +1,6 @@
 // zip-repair-cli scan: lists the entries either scan finds in an archive, as a table or as one JSON object.
 #include "Commands.h"
-#include "JsonWriter.h"
+#include "EntryListing.h"
 
 #include "AdvancedScan.h"
 #include "ScanEntryInfo.h"
@@ -34,14 +34,6 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 when entries were found, 1 when the scan found none or failed, 2 for a usage error.\n";
 
-// Texts of the listing, shared with the window program's wording.
-const char* const kHeadingName = "FILENAME";
-const char* const kHeadingCompressed = "COMPRESSED_SIZE";
-const char* const kHeadingUncompressed = "UNCOMPRESSED_SIZE";
-const char* const kHeadingDate = "DATE TIME";
-const char* const kTotalFound = "Total number of files found: ";
-const char* const kAborted = "Recovery process aborted.";
-
 struct Options {
     bool advanced = false;
     bool progress = false;
@@ -49,36 +41,35 @@ struct Options {
     std::string archive;
 };
 
-struct StandardEntry {
-    std::int64_t headerOffset;
-    std::u16string name;
-    std::int64_t compressed;
-    std::int64_t uncompressed;
-};
-
-// Keeps every entry and progress value the Standard scan sends; shows the progress on a terminal.
-class StandardListing : public ScanTarget {
+// Hands the Standard scan's entries to the listing and keeps its progress values; shows them on a terminal.
+class StandardReceiver : public ScanTarget {
 public:
-    explicit StandardListing(bool showProgress) : m_showProgress(showProgress && isatty(STDERR_FILENO)) {}
+    StandardReceiver(EntryListing& listing, bool showProgress)
+        : m_listing(listing), m_showProgress(showProgress && isatty(STDERR_FILENO)) {}
+    ~StandardReceiver() override {
+        if (m_showProgress)
+            std::fputc('\n', stderr);
+    }
 
     std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) override {
         if (message == WM_SCAN_ENTRY) {
-            const auto* info = reinterpret_cast<const ScanEntryInfo*>(wParam);
-            entries.push_back({info->nHeaderOffset, info->strFileName, info->nCompressedSize, info->nUncompressedSize});
+            m_listing.Add(*reinterpret_cast<const ScanEntryInfo*>(wParam));
         } else if (message == WM_SCAN_PROGRESS) {
             const auto value = static_cast<std::int64_t>(wParam);
             progress.push_back(value);
-            if (m_showProgress)
+            if (m_showProgress && value != m_shown)
                 std::fprintf(stderr, "\rScanning... %5.1f%%", static_cast<double>(value) / 10.0);
+            m_shown = value;
         }
         return 1;
     }
 
-    std::vector<StandardEntry> entries;
     std::vector<std::int64_t> progress;
 
 private:
+    EntryListing& m_listing;
     bool m_showProgress;
+    std::int64_t m_shown = -1;
 };
 
 int Usage(const char* problem) {
@@ -121,122 +112,6 @@ int Parse(const std::vector<std::string>& args, Options& options) {
     return haveArchive ? -1 : Usage("no archive given");
 }
 
-// A name for a terminal: each unit as its character, control characters as '?'.
-std::string Printable(const char16_t* units, std::size_t count) {
-    std::string out;
-    for (std::size_t i = 0; i < count && units[i] != 0; ++i) {
-        const char16_t c = units[i];
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-            out += '?';
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string Units(const char16_t* text) {
-    std::u16string out;
-    for (; *text; ++text)
-        out += *text;
-    return out;
-}
-
-void WriteStandardJson(const Options& options, bool result, const StandardListing& listing) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("archive");
-    json.Value(std::string_view(options.archive));
-    json.Key("mode");
-    json.Value(std::string_view("standard"));
-    json.Key("result");
-    json.Value(result);
-    json.Key("entries");
-    json.BeginArray();
-    for (const StandardEntry& e : listing.entries) {
-        json.BeginObject();
-        json.Key("header_offset");
-        json.Value(e.headerOffset);
-        json.Key("name");
-        json.Value(std::u16string_view(e.name));
-        json.Key("compressed_size");
-        json.Value(e.compressed);
-        json.Key("uncompressed_size");
-        json.Value(e.uncompressed);
-        json.EndObject();
-    }
-    json.EndArray();
-    if (options.progress) {
-        json.Key("progress");
-        json.BeginArray();
-        for (const std::int64_t value : listing.progress)
-            json.Value(value);
-        json.EndArray();
-    }
-    json.EndObject();
-    std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void WriteAdvancedJson(const Options& options, bool result, const std::vector<RecoveredEntry>& entries) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("archive");
-    json.Value(std::string_view(options.archive));
-    json.Key("mode");
-    json.Value(std::string_view("advanced"));
-    json.Key("result");
-    json.Value(result);
-    json.Key("entries");
-    json.BeginArray();
-    for (const RecoveredEntry& e : entries) {
-        json.BeginObject();
-        json.Key("header_offset");
-        json.Value(static_cast<std::int64_t>(e.nHeaderOffset));
-        json.Key("name");
-        json.Value(std::u16string_view(Units(e.szFileName)));
-        json.Key("compressed_size");
-        json.Value(e.nCompressedSize);
-        json.Key("uncompressed_size");
-        json.Value(e.nUncompressedSize);
-        json.Key("date_time");
-        json.Value(std::u16string_view(Units(e.szDateTime)));
-        json.Key("data_offset");
-        json.Value(static_cast<std::int64_t>(e.nDataOffset));
-        json.EndObject();
-    }
-    json.EndArray();
-    json.EndObject();
-    std::fwrite(json.Text().data(), 1, json.Text().size(), stdout);
-    std::fputc('\n', stdout);
-}
-
-void WriteEnd(bool result, std::size_t count) {
-    if (result)
-        std::printf("%s%zu\n", kTotalFound, count);
-    else
-        std::printf("%s\n", kAborted);
-}
-
-void WriteStandardText(bool result, const StandardListing& listing) {
-    std::printf("%17s %17s  %s\n", kHeadingCompressed, kHeadingUncompressed, kHeadingName);
-    for (const StandardEntry& e : listing.entries)
-        std::printf("%17lld %17lld  %s\n", static_cast<long long>(e.compressed), static_cast<long long>(e.uncompressed),
-                    Printable(e.name.c_str(), e.name.size()).c_str());
-    WriteEnd(result, listing.entries.size());
-}
-
-void WriteAdvancedText(bool result, const std::vector<RecoveredEntry>& entries) {
-    std::printf("%17s %17s  %-42s %s\n", kHeadingCompressed, kHeadingUncompressed, kHeadingDate, kHeadingName);
-    for (const RecoveredEntry& e : entries)
-        std::printf("%17u %17u  %-42s %s\n", e.nCompressedSize, e.nUncompressedSize,
-                    Printable(e.szDateTime, 60).c_str(), Printable(e.szFileName, 1024).c_str());
-    WriteEnd(result, entries.size());
-}
-
 void WarnIfUnreadable(const std::string& path) {
     if (access(path.c_str(), R_OK) != 0)
         std::fprintf(stderr, "zip-repair-cli scan: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
@@ -244,30 +119,29 @@ void WarnIfUnreadable(const std::string& path) {
 
 int RunStandard(const Options& options) {
     std::atomic<int> running{1};
-    StandardListing listing(options.progress && !options.json);
-    Zip zip(running);
-    zip.m_hWndTarget = &listing;
-    const bool result = zip.ScanArchive(options.archive);
-    if (options.progress && !options.json && isatty(STDERR_FILENO))
-        std::fputc('\n', stderr);
+    EntryListing listing(options.json, false);
+    bool result = false;
+    std::vector<std::int64_t> progress;
+    {
+        StandardReceiver receiver(listing, options.progress && !options.json);
+        Zip zip(running);
+        zip.m_hWndTarget = &receiver;
+        result = zip.ScanArchive(options.archive);
+        progress = std::move(receiver.progress);
+    }
     if (!result)
         WarnIfUnreadable(options.archive);
-    if (options.json)
-        WriteStandardJson(options, result, listing);
-    else
-        WriteStandardText(result, listing);
+    listing.Finish(options.archive, result, options.progress ? &progress : nullptr);
     return result ? kExitFound : kExitNotFound;
 }
 
 int RunAdvanced(const Options& options) {
-    std::vector<RecoveredEntry> entries;
-    const bool result = ScanArchiveAdvanced(options.archive, entries);
+    EntryListing listing(options.json, true);
+    const bool result =
+        ScanArchiveAdvanced(options.archive, [&listing](const RecoveredEntry& entry) { listing.Add(entry); });
     if (!result)
         WarnIfUnreadable(options.archive);
-    if (options.json)
-        WriteAdvancedJson(options, result, entries);
-    else
-        WriteAdvancedText(result, entries);
+    listing.Finish(options.archive, result, nullptr);
     return result ? kExitFound : kExitNotFound;
 }
 

@@ -2,6 +2,7 @@
 #include "COlveskRecModeDlg.h"
 
 #include "COlveskArchiveRepProjApp.h"
+#include "COlveskFilePreviewDlg.h"
 
 #include <QRadioButton>
 
@@ -32,12 +33,15 @@ void COlveskRecModeDlg::OnInfo() {
     }
 }
 
-// The preview and multiple-files pages plug in here, by input mode.
+// The preview page for one archive; the multiple-files page plugs in here for several.
 void COlveskRecModeDlg::OnNext() {
     if (Control<QRadioButton>(kStandard)->isChecked()) {
         theApp.m_nRecoveryMode = 1;
     }
     if (Control<QRadioButton>(kAdvanced)->isChecked()) {
         theApp.m_nRecoveryMode = 2;
+    }
+    if (theApp.m_nInputMode == 1) {
+        CreateNextPage(m_pPreviewDlg);
     }
 }

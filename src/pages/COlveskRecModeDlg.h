@@ -3,6 +3,10 @@
 
 #include "WizardPage.h"
 
+#include <QPointer>
+
+class COlveskFilePreviewDlg;
+
 class COlveskRecModeDlg : public zr::WizardPage {
     Q_OBJECT
 
@@ -21,4 +25,6 @@ private:
     void OnStandard();
     void OnAdvanced();
     void OnInfo();
+
+    QPointer<COlveskFilePreviewDlg> m_pPreviewDlg;
 };

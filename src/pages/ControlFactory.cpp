@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace zr {
@@ -116,6 +117,9 @@ QWidget* ControlFactory::Make(const ControlTemplate& control, const QRect& pixel
     }
     if (kind == u"list") {
         return List(parent);
+    }
+    if (kind == u"table") {
+        return new QTableView(parent); // a view: its page gives it a model
     }
     if (kind == u"link") {
         return new LinkButton(parent);

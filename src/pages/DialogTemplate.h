@@ -11,7 +11,7 @@ namespace zr {
 
 struct ControlTemplate {
     int id = -1;  // the control number; -1 for pictures and frames nobody addresses
-    QString kind; // bitmap, groupbox, radio, checkbox, edit, button, iconbutton, static, progress, list, link
+    QString kind; // bitmap, groupbox, radio, checkbox, edit, button, iconbutton, static, progress, list, table, link
     QString text;
     QRect rect;        // left, top, width, height in dialog units
     QString role;      // a frame command: help, close, closeicon, minimize, next, back, home, stop

@@ -6,14 +6,25 @@
 
 namespace zr {
 
-bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out) {
-    out.clear();
+bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink) {
     try {
-        AdvancedSearch(source, out).Run();
+        AdvancedSearch(source, sink).Run();
         return true;
     } catch (...) {
         return false;
     }
+}
+
+bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink) {
+    FileSource file;
+    if (!file.Open(path))
+        return false;
+    return ScanArchiveAdvanced(file, sink);
+}
+
+bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out) {
+    out.clear();
+    return ScanArchiveAdvanced(source, [&out](const RecoveredEntry& entry) { out.push_back(entry); });
 }
 
 bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out) {

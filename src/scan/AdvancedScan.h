@@ -4,6 +4,7 @@
 #include "ByteSource.h"
 #include "RecoveredEntry.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,5 +15,11 @@ namespace zr {
 bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out);
 // The same over bytes the caller holds open (tests, fuzzers).
 bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out);
+
+// Receives each record as the scan finds it, in file order.
+using RecoveredEntrySink = std::function<void(const RecoveredEntry&)>;
+// The same scan handing each record to sink instead of keeping it: a listing of any length in little memory.
+bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink);
+bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink);
 
 } // namespace zr

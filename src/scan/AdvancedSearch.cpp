@@ -42,8 +42,8 @@ void StoreName(const std::uint8_t* name, std::size_t length, RecoveredEntry& ent
 
 } // namespace
 
-AdvancedSearch::AdvancedSearch(ByteSource& source, std::vector<RecoveredEntry>& out)
-    : m_view(source, kViewCapacity), m_length(m_view.Size()), m_out(out) {}
+AdvancedSearch::AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink)
+    : m_view(source, kViewCapacity), m_length(m_view.Size()), m_sink(sink) {}
 
 void AdvancedSearch::Run() {
     std::int64_t position = 0;
@@ -84,9 +84,9 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     const std::uint8_t* name = m_view.Load(nameStart, header.nameLength, available);
     if (available < header.nameLength)
         return false;
-    RecoveredEntry named;
-    std::memset(&named, 0, sizeof named); // the record is zero-filled, padding included
-    StoreName(name, header.nameLength, named);
+    RecoveredEntry entry;
+    std::memset(&entry, 0, sizeof entry); // the record is zero-filled, padding included
+    StoreName(name, header.nameLength, entry);
     const std::int64_t afterName = nameStart + header.nameLength;
     std::uint64_t compressed = header.compressedSize;
     std::uint64_t uncompressed = header.uncompressedSize;
@@ -99,7 +99,7 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     if (compressed == 0 && uncompressed == 0)
         return true;
     const std::int64_t dataOffset = afterName + header.extraLength;
-    Append(header, offset, named, compressed, uncompressed, dataOffset);
+    Append(header, offset, entry, compressed, uncompressed, dataOffset);
     const bool pastEnd = dataOffset >= m_length || skip >= static_cast<std::uint64_t>(m_length - dataOffset);
     next = pastEnd ? std::max(m_length, dataOffset) : dataOffset + static_cast<std::int64_t>(skip);
     return true;
@@ -147,10 +147,9 @@ std::uint32_t AdvancedSearch::Read32(std::int64_t offset) {
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, const RecoveredEntry& named,
+void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry,
                             std::uint64_t compressed, std::uint64_t uncompressed, std::int64_t dataOffset) {
-    RecoveredEntry& entry = m_out.emplace_back(named);
-    const std::u16string date = FormatDosDateTime(header.modDate, header.modTime);
+    const std::u16string& date = DateText(header.modDate, header.modTime);
     std::copy_n(date.begin(), std::min(date.size(), kDateUnits), entry.szDateTime);
     entry.nCompressedSize = Saturate32(compressed);
     entry.nUncompressedSize = Saturate32(uncompressed);
@@ -164,6 +163,15 @@ void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, 
     entry.nCrc32 = header.crc32;
     entry.nNameLength = header.nameLength;
     entry.nExtraLength = header.extraLength;
+    m_sink(entry);
+}
+
+const std::u16string& AdvancedSearch::DateText(std::uint16_t dosDate, std::uint16_t dosTime) {
+    const std::uint32_t key = (static_cast<std::uint32_t>(dosDate) << 16) | dosTime;
+    auto found = m_dates.find(key);
+    if (found == m_dates.end())
+        found = m_dates.emplace(key, FormatDosDateTime(dosDate, dosTime)).first;
+    return found->second;
 }
 
 } // namespace zr

@@ -1,20 +1,22 @@
 // The work of one Advanced scan: every offset starts a 4-byte window; each header found is read and recorded.
 #pragma once
 
+#include "AdvancedScan.h"
 #include "BufferedView.h"
 #include "LocalFileHeader.h"
 #include "RecoveredEntry.h"
 
 #include <cstdint>
-#include <vector>
+#include <string>
+#include <unordered_map>
 
 namespace zr {
 
 class AdvancedSearch {
 public:
-    AdvancedSearch(ByteSource& source, std::vector<RecoveredEntry>& out);
+    AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink);
 
-    // Appends a record for every entry with a non-zero size; a failed read raises ArchiveReadError.
+    // Hands over a record for every entry with a non-zero size; a failed read raises ArchiveReadError.
     void Run();
 
 private:
@@ -24,12 +26,15 @@ private:
     std::uint64_t ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength, std::uint64_t& compressed,
                                  std::uint64_t& uncompressed);
     std::uint32_t Read32(std::int64_t offset);
-    void Append(const LocalFileHeader& header, std::int64_t offset, const RecoveredEntry& named,
-                std::uint64_t compressed, std::uint64_t uncompressed, std::int64_t dataOffset);
+    void Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry, std::uint64_t compressed,
+                std::uint64_t uncompressed, std::int64_t dataOffset);
+    const std::u16string& DateText(std::uint16_t dosDate, std::uint16_t dosTime);
 
     BufferedView m_view;
     std::int64_t m_length;
-    std::vector<RecoveredEntry>& m_out;
+    const RecoveredEntrySink& m_sink;
+    // Date texts already made in this scan: making one costs a time-zone lookup.
+    std::unordered_map<std::uint32_t, std::u16string> m_dates;
 };
 
 } // namespace zr

@@ -1,0 +1,54 @@
+// The result list control: a report-style table over a ResultListModel.
+#include "ResultList.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace zr {
+
+ResultList::ResultList(QTableView& view) : m_view(view) {
+    m_view.setModel(&m_model);
+    m_view.setShowGrid(true);
+    m_view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view.setSortingEnabled(false);
+    m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view.setWordWrap(false);
+    m_view.setCornerButtonEnabled(false);
+    m_view.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_view.setIconSize({16, 16});
+    QHeaderView* headings = m_view.horizontalHeader();
+    headings->setSectionsClickable(false);
+    headings->setSectionsMovable(false);
+    headings->setHighlightSections(false);
+    headings->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Every row has the same height; a fixed mode spares the header per-row measuring.
+    QHeaderView* rows = m_view.verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(std::max(m_view.fontMetrics().height(), 16) + 4);
+    connect(&m_model, &QAbstractItemModel::rowsInserted, this, &ResultList::ShowPendingRow);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingVisibleRow = -1; });
+}
+
+int ResultList::InsertColumn(const QString& heading) {
+    const int column = m_model.InsertColumn(heading);
+    if (column >= 0)
+        m_view.setColumnWidth(column, kColumnWidth);
+    return column;
+}
+
+void ResultList::EnsureVisible(int row) {
+    m_pendingVisibleRow = row;
+    ShowPendingRow();
+}
+
+void ResultList::ShowPendingRow() {
+    if (m_pendingVisibleRow < 0 || m_pendingVisibleRow >= m_model.rowCount())
+        return;
+    m_view.doItemsLayout(); // the scroll range must already count the rows just published
+    m_view.scrollTo(m_model.index(m_pendingVisibleRow, 0), QAbstractItemView::EnsureVisible);
+    m_pendingVisibleRow = -1;
+}
+
+} // namespace zr

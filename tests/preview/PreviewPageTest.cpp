@@ -1,0 +1,335 @@
+// The preview page on the real road: the recovery-mode page's Next opens it over archives built here, its
+// worker scans them, and message boxes answer from a script.
+#include "COlveskArchiveRepProjApp.h"
+#include "COlveskFilePreviewDlg.h"
+#include "COlveskRecModeDlg.h"
+#include "ScriptedDesktop.h"
+#include "ZipFixture.h"
+
+#include <MessageBoxCodes.h>
+#include <ScanEntryInfo.h>
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using zr::test::FixtureEntry;
+using zr::test::LocalEntry;
+
+namespace {
+
+const QString kBusy = QStringLiteral("Please wait for the running process.");
+const QString kAborted = QStringLiteral("Recovery process aborted.");
+constexpr int kLongScanEntries = 20000;
+constexpr int kWaitMs = 60000;
+
+int Running() {
+    return theApp.m_nRunning.load();
+}
+
+} // namespace
+
+class PreviewPageTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Opens the preview page for path the way the user does: recovery-mode page, a mode, Next.
+    COlveskFilePreviewDlg* Open(const QString& path, int mode) {
+        theApp.m_nInputMode = 1;
+        theApp.m_strZipPath = path;
+        if (!m_recMode)
+            m_recMode = std::make_unique<COlveskRecModeDlg>(nullptr);
+        m_recMode->show();
+        QTest::mouseClick(
+            m_recMode->Control<QRadioButton>(mode == 2 ? COlveskRecModeDlg::kAdvanced : COlveskRecModeDlg::kStandard),
+            Qt::LeftButton);
+        m_recMode->OnNext();
+        const auto pages = m_recMode->findChildren<COlveskFilePreviewDlg*>(Qt::FindDirectChildrenOnly);
+        return pages.isEmpty() ? nullptr : pages.last();
+    }
+
+    QString Archive(const QByteArray& bytes) {
+        const QString path = m_dir.filePath(QStringLiteral("a%1.zip").arg(++m_nArchives));
+        if (!zr::test::WriteFile(path, bytes))
+            qFatal("cannot write the test archive");
+        return path;
+    }
+
+    static bool IsShown(const COlveskFilePreviewDlg* page, int id) { return !page->Control(id)->isHidden(); }
+
+    // The worker has handed the page back: idle look, flag down.
+    static bool IsIdle(const COlveskFilePreviewDlg* page) {
+        return Running() == 0 && IsShown(page, COlveskFilePreviewDlg::kNext) &&
+               !IsShown(page, COlveskFilePreviewDlg::kStop) && !IsShown(page, COlveskFilePreviewDlg::kWait);
+    }
+
+    static int Rows(const COlveskFilePreviewDlg* page) { return page->List().Model().GetItemCount(); }
+    static QString Cell(const COlveskFilePreviewDlg* page, int row, int column) {
+        return page->List().Model().ItemText(row, column);
+    }
+    static QString CountText(const COlveskFilePreviewDlg* page) {
+        return page->Control<QLabel>(COlveskFilePreviewDlg::kCount)->text();
+    }
+
+    // Runs action on the UI thread as soon as a scan is under way and the worker has not yet begun to end it.
+    static void WhenScanning(COlveskFilePreviewDlg* page, const std::function<void()>& action) {
+        QTRY_VERIFY_WITH_TIMEOUT(Running() == 1 && IsShown(page, COlveskFilePreviewDlg::kStop), kWaitMs);
+        action();
+    }
+
+    void Stop(COlveskFilePreviewDlg* page) {
+        m_desktop->QueueAnswer(zr::IDYES);
+        QTest::mouseClick(page->Control<QAbstractButton>(COlveskFilePreviewDlg::kStop), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_desktop = std::make_unique<zr::ScriptedDesktop>();
+    }
+
+    void cleanup() {
+        if (m_recMode) {
+            zr::WizardPage::WaitForWorkers(*m_recMode); // no worker may outlive its test
+            m_recMode.reset();
+        }
+        m_desktop.reset();
+        theApp.m_nRunning.store(0);
+    }
+
+    void standardScanListsEntries_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("messages");
+
+        const QByteArray three = LocalEntry({"dir/readme.txt", "hello", {}, {}}) +
+                                 LocalEntry({"b.bin", "0123456789", {}, {}}) + LocalEntry({"c", "!", {}, {}});
+        const QStringList threeNames{QStringLiteral("dir/readme.txt"), QStringLiteral("b.bin"), QStringLiteral("c")};
+        QTest::newRow("three entries") << three << threeNames << QStringList{};
+        // A name that reaches the end of the file is not reported.
+        QTest::newRow("last name at the end") << three + LocalEntry({"d", "", {}, {}}) << threeNames << QStringList{};
+        QTest::newRow("no local header") << QByteArray(5000, 'x') << QStringList{} << QStringList{kAborted};
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << QStringList{kAborted};
+        QTest::newRow("zeros after the entries") << three + QByteArray(70000, '\0') << threeNames << QStringList{};
+    }
+
+    void standardScanListsEntries() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, messages);
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), 1);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == messages, kWaitMs);
+        QTRY_COMPARE(Rows(page), names.size());
+        for (int row = 0; row < names.size(); ++row)
+            QCOMPARE(Cell(page, row, 0), names[row]);
+        QCOMPARE(page->List().Model().columnCount(), 3);
+        const bool counted = !names.isEmpty();
+        QTRY_COMPARE(IsShown(page, COlveskFilePreviewDlg::kCount), counted);
+        QCOMPARE(IsShown(page, COlveskFilePreviewDlg::kCountCaption), counted);
+        if (counted) {
+            QCOMPARE(CountText(page), QString::number(names.size()));
+            QCOMPARE(Cell(page, 1, 1), QStringLiteral("10"));
+            QCOMPARE(Cell(page, 1, 2), QStringLiteral("10"));
+        }
+        QVERIFY(!IsShown(page, COlveskFilePreviewDlg::kProgress));
+    }
+
+    void missingArchiveIsReported() {
+        COlveskFilePreviewDlg* page = Open(m_dir.filePath(QStringLiteral("missing.zip")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == QStringList{kAborted}, kWaitMs);
+        QCOMPARE(Rows(page), 0);
+    }
+
+    void advancedScanListsFourColumns() {
+        const QByteArray bytes = LocalEntry({"a/b/c.txt", "hello", {}, {}}) +
+                                 LocalEntry({"empty.txt", "", {}, {}}) + // both sizes 0: not recorded
+                                 LocalEntry({"big.bin", "", 0x80000000u, 0xFFFFFFFFu});
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        const QAbstractItemModel& model = page->List().Model();
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("DATE TIME"));
+        QCOMPARE(Rows(page), 2);
+        QCOMPARE(Cell(page, 0, 0), QStringLiteral("a\\b\\c.txt"));
+        QCOMPARE(Cell(page, 0, 1), QStringLiteral("5"));
+        QVERIFY(Cell(page, 0, 3).contains(QStringLiteral("October 12, 2022 02:30:08 PM")));
+        QCOMPARE(Cell(page, 1, 1), QStringLiteral("2147483648"));
+        QCOMPARE(Cell(page, 1, 2), QStringLiteral("4294967295"));
+        QCOMPARE(CountText(page), QStringLiteral("2"));
+        QVERIFY(m_desktop->Texts().isEmpty());
+    }
+
+    void advancedScanWithoutEntriesEndsSilently_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("no entry") << true;
+        QTest::newRow("cannot be opened") << false;
+    }
+
+    void advancedScanWithoutEntriesEndsSilently() {
+        QFETCH(bool, exists);
+        const QString path = exists ? Archive(QByteArray(3000, 'y')) : m_dir.filePath(QStringLiteral("none.zip"));
+        COlveskFilePreviewDlg* page = Open(path, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page), kWaitMs);
+        QTest::qWait(50);
+        QCOMPARE(Rows(page), 0);
+        QVERIFY(!IsShown(page, COlveskFilePreviewDlg::kCount));
+        QVERIFY(m_desktop->Texts().isEmpty());
+    }
+
+    void stopKeepsRowsOfStandardScan() {
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(kLongScanEntries)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(Rows(page) >= 10, kWaitMs);
+        Stop(page);
+        const int rowsAtStop = Rows(page);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(m_desktop->Texts(), QStringList{QStringLiteral("Are you sure to stop the running process?")});
+        QVERIFY(Rows(page) >= rowsAtStop && Rows(page) <= rowsAtStop + 1);
+        QVERIFY(Rows(page) < kLongScanEntries);
+        QCOMPARE(CountText(page), QString::number(Rows(page)));
+        QCOMPARE(Running(), 0);
+    }
+
+    void stopDoesNotShortenAdvancedScan() {
+        constexpr int entries = 3000;
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(entries)), 2);
+        int rowsAtStop = -1;
+        WhenScanning(page, [&] {
+            rowsAtStop = Rows(page);
+            Stop(page);
+        });
+        QCOMPARE(Running(), 0);
+        QVERIFY(rowsAtStop < entries);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(page), entries);
+        QCOMPARE(CountText(page), QString::number(entries));
+    }
+
+    void navigationWaitsForScan() {
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(kLongScanEntries)), 1);
+        WhenScanning(page, [&] {
+            for (int id : {1010, 1031, 2})
+                QTest::mouseClick(page->Control<QAbstractButton>(id), Qt::LeftButton);
+            page->OnNext(); // Next lies under Stop while a worker runs
+        });
+        QCOMPARE(m_desktop->Texts(), QStringList(4, kBusy));
+        QVERIFY(page->isVisible());
+        QVERIFY(m_recMode->isHidden());
+        Stop(page);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page), kWaitMs);
+    }
+
+    void backEmptiesListAndHomeKeepsIt() {
+        const QString path = Archive(zr::test::ManyEntries(3));
+        COlveskFilePreviewDlg* page = Open(path, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QTest::mouseClick(page->Control<QAbstractButton>(COlveskFilePreviewDlg::kHome), Qt::LeftButton);
+        QVERIFY(page->isHidden());
+        QVERIFY(m_recMode->isVisible()); // the main page of this chain
+        QCOMPARE(Rows(page), 3);
+        page->show();
+        QTest::mouseClick(page->Control<QAbstractButton>(1010), Qt::LeftButton);
+        QCOMPARE(Rows(page), 0);
+        QCOMPARE(page->List().Model().rowCount(), 0);
+        QVERIFY(page->isHidden());
+        QVERIFY(m_recMode->isVisible());
+    }
+
+    // After a confirmed Stop the user may leave and start another scan while the first worker still runs: the
+    // first page stays alive until its worker ends, and the second scan runs after it, complete.
+    void pageReplacedWhileItsWorkerRuns() {
+        constexpr int entries = 4000;
+        QPointer<COlveskFilePreviewDlg> first = Open(Archive(zr::test::ManyEntries(entries)), 2);
+        WhenScanning(first, [&] {
+            Stop(first);
+            QTest::mouseClick(first->Control<QAbstractButton>(1010), Qt::LeftButton);
+        });
+        QPointer<COlveskFilePreviewDlg> second = Open(Archive(zr::test::ManyEntries(5)), 2);
+        QVERIFY(first); // still held by its worker
+        QVERIFY(first->isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(!first, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(second) && IsShown(second, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(second), 5);
+        QCOMPARE(CountText(second), QStringLiteral("5"));
+    }
+
+    // Stop, then Close: the program ends while the Advanced worker still lists its rows.
+    void programEndsWhileWorkerRuns() {
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(4000)), 2);
+        WhenScanning(page, [&] { Stop(page); });
+        m_desktop->QueueAnswer(zr::IDYES);
+        page->OnClose();
+        QVERIFY(page->IsQuitPosted());
+        zr::WizardPage::WaitForWorkers(*m_recMode);
+        m_recMode.reset();
+    }
+
+    void entriesShowSizesInDecimal_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
+        QTest::newRow("zip64") << qint64(5000000000) << QStringLiteral("5000000000");
+        QTest::newRow("no separators") << qint64(1234567) << QStringLiteral("1234567");
+    }
+
+    void entriesShowSizesInDecimal() {
+        QFETCH(qint64, size);
+        QFETCH(QString, text);
+        theApp.m_nRecoveryMode = 0; // no worker: the handlers alone
+        auto page = std::make_unique<COlveskFilePreviewDlg>(nullptr);
+        zr::ScanEntryInfo info;
+        info.strFileName = u"x.bin";
+        info.nCompressedSize = size;
+        info.nUncompressedSize = size + 1;
+        QCOMPARE(page->OnScanEntry(reinterpret_cast<std::uintptr_t>(&info), 0), std::intptr_t(1));
+        QCOMPARE(Cell(page.get(), 0, 1), text);
+        QCOMPARE(Cell(page.get(), 0, 2), QString::number(size + 1));
+    }
+
+    void progressIgnoresValuesOfZeroOrLess() {
+        theApp.m_nRecoveryMode = 0;
+        auto page = std::make_unique<COlveskFilePreviewDlg>(nullptr);
+        auto* bar = page->Control<QProgressBar>(COlveskFilePreviewDlg::kProgress);
+        bar->setRange(0, 1000);
+        page->OnScanProgress(500, 0);
+        QCOMPARE(bar->value(), 500);
+        page->OnScanProgress(0, 0);
+        QCOMPARE(bar->value(), 500);
+        page->OnScanProgress(static_cast<std::uintptr_t>(-1), 0);
+        QCOMPARE(bar->value(), 500);
+    }
+
+    // Standard Mode follows the newest row; Advanced Mode leaves the view where it is.
+    void onlyStandardModeFollowsNewRows() {
+        COlveskFilePreviewDlg* standard = Open(Archive(zr::test::ManyEntries(400)), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(standard) && IsShown(standard, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QScrollBar* bar = standard->Control<QTableView>(COlveskFilePreviewDlg::kList)->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+
+        COlveskFilePreviewDlg* advanced = Open(Archive(zr::test::ManyEntries(400)), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(advanced) && IsShown(advanced, COlveskFilePreviewDlg::kCount), kWaitMs);
+        bar = advanced->Control<QTableView>(COlveskFilePreviewDlg::kList)->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_nArchives = 0;
+    std::unique_ptr<zr::ScriptedDesktop> m_desktop;
+    std::unique_ptr<COlveskRecModeDlg> m_recMode;
+};
+
+QTEST_MAIN(PreviewPageTest)
+#include "PreviewPageTest.moc"
