@@ -2,6 +2,7 @@
 #include "COlveskFilePreviewDlg.h"
 
 #include "COlveskArchiveRepProjApp.h"
+#include "COlveskSaveFilesDlg.h"
 #include "SmallImageList.h"
 
 #include <DesktopCalls.h>
@@ -49,6 +50,7 @@ std::intptr_t COlveskFilePreviewDlg::OnScanEntry(std::uintptr_t wParam, std::int
     const int row = rows.AppendItem(name, m_fileInfo.GetIconIndex(name));
     rows.SetItemText(row, 1, QString::number(info.nCompressedSize));
     rows.SetItemText(row, 2, QString::number(info.nUncompressedSize));
+    rows.SetItemData(row, info.nHeaderOffset); // what the save page hands to the recovery
     m_lstFiles.EnsureVisible(rows.GetItemCount() - 1);
     return 1;
 }
@@ -72,7 +74,7 @@ void COlveskFilePreviewDlg::OnHome() {
         GoHome();
 }
 
-// The save page plugs in here; until then Next only refuses while a worker runs.
 void COlveskFilePreviewDlg::OnNext() {
-    IsBusy(QStringLiteral("next"));
+    if (!IsBusy(QStringLiteral("next")))
+        CreateNextPage(m_pSaveFilesDlg);
 }

@@ -6,12 +6,15 @@
 
 #include <WizardPage.h>
 
+#include <QPointer>
+
 #include <cstdint>
 
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QTableView;
+class COlveskSaveFilesDlg;
 
 namespace zr {
 struct RecoveredEntry;
@@ -70,4 +73,5 @@ private:
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;
     QString m_strArchivePath;
+    QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
 };

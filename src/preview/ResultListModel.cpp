@@ -54,6 +54,15 @@ int ResultListModel::ItemImage(int row) const {
     return row >= 0 && row < GetItemCount() ? m_rows[row].image : 0;
 }
 
+void ResultListModel::SetItemData(int row, std::int64_t data) {
+    if (row >= 0 && row < GetItemCount())
+        m_rows[row].data = data;
+}
+
+std::int64_t ResultListModel::GetItemData(int row) const {
+    return row >= 0 && row < GetItemCount() ? m_rows[row].data : 0;
+}
+
 void ResultListModel::DeleteAllItems() {
     m_publishTimer.stop();
     beginResetModel();

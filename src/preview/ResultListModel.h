@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <array>
+#include <cstdint>
 #include <deque>
 
 namespace zr {
@@ -32,6 +33,9 @@ public:
     void SetItemText(int row, int column, const QString& text);
     QString ItemText(int row, int column) const;
     int ItemImage(int row) const;
+    // A number kept with the row and never shown: the offset of the entry's local header.
+    void SetItemData(int row, std::int64_t data);
+    std::int64_t GetItemData(int row) const;
     void DeleteAllItems();
 
     // Tells the views about the rows added since the last call. Runs by itself shortly after an append.
@@ -47,6 +51,7 @@ private:
     struct Row {
         std::array<QString, kMaxColumns> texts;
         int image = 0;
+        std::int64_t data = 0;
     };
 
     QStringList m_headings;

@@ -1,0 +1,228 @@
+// The save page: where the output goes, and Save, which recovers the listed entries on a worker thread.
+#include "COlveskSaveFilesDlg.h"
+
+#include "DestinationCheck.h"
+#include "SaveMessage.h"
+#include "SaveOperation.h"
+
+#include <COlveskArchiveRepProjApp.h>
+#include <COlveskFilePreviewDlg.h>
+#include <DesktopCalls.h>
+#include <MessageBoxCodes.h>
+#include <ScanEntries.h>
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include <system_error>
+#include <thread>
+
+int COlveskSaveFilesDlg::s_nActiveRuns = 0;
+
+namespace {
+constexpr int kPerMille = 1000;
+} // namespace
+
+COlveskSaveFilesDlg::COlveskSaveFilesDlg(zr::WizardPage* creator)
+    : WizardPage(kTemplate, creator), m_btnStop(Control<QAbstractButton>(kStop)),
+      m_btnSave(Control<QAbstractButton>(kSave)), m_chkOriginalFolder(Control<QCheckBox>(kOriginalFolder)),
+      m_edtDestination(Control<QLineEdit>(kDestination)), m_prgArchives(Control<QProgressBar>(kArchivesBar)),
+      m_stcArchive(Control<QLabel>(kArchiveLabel)), m_nInputMode(0), m_stcWait(Control<QLabel>(kWait)),
+      m_prgEntry(Control<QProgressBar>(kEntryBar)), m_stcEntry(Control<QLabel>(kEntryLabel)),
+      m_btnBrowse(Control<QAbstractButton>(kBrowse)), m_btnInfo(Control<QAbstractButton>(kInfo)) {
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
+    OnCommand(kOriginalFolder, this, &COlveskSaveFilesDlg::OnOriginalFolder);
+    OnCommand(kInfo, this, &COlveskSaveFilesDlg::OnInfo);
+    OnCommand(kBrowse, this, &COlveskSaveFilesDlg::OnBrowse);
+    OnCommand(kSave, this, &COlveskSaveFilesDlg::OnSave);
+    OnInitDialog();
+}
+
+// The page sets no range on its bars: the save operation does when it shows them.
+void COlveskSaveFilesDlg::OnInitDialog() {
+    m_stcWait->hide();
+    m_btnStop->hide();
+    for (QProgressBar* bar : {m_prgArchives, m_prgEntry}) {
+        bar->setValue(bar->minimum());
+        bar->hide();
+    }
+    m_stcArchive->hide();
+    m_stcEntry->hide();
+    m_nInputMode = theApp.m_nInputMode;
+    m_strZipPath = theApp.m_strZipPath;
+    theApp.RemoveTempDir();
+}
+
+// The edit keeps its text while it is disabled.
+void COlveskSaveFilesDlg::OnOriginalFolder() {
+    const bool own = m_chkOriginalFolder->isChecked();
+    m_edtDestination->setEnabled(!own);
+    m_btnBrowse->setEnabled(!own);
+}
+
+void COlveskSaveFilesDlg::OnInfo() {
+    m_btnInfo->setToolTip(Text(QStringLiteral("infoClicked")));
+}
+
+// A cancelled browser, or a choice that is not an existing folder once trimmed, leaves the edit as it was.
+void COlveskSaveFilesDlg::OnBrowse() {
+    if (IsBusy(QStringLiteral("browse")))
+        return;
+    const QString folder = zr::BrowseForFolder(this, Text(QStringLiteral("browseTitle"))).trimmed();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        m_edtDestination->setText(folder);
+}
+
+std::intptr_t COlveskSaveFilesDlg::OnScanProgress(std::uintptr_t wParam, std::intptr_t) {
+    const int progress = static_cast<int>(wParam);
+    if (progress > 0)
+        m_prgEntry->setValue(progress);
+    return 1;
+}
+
+void COlveskSaveFilesDlg::OnSave() {
+    if (theApp.m_nRunning.load(std::memory_order_relaxed) == 1 || s_nActiveRuns > 0) {
+        zr::ShowMessageBox(this, Text(QStringLiteral("previousRun")), AppTitle(), zr::MB_ICONINFORMATION);
+        return;
+    }
+    std::optional<zr::SaveJob> job = MakeJob();
+    if (job && !job->items.empty())
+        StartSave(std::move(*job));
+}
+
+std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
+    QStringList archives;
+    if (m_nInputMode == 1)
+        archives << m_strZipPath;
+    else if (m_nInputMode == 2 && theApp.m_pFileList != nullptr)
+        for (int row = 0; row < theApp.m_pFileList->topLevelItemCount(); ++row)
+            archives << theApp.m_pFileList->topLevelItem(row)->text(0);
+    const bool own = m_chkOriginalFolder->isChecked();
+    const QString chosen = m_edtDestination->text();
+    if (!own && !AcceptDestination(chosen))
+        return std::nullopt;
+    zr::SaveJob job;
+    job.mode = theApp.m_nRecoveryMode == 2 ? zr::recover::RecoveryMode::Advanced : zr::recover::RecoveryMode::Standard;
+    for (const QString& archive : archives) {
+        zr::SaveItem item;
+        item.archivePath = archive;
+        item.destinationFolder = own ? QFileInfo(archive).absolutePath() : QFileInfo(chosen).absoluteFilePath();
+        if (own && !AcceptDestination(item.destinationFolder))
+            return std::nullopt;
+        if (m_nInputMode == 1)
+            item.headerOffsets = ListedHeaderOffsets();
+        job.items.push_back(std::move(item));
+    }
+    return job;
+}
+
+// Shows why nothing can be saved into folder, if so.
+bool COlveskSaveFilesDlg::AcceptDestination(const QString& folder) {
+    QString text;
+    switch (zr::CheckDestination(folder)) {
+    case zr::DestinationProblem::None:
+        return true;
+    case zr::DestinationProblem::Empty:
+        text = Text(QStringLiteral("noDestination"));
+        break;
+    case zr::DestinationProblem::NotFolder:
+        text = Text(QStringLiteral("notFolder")).arg(folder);
+        break;
+    case zr::DestinationProblem::NotWritable:
+        text = Text(QStringLiteral("notWritable")).arg(folder);
+        break;
+    }
+    zr::ShowMessageBox(this, text, AppTitle(), zr::MB_ICONINFORMATION);
+    return false;
+}
+
+// The entries the preview page listed: its rows after a Standard scan, the Advanced scan's records otherwise.
+// None when this page was not opened from a preview, and the run then searches the archive itself.
+std::optional<std::vector<std::int64_t>> COlveskSaveFilesDlg::ListedHeaderOffsets() const {
+    if (theApp.m_nRecoveryMode == 2)
+        return zr::recover::HeaderOffsetsOf(theApp.m_vecRecovered);
+    const auto* preview = qobject_cast<const COlveskFilePreviewDlg*>(Creator());
+    if (preview == nullptr)
+        return std::nullopt;
+    const zr::ResultListModel& rows = preview->List().Model();
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(static_cast<std::size_t>(rows.GetItemCount()));
+    for (int row = 0; row < rows.GetItemCount(); ++row)
+        offsets.push_back(rows.GetItemData(row));
+    return offsets;
+}
+
+// The running look and the flag are set here, on the UI thread, so that no click between this press and the
+// worker's start can navigate away or start a second run.
+void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
+    ShowRunningLook(static_cast<int>(job.items.size()));
+    theApp.m_nRunning.store(1, std::memory_order_relaxed);
+    ++s_nActiveRuns;
+    Hold();
+    try {
+        std::thread([this, job = std::move(job)]() mutable {
+            zr::SaveOperation(*this, std::move(job), theApp.m_nRunning).Run();
+            Release();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread could be started: nothing ran.
+        RestoreIdleState();
+        Release();
+    }
+}
+
+void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
+    m_btnSave->hide();
+    m_btnStop->show();
+    m_stcWait->show();
+    m_prgArchives->setRange(0, archives);
+    m_prgArchives->setValue(0);
+    m_prgEntry->setRange(0, kPerMille);
+    m_prgEntry->setValue(0);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_prgArchives, m_stcArchive, m_prgEntry, m_stcEntry})
+        control->show();
+}
+
+void COlveskSaveFilesDlg::ShowArchive(int index, int count, const QString& path) {
+    m_prgArchives->setValue(index);
+    m_stcArchive->setText(Text(QStringLiteral("archiveLabel")).arg(index + 1).arg(count).arg(path));
+    m_prgEntry->setValue(0);
+    m_stcEntry->clear();
+}
+
+void COlveskSaveFilesDlg::ShowEntry(const QString& name) {
+    m_stcEntry->setText(Text(QStringLiteral("entryLabel")).arg(name));
+}
+
+void COlveskSaveFilesDlg::RestoreIdleState() {
+    m_btnStop->hide();
+    m_btnSave->show();
+    m_stcWait->hide();
+    for (QProgressBar* bar : {m_prgArchives, m_prgEntry}) {
+        bar->setValue(bar->minimum());
+        bar->hide();
+    }
+    for (QLabel* label : {m_stcArchive, m_stcEntry}) {
+        label->clear();
+        label->hide();
+    }
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
+    --s_nActiveRuns;
+}
+
+// The run is over before its message shows: the page is idle and the flag down while the user reads it.
+void COlveskSaveFilesDlg::EndSave(zr::recover::RecoveryMode mode, int archives,
+                                  const std::vector<zr::SaveResult>& results) {
+    RestoreIdleState();
+    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results);
+    if (message.folderToOpen.isEmpty()) {
+        zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
+        return;
+    }
+    if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES)
+        zr::OpenAddress(message.folderToOpen);
+}

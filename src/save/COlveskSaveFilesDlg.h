@@ -1,0 +1,81 @@
+// The save page: where the output goes (a chosen folder or each archive's own), and Save, which recovers the
+// listed entries on a worker thread while the page shows its progress.
+#pragma once
+
+#include "SaveJob.h"
+
+#include <WizardPage.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QAbstractButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+class COlveskSaveFilesDlg : public zr::WizardPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 132;
+    static constexpr int kInfo = 1008;
+    static constexpr int kStop = 1009;
+    static constexpr int kBack = 1010;
+    static constexpr int kBrowse = 1011;
+    static constexpr int kOriginalFolder = 1012;
+    static constexpr int kEntryLabel = 1013;
+    static constexpr int kArchivesBar = 1014;
+    static constexpr int kDestination = 1016;
+    static constexpr int kEntryBar = 1017;
+    static constexpr int kArchiveLabel = 1028;
+    static constexpr int kHome = 1031;
+    static constexpr int kWait = 1032;
+    static constexpr int kSave = 1034;
+
+    explicit COlveskSaveFilesDlg(zr::WizardPage* creator);
+
+    // Moves the bar of the archive being saved; values of 0 or less change nothing. Returns 1.
+    std::intptr_t OnScanProgress(std::uintptr_t wParam, std::intptr_t lParam);
+    void OnSave();
+
+    // The save worker's steps, each run on the UI thread while the worker waits.
+    void ShowArchive(int index, int count, const QString& path);
+    void ShowEntry(const QString& name);
+    void EndSave(zr::recover::RecoveryMode mode, int archives, const std::vector<zr::SaveResult>& results);
+
+private:
+    void OnInitDialog();
+    void OnOriginalFolder();
+    void OnInfo();
+    void OnBrowse();
+
+    // The job of this press of Save; none when a destination was refused (the message has been shown).
+    std::optional<zr::SaveJob> MakeJob();
+    bool AcceptDestination(const QString& folder);
+    std::optional<std::vector<std::int64_t>> ListedHeaderOffsets() const;
+    void StartSave(zr::SaveJob job);
+    void ShowRunningLook(int archives);
+    void RestoreIdleState();
+
+    QAbstractButton* m_btnStop;
+    QAbstractButton* m_btnSave;
+    QCheckBox* m_chkOriginalFolder;
+    QLineEdit* m_edtDestination;
+    QProgressBar* m_prgArchives;
+    QLabel* m_stcArchive;
+    int m_nInputMode;
+    QString m_strZipPath;
+    QLabel* m_stcWait;
+    QProgressBar* m_prgEntry;
+    QLabel* m_stcEntry;
+    QAbstractButton* m_btnBrowse;
+    QAbstractButton* m_btnInfo;
+
+    // Save workers between their start and their last change of the running flag. A worker told to stop may
+    // still be finishing while the user opens a new save page; Save is refused until it has ended, so that its end
+    // never lowers the flag of a new run.
+    static int s_nActiveRuns;
+};

@@ -1,0 +1,35 @@
+// What one press of Save asks for: the output form and, per archive, where it is, where its output goes and
+// which entries the scan listed.
+#pragma once
+
+#include <RecoveryRequest.h>
+#include <RecoverySummary.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace zr {
+
+struct SaveItem {
+    QString archivePath;
+    QString destinationFolder;
+    // The local header offsets the preview listed; none: the archive was not scanned, the run searches it.
+    std::optional<std::vector<std::int64_t>> headerOffsets;
+};
+
+struct SaveJob {
+    recover::RecoveryMode mode = recover::RecoveryMode::Standard;
+    std::vector<SaveItem> items;
+};
+
+// What became of one archive of the job.
+struct SaveResult {
+    QString archivePath;
+    QString destinationFolder;
+    recover::RecoverySummary summary;
+};
+
+} // namespace zr

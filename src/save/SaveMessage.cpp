@@ -1,0 +1,155 @@
+// The one message at the end of a save.
+#include "SaveMessage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace zr {
+
+namespace {
+
+using recover::RecoverError;
+using recover::RecoveryMode;
+using recover::RecoverySummary;
+
+QString LocalPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+bool Failed(const SaveResult& result) {
+    return result.summary.failure != RecoverError::None;
+}
+
+bool WroteSomething(const SaveResult& result) {
+    return !result.summary.outputPath.empty() || !result.summary.reportPath.empty();
+}
+
+// Builds the text paragraph by paragraph; empty paragraphs leave no blank lines.
+class Paragraphs {
+public:
+    explicit Paragraphs(const QHash<QString, QString>& texts) : m_texts(texts) {}
+
+    QString Text(const char* name) const { return m_texts.value(QString::fromLatin1(name)); }
+    void Add(const QString& line) { m_current << line; }
+    void Add(const char* name) { Add(Text(name)); }
+    void Add(const char* name, const QString& value) { Add(Text(name).arg(value)); }
+    void End() {
+        if (!m_current.isEmpty())
+            m_done << m_current.join(u'\n');
+        m_current.clear();
+    }
+    QString Joined() {
+        End();
+        return m_done.join(QStringLiteral("\n\n"));
+    }
+
+    void Counts(const RecoverySummary& counts) {
+        Add("verified", QString::number(counts.verified));
+        if (counts.notVerified > 0)
+            Add("notVerified", QString::number(counts.notVerified));
+        Add("damaged", QString::number(counts.damaged));
+        Add("leftOut", QString::number(counts.leftOut));
+        End();
+    }
+
+private:
+    const QHash<QString, QString>& m_texts;
+    QStringList m_current;
+    QStringList m_done;
+};
+
+void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
+    const RecoverySummary& summary = result.summary;
+    if (Failed(result)) {
+        text.Add(QString::fromStdString(summary.failureMessage));
+        text.Add("notTouched");
+        text.End();
+    }
+    if (summary.Entries() > 0)
+        text.Counts(summary);
+    const bool standard = mode == RecoveryMode::Standard;
+    if (!summary.outputPath.empty()) {
+        text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
+        if (summary.stopped && !standard)
+            text.Add("keptRecovered");
+    } else if (!Failed(result)) {
+        text.Add(standard ? "nothingKeptRepaired" : "nothingSavedRecovered");
+    }
+    if (!summary.reportPath.empty())
+        text.Add("report", LocalPath(summary.reportPath));
+    text.End();
+}
+
+void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResult>& results) {
+    RecoverySummary totals;
+    int saved = 0;
+    for (const SaveResult& result : results) {
+        totals.verified += result.summary.verified;
+        totals.notVerified += result.summary.notVerified;
+        totals.damaged += result.summary.damaged;
+        totals.leftOut += result.summary.leftOut;
+        saved += result.summary.outputPath.empty() ? 0 : 1;
+    }
+    text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
+    text.End();
+    text.Counts(totals);
+    const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
+    for (const SaveResult& result : results) {
+        if (Failed(result))
+            text.Add(text.Text("archiveFailure")
+                         .arg(QFileInfo(result.archivePath).fileName(),
+                              QString::fromStdString(result.summary.failureMessage)));
+    }
+    if (anyFailed)
+        text.Add("notTouched");
+    text.End();
+}
+
+// The one folder that holds what was written, or empty when nothing was written or it went to several folders.
+QString FolderToOpen(RecoveryMode mode, const std::vector<SaveResult>& results) {
+    QString folder;
+    for (const SaveResult& result : results) {
+        if (!WroteSomething(result))
+            continue;
+        if (!folder.isEmpty() && folder != result.destinationFolder)
+            return {};
+        folder = result.destinationFolder;
+    }
+    // One archive's recovered files: their own folder is what the user wants to see.
+    if (results.size() == 1 && mode == RecoveryMode::Advanced && !results[0].summary.outputPath.empty())
+        return LocalPath(results[0].summary.outputPath);
+    return folder;
+}
+
+} // namespace
+
+SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryMode mode, int archives,
+                                 const std::vector<SaveResult>& results) {
+    Paragraphs text(texts);
+    const bool stopped =
+        static_cast<int>(results.size()) < archives ||
+        std::any_of(results.begin(), results.end(), [](const SaveResult& r) { return r.summary.stopped; });
+    const bool allFailed = !results.empty() && std::all_of(results.begin(), results.end(), Failed);
+    text.Add(stopped ? "stopped" : allFailed ? "failed" : "completed");
+    text.End();
+    if (archives == 1 && results.size() == 1)
+        OneArchive(text, mode, results[0]);
+    else
+        SeveralArchives(text, archives, results);
+    SaveMessage message;
+    message.folderToOpen = FolderToOpen(mode, results);
+    if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {
+        const bool oneFolder = !message.folderToOpen.isEmpty();
+        text.Add(oneFolder ? text.Text("outputFolder").arg(message.folderToOpen) : text.Text("outputBeside"));
+        text.End();
+    }
+    if (!message.folderToOpen.isEmpty())
+        text.Add("openFolder");
+    message.text = text.Joined();
+    return message;
+}
+
+} // namespace zr

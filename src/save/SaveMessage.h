@@ -1,0 +1,24 @@
+// The one message at the end of a save: what was saved and where, what a stop kept, what failed.
+#pragma once
+
+#include "SaveJob.h"
+
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+namespace zr {
+
+struct SaveMessage {
+    QString text;
+    // The folder the user is offered to open; empty when nothing was written.
+    QString folderToOpen;
+
+    // texts: the save page's texts by name. archives: how many archives the job had; results holds those that
+    // were started, in order.
+    static SaveMessage Compose(const QHash<QString, QString>& texts, recover::RecoveryMode mode, int archives,
+                               const std::vector<SaveResult>& results);
+};
+
+} // namespace zr

@@ -1,0 +1,59 @@
+// The save operation: the archives of a job recovered one after the other on a worker thread.
+#include "SaveOperation.h"
+
+#include "COlveskSaveFilesDlg.h"
+#include "SaveProgress.h"
+
+#include <RecoveryEngine.h>
+#include <UiThreadCall.h>
+
+#include <QFile>
+
+#include <exception>
+
+namespace zr {
+
+namespace {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running)
+    : m_page(page), m_job(std::move(job)), m_running(running),
+      m_unexpectedError(page.Text(QStringLiteral("unexpectedError")).toStdString()) {}
+
+void SaveOperation::Run() {
+    const int count = static_cast<int>(m_job.items.size());
+    std::vector<SaveResult> results;
+    for (int i = 0; i < count && m_running.load(std::memory_order_relaxed) != 0; ++i) {
+        const SaveItem& item = m_job.items[static_cast<std::size_t>(i)];
+        CallOnUiThread(&m_page, [&] { m_page.ShowArchive(i, count, item.archivePath); });
+        results.push_back(SaveOne(item));
+    }
+    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, results); });
+}
+
+SaveResult SaveOperation::SaveOne(const SaveItem& item) {
+    SaveResult result;
+    result.archivePath = item.archivePath;
+    result.destinationFolder = item.destinationFolder;
+    recover::RecoveryRequest request;
+    request.archivePath = LocalPath(item.archivePath);
+    request.mode = m_job.mode;
+    request.headerOffsets = item.headerOffsets;
+    request.destinationFolder = LocalPath(item.destinationFolder);
+    SaveProgress progress(m_page);
+    try {
+        result.summary = recover::RecoveryEngine(m_running, &progress).Run(request);
+    } catch (const std::exception& error) {
+        // Out of memory and the like: the archive is reported failed instead of ending the program.
+        result.summary.failure = recover::RecoverError::OutputWrite;
+        result.summary.failureMessage = m_unexpectedError + " (" + error.what() + ")";
+    }
+    return result;
+}
+
+} // namespace zr

@@ -1,0 +1,30 @@
+// The save operation: the archives of a job recovered one after the other on a worker thread, the page shown
+// each step, and the page handed the results at the end.
+#pragma once
+
+#include "SaveJob.h"
+
+#include <atomic>
+
+class COlveskSaveFilesDlg;
+
+namespace zr {
+
+class SaveOperation {
+public:
+    // running: the program's running flag; 0 stops the run between and inside entries.
+    SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running);
+
+    // On the worker thread. Ends with the page's EndSave, the last use of the page but its release.
+    void Run();
+
+private:
+    SaveResult SaveOne(const SaveItem& item);
+
+    ::COlveskSaveFilesDlg& m_page;
+    SaveJob m_job;
+    const std::atomic<int>& m_running;
+    std::string m_unexpectedError;
+};
+
+} // namespace zr
