@@ -243,18 +243,19 @@ void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header,
 }
 
 // The sizes from a ZIP64 record when it is the first record of the extra area; a short record gives what it holds.
+// Only the record's id, data size and first 16 data bytes matter, so only they are read.
 void StandardScan::ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed) {
     if (m_file.GetPosition() + extraLength >= m_length)
         return;
-    std::vector<std::uint8_t> extra(extraLength + 1u, 0);
-    m_file.Read(extra.data(), extraLength);
-    if (extraLength < 4 || Get16(extra.data()) != kZip64ExtraId)
+    std::uint8_t extra[20] = {};
+    m_file.Read(extra, std::min<std::size_t>(extraLength, sizeof extra));
+    if (extraLength < 4 || Get16(extra) != kZip64ExtraId)
         return;
-    const std::size_t usable = std::min<std::size_t>(Get16(extra.data() + 2), extraLength - 4u);
+    const std::size_t usable = std::min<std::size_t>(Get16(extra + 2), extraLength - 4u);
     if (usable >= 8)
-        uncompressed = static_cast<std::int64_t>(Get64(extra.data() + 4));
+        uncompressed = static_cast<std::int64_t>(Get64(extra + 4));
     if (usable >= 16)
-        compressed = static_cast<std::int64_t>(Get64(extra.data() + 12));
+        compressed = static_cast<std::int64_t>(Get64(extra + 12));
 }
 
 std::u16string StandardScan::ReadName(std::uint16_t nameLength) {
