@@ -24,6 +24,9 @@ public:
     // "many.zip": count small stored entries, without its central directory.
     QString ManySmall(int count);
 
+    // name zipped from files (name to bytes) with make_test_zip.py's options, in a folder of its own.
+    QString Zip(const QString& name, const QMap<QString, QByteArray>& files, const QStringList& options);
+
     static QByteArray Read(const QString& path);
     static bool Write(const QString& path, const QByteArray& bytes);
     // unzip -t's exit status: 0 when every entry tests good.
@@ -32,8 +35,6 @@ public:
     static QStringList UnzipNames(const QString& archive);
 
 private:
-    QString Zip(const QString& name, const QMap<QString, QByteArray>& files, const QStringList& options);
-
     QString m_folder;
     int m_nArchives = 0;
     QMap<QString, QByteArray> m_road;
