@@ -1,6 +1,6 @@
 #!/bin/sh
-# Builds the project, then scans the bundled example of a damaged archive with the command-line tool.
+# Builds the project, then starts the window program.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/build.sh
-exec build/src/cli/zip-repair-cli scan res/examples/damaged.zip "$@"
+exec build/bin/zip-repair "$@"

@@ -5,6 +5,7 @@
 #include "DialogUnits.h"
 #include "TextTable.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -31,6 +32,20 @@ void TemplateDialog::Build() {
             m_controls.insert(control.id, widget);
         }
     }
+    AddBorder();
+}
+
+// A thin line around the dialog, over its controls, so that a page without a window frame still ends
+// visibly on a dark desktop.
+void TemplateDialog::AddBorder() {
+    auto* border = new QFrame(this);
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QPalette palette = border->palette();
+    palette.setColor(QPalette::WindowText, QColor(96, 96, 102));
+    border->setPalette(palette);
+    border->setGeometry(rect());
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    border->raise();
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {

@@ -44,6 +44,7 @@ protected:
 
 private:
     void Build();
+    void AddBorder();
 
     DialogTemplate m_template;
     QHash<int, QWidget*> m_controls;

@@ -54,6 +54,7 @@ int IdOf(QMessageBox::StandardButton button) {
 MessageBoxAnswer QtDesktop::MessageBox(const MessageBoxRequest& request) {
     QMessageBox box(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton, request.owner);
     AddButtons(box, request.style);
+    box.setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid rgb(96, 96, 102); }"));
     if (!request.checkLabel.isEmpty()) {
         box.setCheckBox(new QCheckBox(request.checkLabel, &box));
     }

@@ -53,6 +53,7 @@ private:
     void StartScan();
     static unsigned StandardScanThreadProc(COlveskFilePreviewDlg* page);
     static unsigned AdvancedScanThreadProc(COlveskFilePreviewDlg* page);
+    static unsigned ListAdvancedScan(COlveskFilePreviewDlg* page, const QString& path);
 
     // Worker-thread steps; each control change runs on the UI thread before the worker goes on.
     void ShowRunningLook();

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <mutex>
 #include <string_view>
@@ -58,12 +59,7 @@ void COlveskFilePreviewDlg::StartScan() {
     if (proc == nullptr)
         return;
     std::thread worker([this, proc] {
-        try {
-            proc(this);
-        } catch (const std::exception&) {
-            // Out of memory while listing: the page must not stay in its running look with the flag raised.
-            RestoreIdleState();
-        }
+        proc(this);
         Release();
     });
     // The worker holds the page: a page its creator replaces meanwhile is hidden and deleted after the worker.
@@ -89,7 +85,10 @@ unsigned COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* pa
         zip.m_nStartOffset = theApp.m_nScanStart;
         zip.m_nEndOffset = theApp.m_nScanEnd;
         if (!zip.ScanArchive(path)) {
-            zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
+            // The box runs on the UI thread while this worker waits for it to be closed.
+            page->Ui([page] {
+                zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
+            });
         }
     } catch (const std::exception&) {
         page->RestoreIdleState();
@@ -106,6 +105,18 @@ unsigned COlveskFilePreviewDlg::AdvancedScanThreadProc(COlveskFilePreviewDlg* pa
     page->ShowRunningLook();
     const std::lock_guard slot(ScanSlot());
     theApp.m_nRunning.store(1, std::memory_order_relaxed);
+    try {
+        return ListAdvancedScan(page, path);
+    } catch (const std::exception&) {
+        // Out of memory while listing: the page must not stay in its running look with the flag raised.
+        page->RestoreIdleState();
+        return 0;
+    }
+}
+
+// The Advanced scan to its end, then one row per entry found; neither step looks at the running flag, so a
+// stop request lets both run to their end.
+unsigned COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, const QString& path) {
     if (!theApp.ScanArchiveAdvanced(path)) {
         page->RestoreIdleState();
         return 0;
@@ -120,7 +131,6 @@ unsigned COlveskFilePreviewDlg::AdvancedScanThreadProc(COlveskFilePreviewDlg* pa
         page->m_progress->setRange(0, count);
         page->m_progress->setValue(0);
     });
-    // Neither the scan nor this loop looks at the running flag: a stop request lets both run to their end.
     for (int i = 0; i < count; ++i) {
         const zr::RecoveredEntry entry = theApp.m_vecRecovered[static_cast<std::size_t>(i)];
         page->AddRecoveredRow(entry, i);

@@ -11,7 +11,8 @@ namespace zr {
 
 namespace {
 
-constexpr std::size_t kViewCapacity = 4 * 1024 * 1024;
+// Enough for one signature window; real scans use far more.
+constexpr std::size_t kMinimumCapacity = 16;
 constexpr std::uint16_t kDeflate = 8;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
@@ -35,15 +36,14 @@ std::uint32_t Saturate32(std::uint64_t v) {
 
 // The name as the record holds it: widened, slashes turned into backslashes, at most 1023 units.
 void StoreName(const std::uint8_t* name, std::size_t length, RecoveredEntry& entry) {
-    const std::size_t n = std::min(length, kNameUnits);
-    for (std::size_t i = 0; i < n && name[i] != 0; ++i)
+    for (std::size_t i = 0; i < length && name[i] != 0; ++i)
         entry.szFileName[i] = name[i] == '/' ? u'\\' : static_cast<char16_t>(name[i]);
 }
 
 } // namespace
 
-AdvancedSearch::AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink)
-    : m_view(source, kViewCapacity), m_length(m_view.Size()), m_sink(sink) {}
+AdvancedSearch::AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink, std::size_t capacity)
+    : m_view(source, std::max<std::size_t>(capacity, kMinimumCapacity)), m_length(m_view.Size()), m_sink(sink) {}
 
 void AdvancedSearch::Run() {
     std::int64_t position = 0;
@@ -75,18 +75,20 @@ std::int64_t AdvancedSearch::FindSignature(std::int64_t from, bool orDescriptor)
 // Reads the header whose signature is at offset and sets where the search goes on. False when the file ends
 // inside the fixed header or the name: the search ends there.
 bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
-    std::size_t available = 0;
-    const std::uint8_t* fixed = m_view.Load(offset, kLocalHeaderSize, available);
-    if (available < kLocalHeaderSize)
+    std::uint8_t fixed[kLocalHeaderSize];
+    if (m_view.Copy(offset, fixed, sizeof fixed) < sizeof fixed)
         return false;
     const LocalFileHeader header = DecodeLocalFileHeader(fixed);
     const std::int64_t nameStart = offset + static_cast<std::int64_t>(kLocalHeaderSize);
-    const std::uint8_t* name = m_view.Load(nameStart, header.nameLength, available);
-    if (available < header.nameLength)
+    if (m_length - nameStart < header.nameLength)
         return false;
+    // Only the units the record holds are needed.
+    std::uint8_t name[kNameUnits] = {};
+    const std::size_t stored = std::min<std::size_t>(header.nameLength, kNameUnits);
+    m_view.Copy(nameStart, name, stored);
     RecoveredEntry entry;
     std::memset(&entry, 0, sizeof entry); // the record is zero-filled, padding included
-    StoreName(name, header.nameLength, entry);
+    StoreName(name, stored, entry);
     const std::int64_t afterName = nameStart + header.nameLength;
     std::uint64_t compressed = header.compressedSize;
     std::uint64_t uncompressed = header.uncompressedSize;

@@ -14,7 +14,10 @@ namespace zr {
 
 class AdvancedSearch {
 public:
-    AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink);
+    // capacity: the bytes read at a time (small ones let tests and fuzzers reach the seams between blocks).
+    AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink, std::size_t capacity = kDefaultCapacity);
+
+    static constexpr std::size_t kDefaultCapacity = 4 * 1024 * 1024;
 
     // Hands over a record for every entry with a non-zero size; a failed read raises ArchiveReadError.
     void Run();

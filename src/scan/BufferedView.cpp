@@ -6,8 +6,10 @@
 
 namespace zr {
 
+// A small source gets a block of its own size.
 BufferedView::BufferedView(ByteSource& source, std::size_t capacity)
-    : m_source(source), m_size(source.Size()), m_block(capacity) {}
+    : m_source(source), m_size(source.Size()),
+      m_block(static_cast<std::size_t>(std::clamp<std::int64_t>(m_size, 16, static_cast<std::int64_t>(capacity)))) {}
 
 const std::uint8_t* BufferedView::Load(std::int64_t offset, std::size_t need, std::size_t& available) {
     const std::int64_t left = offset < m_size ? m_size - offset : 0;
@@ -24,11 +26,19 @@ const std::uint8_t* BufferedView::Load(std::int64_t offset, std::size_t need, st
 }
 
 std::size_t BufferedView::Copy(std::int64_t offset, void* out, std::size_t count) {
-    std::size_t available = 0;
-    const std::uint8_t* p = Load(offset, count, available);
-    const std::size_t n = std::min(count, available);
-    std::memcpy(out, p, n);
-    return n;
+    auto* to = static_cast<std::uint8_t*>(out);
+    std::size_t done = 0;
+    while (done < count) {
+        std::size_t available = 0;
+        const std::int64_t at = offset + static_cast<std::int64_t>(done);
+        const std::uint8_t* p = Load(at, std::min(count - done, m_block.size()), available);
+        const std::size_t n = std::min(count - done, available);
+        if (n == 0)
+            break;
+        std::memcpy(to + done, p, n);
+        done += n;
+    }
+    return done;
 }
 
 } // namespace zr

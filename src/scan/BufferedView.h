@@ -15,9 +15,9 @@ public:
 
     std::int64_t Size() const { return m_size; }
     // The bytes from offset to the end of the loaded block, reloading from offset unless at least
-    // min(need, bytes left in the source) of them are loaded already. need is at most the capacity.
+    // min(need, bytes left in the source) of them are loaded already. need is at most 16 or the capacity.
     const std::uint8_t* Load(std::int64_t offset, std::size_t need, std::size_t& available);
-    // Copies up to count bytes from offset (count at most the capacity); returns how many, fewer at the end.
+    // Copies up to count bytes from offset; returns how many, fewer at the end.
     std::size_t Copy(std::int64_t offset, void* out, std::size_t count);
 
 private:

@@ -36,8 +36,9 @@ std::uint64_t Get64(const std::uint8_t* p) {
 } // namespace
 
 StandardScan::StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
-                           const std::atomic<int>& running)
-    : m_file(file), m_offsets(offsets), m_target(target), m_running(running) {}
+                           const std::atomic<int>& running, std::size_t tailBlock)
+    : m_file(file), m_offsets(offsets), m_target(target), m_running(running),
+      m_tailBlock(std::clamp<std::size_t>(tailBlock, 4, kDefaultTailBlock)) {}
 
 bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     m_length = m_file.GetLength();
@@ -47,7 +48,9 @@ bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     const bool endInRange = endOffset != 0 && startOffset < endOffset && endOffset <= m_length;
     const std::int64_t range = endInRange ? endOffset - startOffset : m_length - startOffset;
     m_file.Seek(start);
-    m_buffer.resize(kChunkSize);
+    // Without a whole chunk in the range, only the tail is read: a buffer of the file's size is enough.
+    m_buffer.resize(range >= kChunkSize ? kChunkSize
+                                        : static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 4, kChunkSize)));
     m_pos = start;
     SearchChunks(range / kChunkSize);
     SearchTail(start + range);
@@ -149,7 +152,8 @@ void StandardScan::SearchTail(std::int64_t rangeEnd) {
     std::int64_t x = m_file.GetPosition();
     const std::int64_t delta = m_pos - x;
     while (x <= rangeEnd - 4) {
-        const std::size_t want = static_cast<std::size_t>(std::min(kChunkSize, rangeEnd - x));
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::int64_t>(std::min(m_tailBlock, m_buffer.size()), rangeEnd - x));
         m_file.Seek(x);
         const std::size_t got = m_file.Read(m_buffer.data(), want);
         const std::uint8_t* begin = m_buffer.data();

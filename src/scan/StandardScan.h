@@ -13,8 +13,11 @@ namespace zr {
 
 class StandardScan {
 public:
+    // tailBlock: the bytes the tail pass reads at a time (small ones let tests reach the seams between blocks).
     StandardScan(ArchiveReader& file, std::vector<std::int64_t>& offsets, ScanTarget* target,
-                 const std::atomic<int>& running);
+                 const std::atomic<int>& running, std::size_t tailBlock = kDefaultTailBlock);
+
+    static constexpr std::size_t kDefaultTailBlock = 1048576;
 
     // The scan's result; a failed read or seek raises ArchiveReadError.
     bool Run(std::int64_t startOffset, std::int64_t endOffset);
@@ -44,6 +47,7 @@ private:
     std::vector<std::uint8_t> m_buffer;
     std::int64_t m_length = 0;
     std::int64_t m_pos = 0; // the position that drives the progress of the search
+    std::size_t m_tailBlock;
     bool m_stopped = false;
 };
 

@@ -5,6 +5,7 @@
 #include "WizardPage.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +30,26 @@ private Q_SLOTS:
         QCOMPARE(app.m_nScanStart, 0);
         QCOMPARE(app.m_nScanEnd, 0);
         QVERIFY(app.m_strTempDir.isEmpty());
+    }
+
+    // The path goes to the scanner as the file system's bytes, so names beyond ASCII open too.
+    void advancedScanFillsTheSharedEntries() {
+        const QString archive = m_tmp.filePath(QStringLiteral("\u00e4rchive.zip"));
+        const int made =
+            QProcess::execute(QStringLiteral("python3"),
+                              {QStringLiteral("-c"),
+                               QStringLiteral("import sys, zipfile\n"
+                                              "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                              "    z.writestr('dir/readme.txt', 'hello ' * 100)\n"
+                                              "    z.writestr('b.bin', b'x')\n"),
+                               archive});
+        QCOMPARE(made, 0);
+        COlveskArchiveRepProjApp app;
+        QVERIFY(app.ScanArchiveAdvanced(archive));
+        QCOMPARE(app.m_vecRecovered.size(), size_t(2));
+        QCOMPARE(QString::fromUtf16(app.m_vecRecovered[0].szFileName), QStringLiteral("dir\\readme.txt"));
+        QCOMPARE(app.m_vecRecovered[0].nUncompressedSize, 600u);
+        QVERIFY(!app.ScanArchiveAdvanced(m_tmp.filePath(QStringLiteral("missing.zip"))));
     }
 
     void secondInstanceIsRefusedWithTheMessageAndNoPage() {

@@ -22,10 +22,19 @@ TEST_P(Differential, SameAsTheLiteralModels) {
     std::mt19937_64 random(static_cast<std::uint64_t>(GetParam()) * 7919u + 17u);
     for (int i = 0; i < 12; ++i) {
         const std::vector<std::uint8_t> bytes = RandomArchive(random);
-        ASSERT_EQ(CompareStandard(RunStandard(bytes), RunReferenceStandard(bytes)), "")
+        const StandardRun standard = RunReferenceStandard(bytes);
+        ASSERT_EQ(CompareStandard(RunStandard(bytes), standard), "")
             << "seed " << GetParam() << " case " << i << " size " << bytes.size();
-        ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes), RunReferenceAdvanced(bytes)), "")
+        const std::size_t tailBlock = 4 + random() % 200;
+        ASSERT_EQ(CompareStandard(RunStandardWithTailBlock(bytes, tailBlock), standard), "")
+            << "seed " << GetParam() << " case " << i << " tail block " << tailBlock;
+        const AdvancedRun reference = RunReferenceAdvanced(bytes);
+        ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes), reference), "")
             << "seed " << GetParam() << " case " << i << " size " << bytes.size();
+        // Small read blocks put block seams everywhere: under signatures, headers, names and descriptors.
+        const std::size_t capacity = 16 + random() % 300;
+        ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes, capacity), reference), "")
+            << "seed " << GetParam() << " case " << i << " capacity " << capacity;
     }
 }
 

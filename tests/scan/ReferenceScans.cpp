@@ -51,7 +51,7 @@ struct Standard {
         const std::int64_t R = (end != 0 && start < end && end <= L) ? end - start : L - start;
         f.Seek(S);
         const std::int64_t N = R / kMiB;
-        std::vector<std::uint8_t> buf(kMiB);
+        std::vector<std::uint8_t> buf(N > 0 ? kMiB : 0);
         std::int64_t pos = S;
         bool stop = false;
         for (std::int64_t k = 0; k < N && Run();) {

@@ -2,8 +2,11 @@
 #include "ScanRuns.h"
 
 #include "AdvancedScan.h"
+#include "AdvancedSearch.h"
+#include "ArchiveReader.h"
 #include "MemorySource.h"
 #include "ReferenceScans.h"
+#include "StandardScan.h"
 #include "Zip.h"
 
 #include <cstring>
@@ -63,6 +66,22 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
     return run;
 }
 
+StandardRun RunStandardWithTailBlock(const std::vector<std::uint8_t>& bytes, std::size_t tailBlock) {
+    std::atomic<int> running{1};
+    ScanRecorder recorder;
+    MemorySource source(bytes.data(), bytes.size());
+    ArchiveReader file;
+    file.Open(source);
+    StandardRun run;
+    try {
+        run.result = StandardScan(file, run.offsets, &recorder, running, tailBlock).Run(0, 0);
+    } catch (const ArchiveReadError&) {
+        run.result = false;
+    }
+    run.messages = recorder.messages;
+    return run;
+}
+
 StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook, std::int64_t start,
                                  std::int64_t end) {
     std::atomic<int> running{1};
@@ -75,10 +94,20 @@ StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const S
     return run;
 }
 
-AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes) {
+AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capacity) {
     MemorySource source(bytes.data(), bytes.size());
     AdvancedRun run;
-    run.result = ScanArchiveAdvanced(source, run.entries);
+    if (capacity == 0) {
+        run.result = ScanArchiveAdvanced(source, run.entries);
+        return run;
+    }
+    const RecoveredEntrySink sink = [&run](const RecoveredEntry& e) { run.entries.push_back(e); };
+    try {
+        AdvancedSearch(source, sink, capacity).Run();
+        run.result = true;
+    } catch (const ArchiveReadError&) {
+        run.result = false;
+    }
     return run;
 }
 

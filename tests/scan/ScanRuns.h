@@ -26,6 +26,8 @@ using StopHook = std::function<void(const ScanMessage&, std::atomic<int>& runnin
 
 StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook = {}, std::int64_t start = 0,
                         std::int64_t end = 0);
+// The scan with the tail pass reading tailBlock bytes at a time.
+StandardRun RunStandardWithTailBlock(const std::vector<std::uint8_t>& bytes, std::size_t tailBlock);
 StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook = {},
                                  std::int64_t start = 0, std::int64_t end = 0);
 
@@ -34,7 +36,8 @@ struct AdvancedRun {
     std::vector<RecoveredEntry> entries;
 };
 
-AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes);
+// capacity: the bytes the scan reads at a time; 0 for the scan as the program runs it.
+AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capacity = 0);
 AdvancedRun RunReferenceAdvanced(const std::vector<std::uint8_t>& bytes);
 
 // Empty when both runs are the same, else a description of the first difference.

@@ -356,7 +356,7 @@ TEST(StandardScan, EntryCarriesItsHeaderFields) {
     zip.Fill(10);
     const StandardRun run = Scan(zip);
     ASSERT_EQ(run.Entries().size(), 1u);
-    const ScanEntryInfo& e = run.Entries()[0];
+    const ScanEntryInfo e = run.Entries()[0];
     EXPECT_EQ(e.nHeaderOffset, 7);
     EXPECT_EQ(e.nFlags, 0x0800);
     EXPECT_EQ(e.nMethod, 8);
