@@ -145,6 +145,10 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         QVERIFY(m_tmp.isValid());
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        // Archives for the tests that neither change them nor write beside them.
+        m_shared = std::make_unique<test::SaveTestArchives>(m_dir.filePath(QStringLiteral("shared")));
+        m_sharedRoad = m_shared->Road();
+        m_sharedLarge = m_shared->Large();
     }
 
     void init() {
@@ -163,7 +167,7 @@ private Q_SLOTS:
     }
 
     void opensIdleWithItsTexts() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         QVERIFY(page->isVisible());
         QVERIFY(m_preview->isHidden());
@@ -208,7 +212,7 @@ private Q_SLOTS:
     }
 
     void advancedRoadRecoversTheOriginals() {
-        Save* page = OpenSavePage(m_archives->Road(), kAdvanced);
+        Save* page = OpenSavePage(m_sharedRoad, kAdvanced);
         QVERIFY(page);
         const QString out = Destination();
         Choose(page, out);
@@ -217,9 +221,9 @@ private Q_SLOTS:
         QVERIFY2(message.contains(QStringLiteral("Verified files: 4\n")), qPrintable(message));
         QVERIFY(message.contains(QStringLiteral("Recovered files folder: %1\n").arg(folder)));
         QVERIFY(m_desktop->Addresses().isEmpty()); // the question was answered No
-        QCOMPARE(FilesUnder(folder), m_archives->RoadNames());
-        for (const QString& name : m_archives->RoadNames())
-            QCOMPARE(test::SaveTestArchives::Read(folder + u'/' + name), m_archives->Original(name));
+        QCOMPARE(FilesUnder(folder), m_shared->RoadNames());
+        for (const QString& name : m_shared->RoadNames())
+            QCOMPARE(test::SaveTestArchives::Read(folder + u'/' + name), m_shared->Original(name));
     }
 
     // The run is given the entries the preview listed, not a search of its own: a preview stopped early
@@ -275,7 +279,7 @@ private Q_SLOTS:
     }
 
     void checkBoxDisablesEditAndBrowseKeepingTheText() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         auto* edit = page->Control<QLineEdit>(Save::kDestination);
         auto* box = page->Control<QCheckBox>(Save::kOriginalFolder);
@@ -303,10 +307,10 @@ private Q_SLOTS:
     void browseTakesAnExistingFolderTrimmed() {
         QFETCH(QString, chosen);
         QFETCH(QString, expected);
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         const QString folder = Destination();
-        const QString file = m_archives->Road();
+        const QString file = m_sharedRoad;
         page->Control<QLineEdit>(Save::kDestination)->setText(QStringLiteral("before"));
         m_desktop->QueueFolder(chosen.replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), file));
         QTest::mouseClick(page->Control<QAbstractButton>(Save::kBrowse), Qt::LeftButton);
@@ -316,7 +320,7 @@ private Q_SLOTS:
     }
 
     void infoIconTooltipChangesWhenClicked() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         QWidget* info = page->Control(Save::kInfo);
         QCOMPARE(info->toolTip(),
@@ -328,7 +332,7 @@ private Q_SLOTS:
     }
 
     void progressIgnoresValuesOfZeroOrLess() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
         bar->setRange(0, 1000);
@@ -342,7 +346,7 @@ private Q_SLOTS:
 
     // While the run is in the middle of a large entry: the running look, and every guard refuses.
     void guardsAnswerWhileSaving() {
-        const QString archive = m_archives->Large();
+        const QString archive = m_sharedLarge;
         Save* page = OpenSavePage(archive, kStandard);
         QVERIFY(page);
         Choose(page, Destination());
@@ -373,7 +377,7 @@ private Q_SLOTS:
         QTest::newRow("standard") << kStandard << QStringLiteral("No repaired zip file was saved.\n")
                                   << QStringList{QStringLiteral("large_recovery-report.txt")};
         QTest::newRow("advanced") << kAdvanced << QStringLiteral("Files saved before the stop were kept.\n")
-                                  << QStringList{QStringLiteral("large_recovered/a.txt"),
+                                  << QStringList{QStringLiteral("large_recovered/a-first.txt"),
                                                  QStringLiteral("large_recovery-report.txt")};
     }
 
@@ -381,7 +385,7 @@ private Q_SLOTS:
         QFETCH(int, mode);
         QFETCH(QString, kept);
         QFETCH(QStringList, files);
-        Save* page = OpenSavePage(m_archives->Large(), mode);
+        Save* page = OpenSavePage(m_sharedLarge, mode);
         QVERIFY(page);
         const QString out = Destination();
         Choose(page, out);
@@ -394,12 +398,12 @@ private Q_SLOTS:
         QVERIFY2(message.contains(kept), qPrintable(message));
         QCOMPARE(FilesUnder(out), files);
         if (mode == kAdvanced)
-            QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/large_recovered/a.txt")),
-                     m_archives->Original(QStringLiteral("a.txt")));
+            QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/large_recovered/a-first.txt")),
+                     m_shared->Original(QStringLiteral("a-first.txt")));
     }
 
     void stopWhileIdleDoesNothing() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         page->OnStop();
         QVERIFY(m_desktop->Texts().isEmpty());
@@ -407,7 +411,7 @@ private Q_SLOTS:
 
     // Back shows the preview with its rows; a second Next replaces the first save page; Home shows the main page.
     void backAndHome() {
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         const int rows = PreviewRows();
         QCOMPARE(rows, 4);
@@ -450,7 +454,7 @@ private Q_SLOTS:
     void destinationIsCheckedBeforeAnythingRuns() {
         QFETCH(QString, destination);
         QFETCH(QString, message);
-        Save* page = OpenSavePage(m_archives->Road(), kStandard);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
         QVERIFY(page);
         const QString folder = Destination();
         test::SaveTestArchives::Write(folder + QStringLiteral("/file.txt"), "x");
@@ -487,7 +491,7 @@ private Q_SLOTS:
     // After a confirmed Stop the user may go back and open a new save page while the stopped run still ends:
     // the old page outlives its worker, and the new page's Save waits for that run to be over.
     void newSavePageWhileStoppedRunEnds() {
-        Save* page = OpenSavePage(m_archives->Large(), kStandard);
+        Save* page = OpenSavePage(m_sharedLarge, kStandard);
         QVERIFY(page);
         const QString out = Destination();
         Choose(page, out);
@@ -550,6 +554,9 @@ private:
     int m_nTests = 0;
     int m_nFolders = 0;
     std::unique_ptr<zr::ScriptedDesktop> m_desktop;
+    std::unique_ptr<test::SaveTestArchives> m_shared;
+    QString m_sharedRoad;
+    QString m_sharedLarge;
     std::unique_ptr<test::SaveTestArchives> m_archives;
     std::unique_ptr<COlveskArchiveRepProjDlg> m_main;
     COlveskFilePreviewDlg* m_preview = nullptr;

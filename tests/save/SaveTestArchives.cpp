@@ -32,22 +32,22 @@ QByteArray Lines(const QByteArray& line, int count) {
 } // namespace
 
 QString SaveTestArchives::Road(const QStringList& corrupt) {
-    m_road = {
+    const QMap<QString, QByteArray> files{
         {QStringLiteral("a.txt"), Lines("hello, world ", 3000)},
         {QStringLiteral("dir/b.bin"), RandomBytes(200000, 7)},
         {QStringLiteral("docs/c.txt"), "a few words\n"},
         {QStringLiteral("docs/d.txt"), Lines("more text ", 500)},
     };
+    m_roadNames = files.keys();
     QStringList options{QStringLiteral("--cut-central")};
     for (const QString& name : corrupt)
         options << QStringLiteral("--corrupt") << name;
-    return Zip(QStringLiteral("road.zip"), m_road, options);
+    return Zip(QStringLiteral("road.zip"), files, options);
 }
 
 QString SaveTestArchives::Large() {
-    m_road = {{QStringLiteral("a.txt"), Lines("first entry ", 100)}};
-    QMap<QString, QByteArray> files = m_road;
-    files.insert(QStringLiteral("big.bin"), RandomBytes(16 << 20, 11));
+    const QMap<QString, QByteArray> files{{QStringLiteral("a-first.txt"), Lines("first entry ", 100)},
+                                          {QStringLiteral("big.bin"), RandomBytes(16 << 20, 11)}};
     return Zip(QStringLiteral("large.zip"), files, {QStringLiteral("--store"), QStringLiteral("--cut-central")});
 }
 
@@ -58,6 +58,7 @@ QString SaveTestArchives::ManySmall(int count) {
 
 QString SaveTestArchives::Zip(const QString& name, const QMap<QString, QByteArray>& files, const QStringList& options) {
     const QDir folder(m_folder + QStringLiteral("/archive%1").arg(++m_nArchives));
+    m_originals.insert(files);
     const QString originals = folder.filePath(QStringLiteral("originals"));
     QDir().mkpath(originals);
     for (auto file = files.begin(); file != files.end(); ++file) {

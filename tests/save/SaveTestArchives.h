@@ -17,9 +17,10 @@ public:
     // "road.zip": a.txt, dir/b.bin, docs/c.txt, docs/d.txt deflated, without its central directory; the
     // entries named in corrupt have bytes flipped in the middle of their data.
     QString Road(const QStringList& corrupt = {});
-    QStringList RoadNames() const { return m_road.keys(); }
-    QByteArray Original(const QString& name) const { return m_road.value(name); }
-    // "large.zip": a.txt, then big.bin of 16 MiB of random bytes, stored, without its central directory.
+    QStringList RoadNames() const { return m_roadNames; }
+    // The bytes of an entry of the archives made so far.
+    QByteArray Original(const QString& name) const { return m_originals.value(name); }
+    // "large.zip": a-first.txt, then big.bin of 16 MiB of random bytes, stored, without its central directory.
     QString Large();
     // "many.zip": count small stored entries, without its central directory.
     QString ManySmall(int count);
@@ -37,7 +38,8 @@ public:
 private:
     QString m_folder;
     int m_nArchives = 0;
-    QMap<QString, QByteArray> m_road;
+    QStringList m_roadNames;
+    QMap<QString, QByteArray> m_originals;
 };
 
 // A folder that this user cannot create files in, for as long as the object lives: read-only permissions, and
