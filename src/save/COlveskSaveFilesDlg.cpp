@@ -164,8 +164,8 @@ void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
     ++s_nActiveRuns;
     Hold();
     try {
-        std::thread([this, job = std::move(job)]() mutable {
-            zr::SaveOperation(*this, std::move(job), theApp.m_nRunning).Run();
+        std::thread([operation = zr::SaveOperation(*this, std::move(job), theApp.m_nRunning), this]() mutable {
+            operation.Run();
             Release();
         }).detach();
     } catch (const std::system_error&) {

@@ -12,7 +12,7 @@ namespace zr {
 
 class SaveOperation {
 public:
-    // running: the program's running flag; 0 stops the run between and inside entries.
+    // On the UI thread. running: the program's running flag; 0 stops the run between and inside entries.
     SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running);
 
     // On the worker thread. Ends with the page's EndSave, the last use of the page but its release.

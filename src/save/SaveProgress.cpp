@@ -8,25 +8,38 @@
 namespace zr {
 
 namespace {
-// Names shown faster than this cannot be read; skipping them saves a round trip per small entry.
-constexpr std::chrono::milliseconds kEntryInterval(40);
+// Names shown faster than this cannot be read; holding them back saves a round trip per small entry. A name
+// held back goes out with the next progress step, so a long entry always shows its own name.
+constexpr std::chrono::milliseconds kNameInterval(40);
 } // namespace
 
 void SaveProgress::OnEntry(std::string_view name) {
-    const auto now = std::chrono::steady_clock::now();
-    if (m_bEntryShown && now - m_entryShownAt < kEntryInterval)
-        return;
-    m_bEntryShown = true;
-    m_entryShownAt = now;
-    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    CallOnUiThread(&m_page, [&] { m_page.ShowEntry(text); });
+    m_pendingName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    m_bNamePending = true;
+    Send(0);
 }
 
-// The engine reports only changes; the page ignores 0, so it is not worth a round trip.
 void SaveProgress::OnProgress(int perMille) {
-    if (perMille <= 0)
+    Send(perMille);
+}
+
+// The page ignores progress of 0 or less, so that alone is not worth a round trip.
+void SaveProgress::Send(int perMille) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool showName = m_bNamePending && (!m_bNameShown || now - m_nameShownAt >= kNameInterval);
+    if (!showName && perMille <= 0)
         return;
-    CallOnUiThread(&m_page, [&] { m_page.OnScanProgress(static_cast<std::uintptr_t>(perMille), 0); });
+    if (showName) {
+        m_bNamePending = false;
+        m_bNameShown = true;
+        m_nameShownAt = now;
+    }
+    CallOnUiThread(&m_page, [&] {
+        if (showName)
+            m_page.ShowEntry(m_pendingName);
+        if (perMille > 0)
+            m_page.OnScanProgress(static_cast<std::uintptr_t>(perMille), 0);
+    });
 }
 
 } // namespace zr

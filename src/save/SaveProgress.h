@@ -3,6 +3,8 @@
 
 #include <RecoveryProgress.h>
 
+#include <QString>
+
 #include <chrono>
 
 class COlveskSaveFilesDlg;
@@ -17,9 +19,14 @@ public:
     void OnProgress(int perMille) override;
 
 private:
+    // Sends the progress (if above 0) and the newest entry name (if the last one has been up long enough).
+    void Send(int perMille);
+
     ::COlveskSaveFilesDlg& m_page;
-    bool m_bEntryShown = false;
-    std::chrono::steady_clock::time_point m_entryShownAt;
+    QString m_pendingName;
+    bool m_bNamePending = false;
+    bool m_bNameShown = false;
+    std::chrono::steady_clock::time_point m_nameShownAt;
 };
 
 } // namespace zr

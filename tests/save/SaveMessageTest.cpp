@@ -1,0 +1,117 @@
+// The final message of a save for the outcomes the page tests do not reach on the road.
+#include "SaveMessage.h"
+
+#include <DialogTemplate.h>
+
+#include <QTest>
+
+#include <vector>
+
+using zr::SaveMessage;
+using zr::SaveResult;
+using zr::recover::RecoverError;
+using zr::recover::RecoveryMode;
+
+Q_DECLARE_METATYPE(std::vector<SaveResult>)
+
+namespace {
+
+SaveResult Result(const char* archive, const char* folder, int verified, int notVerified, int damaged,
+                  const std::string& output) {
+    SaveResult result;
+    result.archivePath = QString::fromUtf8(archive);
+    result.destinationFolder = QString::fromUtf8(folder);
+    result.summary.verified = verified;
+    result.summary.notVerified = notVerified;
+    result.summary.damaged = damaged;
+    result.summary.outputPath = output;
+    if (!output.empty())
+        result.summary.reportPath = std::string(folder) + "/report.txt";
+    return result;
+}
+
+SaveResult Failed(const char* archive, const char* folder) {
+    SaveResult result = Result(archive, folder, 0, 0, 0, {});
+    result.summary.failure = RecoverError::ArchiveRead;
+    result.summary.failureMessage = "The archive could not be read.";
+    return result;
+}
+
+} // namespace
+
+class SaveMessageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void compose_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("archives");
+        QTest::addColumn<std::vector<SaveResult>>("results");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("folder");
+
+        const int standard = static_cast<int>(RecoveryMode::Standard);
+        const int advanced = static_cast<int>(RecoveryMode::Advanced);
+        QTest::newRow("entries copied without check are counted")
+            << standard << 1 << std::vector{Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_repaired.zip")}
+            << QStringLiteral(
+                   "Recovery process completed.\n\n"
+                   "Verified files: 2\nFiles copied without check: 1\nDamaged files: 0\nFiles left out: 0\n\n"
+                   "Repaired zip file: /out/a_repaired.zip\nReport: /out/report.txt\n\n"
+                   "Do you want to open the output folder?")
+            << QStringLiteral("/out");
+        QTest::newRow("nothing could be saved")
+            << advanced << 1 << std::vector{Result("/in/a.zip", "/out", 0, 0, 0, {})}
+            << QStringLiteral("Recovery process completed.\n\nNo recovered file was saved.") << QString();
+        QTest::newRow("one of several failed")
+            << standard << 2
+            << std::vector{Result("/in/a.zip", "/out", 3, 0, 1, "/out/a_repaired.zip"), Failed("/in/b.zip", "/out")}
+            << QStringLiteral("Recovery process completed.\n\n"
+                              "Zip files saved: 1 of 2\n\n"
+                              "Verified files: 3\nDamaged files: 1\nFiles left out: 0\n\n"
+                              "b.zip: The archive could not be read.\nThe zip file itself was not changed.\n\n"
+                              "Output folder: /out\n\n"
+                              "Do you want to open the output folder?")
+            << QStringLiteral("/out");
+        QTest::newRow("several folders are not offered")
+            << advanced << 2
+            << std::vector{Result("/a/x.zip", "/a", 1, 0, 0, "/a/x_recovered"),
+                           Result("/b/y.zip", "/b", 1, 0, 0, "/b/y_recovered")}
+            << QStringLiteral("Recovery process completed.\n\n"
+                              "Zip files saved: 2 of 2\n\n"
+                              "Verified files: 2\nDamaged files: 0\nFiles left out: 0\n\n"
+                              "Output files were saved in the folders of the zip files.")
+            << QString();
+        QTest::newRow("stopped between archives")
+            << standard << 3 << std::vector{Result("/in/a.zip", "/out", 1, 0, 0, "/out/a_repaired.zip")}
+            << QStringLiteral("Recovery process stopped.\n\n"
+                              "Zip files saved: 1 of 3\n\n"
+                              "Verified files: 1\nDamaged files: 0\nFiles left out: 0\n\n"
+                              "Output folder: /out\n\n"
+                              "Do you want to open the output folder?")
+            << QStringLiteral("/out");
+        QTest::newRow("every archive failed")
+            << standard << 2 << std::vector{Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}
+            << QStringLiteral("Recovery process failed.\n\n"
+                              "Zip files saved: 0 of 2\n\n"
+                              "Verified files: 0\nDamaged files: 0\nFiles left out: 0\n\n"
+                              "a.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
+                              "The zip file itself was not changed.")
+            << QString();
+    }
+
+    void compose() {
+        QFETCH(int, mode);
+        QFETCH(int, archives);
+        QFETCH(std::vector<SaveResult>, results);
+        QFETCH(QString, text);
+        QFETCH(QString, folder);
+        const auto texts = zr::DialogTemplate::Load(132).texts;
+        const SaveMessage message = SaveMessage::Compose(texts, static_cast<RecoveryMode>(mode), archives, results);
+        QCOMPARE(message.text, text);
+        QCOMPARE(message.folderToOpen, folder);
+    }
+};
+
+QTEST_GUILESS_MAIN(SaveMessageTest)
+#include "SaveMessageTest.moc"

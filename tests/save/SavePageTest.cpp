@@ -1,0 +1,566 @@
+// The save page on the real road: main page, recovery mode, preview, save, over archives zipped and damaged
+// here; message boxes and the folder browser answer from a script.
+#include "COlveskArchiveRepProjApp.h"
+#include "COlveskArchiveRepProjDlg.h"
+#include "COlveskFilePreviewDlg.h"
+#include "COlveskRecModeDlg.h"
+#include "COlveskSaveFilesDlg.h"
+#include "PageTestSupport.h"
+#include "SaveTestArchives.h"
+#include "ScriptedDesktop.h"
+
+#include <MessageBoxCodes.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+
+using Save = COlveskSaveFilesDlg;
+
+namespace {
+
+constexpr int kWaitMs = 120000;
+constexpr int kStandard = 1;
+constexpr int kAdvanced = 2;
+const QString kBusy = QStringLiteral("Please wait for the running process.");
+const QString kBrowseBusy = QStringLiteral("Please wait while process is running.");
+const QString kStopQuestion = QStringLiteral("Are you sure to stop the running process?");
+
+int Running() {
+    return theApp.m_nRunning.load();
+}
+
+bool IsShown(const zr::TemplateDialog* page, int id) {
+    return !page->Control(id)->isHidden();
+}
+
+// Idle look: Save in place of Stop, the wait label, bars and labels hidden, the flag down.
+bool IsIdle(const Save* page) {
+    return Running() == 0 && IsShown(page, Save::kSave) && !IsShown(page, Save::kStop) && !IsShown(page, Save::kWait) &&
+           !IsShown(page, Save::kArchivesBar) && !IsShown(page, Save::kEntryBar) &&
+           !IsShown(page, Save::kArchiveLabel) && !IsShown(page, Save::kEntryLabel);
+}
+
+QStringList FilesUnder(const QString& folder) {
+    QStringList files;
+    QDir dir(folder);
+    for (const QString& name :
+         dir.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isDir())
+            for (const QString& inner : FilesUnder(path))
+                files << name + u'/' + inner;
+        else
+            files << name;
+    }
+    return files;
+}
+
+} // namespace
+
+class SavePageTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The road as the user takes it: the archive's path on the main page, a mode, the preview's scan, Next.
+    Save* OpenSavePage(const QString& archive, int mode) {
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        m_main->show();
+        m_main->Control<QLineEdit>(COlveskArchiveRepProjDlg::kPath)->setText(archive);
+        m_main->OnNext();
+        COlveskRecModeDlg* recMode = m_main->RecModeDlg();
+        if (recMode == nullptr)
+            return nullptr;
+        QTest::mouseClick(recMode->Control<QAbstractButton>(mode == kAdvanced ? COlveskRecModeDlg::kAdvanced
+                                                                              : COlveskRecModeDlg::kStandard),
+                          Qt::LeftButton);
+        recMode->OnNext();
+        m_preview = recMode->findChild<COlveskFilePreviewDlg*>(QString(), Qt::FindDirectChildrenOnly);
+        if (m_preview == nullptr || !QTest::qWaitFor([this] { return PreviewDone(); }, kWaitMs))
+            return nullptr;
+        QTest::mouseClick(m_preview->Control<QAbstractButton>(COlveskFilePreviewDlg::kNext), Qt::LeftButton);
+        return SavePageOf(m_preview);
+    }
+
+    bool PreviewDone() const {
+        return Running() == 0 && IsShown(m_preview, COlveskFilePreviewDlg::kNext) &&
+               IsShown(m_preview, COlveskFilePreviewDlg::kCount);
+    }
+
+    static Save* SavePageOf(COlveskFilePreviewDlg* preview) {
+        const auto pages = preview->findChildren<Save*>(QString(), Qt::FindDirectChildrenOnly);
+        return pages.size() == 1 ? pages.first() : nullptr;
+    }
+
+    int PreviewRows() const { return m_preview->List().Model().GetItemCount(); }
+
+    QString Destination() {
+        const QString folder = m_dir.filePath(QStringLiteral("out%1").arg(++m_nFolders));
+        QDir().mkpath(folder);
+        return folder;
+    }
+
+    void Choose(Save* page, const QString& folder) { page->Control<QLineEdit>(Save::kDestination)->setText(folder); }
+
+    // Saves and waits for the final message; returns its text.
+    QString SaveAndWait(Save* page) {
+        const auto before = m_desktop->Boxes().size();
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return IsIdle(page) && m_desktop->Boxes().size() > before; }, kWaitMs))
+            return {};
+        return m_desktop->Boxes().last().text;
+    }
+
+    // Presses Save and runs action on the UI thread while the worker waits in the middle of the first large
+    // entry: the bar of the archive has passed 10 %, and the run cannot end before action returns.
+    void WhileSaving(Save* page, const std::function<void()>& action) {
+        auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
+        bool done = false;
+        const auto connection = connect(bar, &QProgressBar::valueChanged, page, [&](int value) {
+            if (!done && value >= 100) {
+                done = true;
+                action();
+            }
+        });
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(done, kWaitMs);
+        disconnect(connection);
+    }
+
+    void StopNow(Save* page) {
+        m_desktop->QueueAnswer(zr::IDYES);
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kStop), Qt::LeftButton);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(m_tmp.isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        // Archives for the tests that neither change them nor write beside them.
+        m_shared = std::make_unique<test::SaveTestArchives>(m_dir.filePath(QStringLiteral("shared")));
+        m_sharedRoad = m_shared->Road();
+        m_sharedLarge = m_shared->Large();
+    }
+
+    void init() {
+        test::ResetApp();
+        m_desktop = std::make_unique<zr::ScriptedDesktop>();
+        m_archives = std::make_unique<test::SaveTestArchives>(m_dir.filePath(QStringLiteral("test%1").arg(++m_nTests)));
+    }
+
+    void cleanup() {
+        if (m_main) {
+            zr::WizardPage::WaitForWorkers(*m_main); // no worker may outlive its test
+            m_main.reset();
+        }
+        m_desktop.reset();
+        theApp.m_nRunning.store(0);
+    }
+
+    void opensIdleWithItsTexts() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(m_preview->isHidden());
+        QVERIFY(IsIdle(page));
+        QCOMPARE(page->windowTitle(), QStringLiteral("Olvesk Zip Repair(Demo) v22.0"));
+        QVERIFY(!page->Control<QCheckBox>(Save::kOriginalFolder)->isChecked());
+        QCOMPARE(page->Control<QCheckBox>(Save::kOriginalFolder)->text(),
+                 QStringLiteral("Save output files in original files folder"));
+        QCOMPARE(page->Control(Save::kSave)->toolTip(), QStringLiteral("Click Save button to save repaired file."));
+        QCOMPARE(page->Control(Save::kStop)->toolTip(),
+                 QStringLiteral("Click Stop button to stop the running process."));
+        QCOMPARE(page->Control(Save::kBrowse)->toolTip(), QStringLiteral("Browse folder to save output file."));
+        QVERIFY(!QDir(m_tmp.filePath(QStringLiteral("zipTmpOlv"))).exists()); // cleared when the page opened
+    }
+
+    // Standard Mode: the repaired archive holds the entries that check out and passes unzip -t; the damaged
+    // archive is not changed; Yes opens the folder holding the output.
+    void standardRoadGivesArchiveThatUnzipAccepts() {
+        const QString archive = m_archives->Road(QStringList{QStringLiteral("dir/b.bin")});
+        const QByteArray before = test::SaveTestArchives::Read(archive);
+        Save* page = OpenSavePage(archive, kStandard);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        m_desktop->QueueAnswer(zr::IDYES);
+        const QString message = SaveAndWait(page);
+        const QString repaired = out + QStringLiteral("/road_repaired.zip");
+        const QString report = out + QStringLiteral("/road_recovery-report.txt");
+        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
+                                         "Verified files: 3\nDamaged files: 1\nFiles left out: 0\n\n"
+                                         "Repaired zip file: %1\nReport: %2\n\n"
+                                         "Do you want to open the output folder?")
+                              .arg(repaired, report));
+        QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
+        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        QCOMPARE(FilesUnder(out),
+                 (QStringList{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road_repaired.zip")}));
+        QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
+        QCOMPARE(test::SaveTestArchives::UnzipNames(repaired),
+                 (QStringList{QStringLiteral("a.txt"), QStringLiteral("docs/c.txt"), QStringLiteral("docs/d.txt")}));
+        QCOMPARE(test::SaveTestArchives::Read(archive), before);
+    }
+
+    void advancedRoadRecoversTheOriginals() {
+        Save* page = OpenSavePage(m_sharedRoad, kAdvanced);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        const QString message = SaveAndWait(page);
+        const QString folder = out + QStringLiteral("/road_recovered");
+        QVERIFY2(message.contains(QStringLiteral("Verified files: 4\n")), qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("Recovered files folder: %1\n").arg(folder)));
+        QVERIFY(m_desktop->Addresses().isEmpty()); // the question was answered No
+        QCOMPARE(FilesUnder(folder), m_shared->RoadNames());
+        for (const QString& name : m_shared->RoadNames())
+            QCOMPARE(test::SaveTestArchives::Read(folder + u'/' + name), m_shared->Original(name));
+    }
+
+    // The run is given the entries the preview listed, not a search of its own: a preview stopped early
+    // leads to a repaired archive of the entries it had listed.
+    void savesTheEntriesThePreviewListed() {
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        theApp.m_nInputMode = 1;
+        theApp.m_nRecoveryMode = kStandard;
+        theApp.m_strZipPath = m_archives->ManySmall(20000);
+        auto* recMode = new COlveskRecModeDlg(m_main.get());
+        recMode->OnNext();
+        m_preview = recMode->findChild<COlveskFilePreviewDlg*>();
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewRows() >= 10, kWaitMs);
+        m_desktop->QueueAnswer(zr::IDYES);
+        m_preview->OnStop();
+        QTRY_VERIFY_WITH_TIMEOUT(PreviewDone(), kWaitMs);
+        const int rows = PreviewRows();
+        QVERIFY(rows < 20000);
+        m_preview->OnNext();
+        Save* page = SavePageOf(m_preview);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        const QString message = SaveAndWait(page);
+        QVERIFY2(
+            message.contains(QStringLiteral("Verified files: %1\nDamaged files: 0\nFiles left out: 0\n").arg(rows)),
+            qPrintable(message));
+        QCOMPARE(test::SaveTestArchives::UnzipNames(out + QStringLiteral("/many_repaired.zip")).size(), rows);
+    }
+
+    void originalFolderWritesBesideTheArchive_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("standard") << kStandard << QStringLiteral("road_repaired.zip");
+        QTest::newRow("advanced") << kAdvanced << QStringLiteral("road_recovered");
+    }
+
+    void originalFolderWritesBesideTheArchive() {
+        QFETCH(int, mode);
+        QFETCH(QString, output);
+        const QString archive = m_archives->Road();
+        Save* page = OpenSavePage(archive, mode);
+        QVERIFY(page);
+        const QString unused = Destination();
+        Choose(page, unused);
+        QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
+        const QString message = SaveAndWait(page);
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.")), qPrintable(message));
+        const QString beside = QFileInfo(archive).absolutePath();
+        QVERIFY(QFileInfo::exists(beside + u'/' + output));
+        QVERIFY(QFileInfo::exists(beside + QStringLiteral("/road_recovery-report.txt")));
+        QVERIFY(FilesUnder(unused).isEmpty());
+    }
+
+    void checkBoxDisablesEditAndBrowseKeepingTheText() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        auto* edit = page->Control<QLineEdit>(Save::kDestination);
+        auto* box = page->Control<QCheckBox>(Save::kOriginalFolder);
+        edit->setText(QStringLiteral("/some/folder"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->isChecked());
+        QVERIFY(!edit->isEnabled());
+        QVERIFY(!page->Control(Save::kBrowse)->isEnabled());
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(edit->isEnabled());
+        QVERIFY(page->Control(Save::kBrowse)->isEnabled());
+        QCOMPARE(edit->text(), QStringLiteral("/some/folder"));
+    }
+
+    void browseTakesAnExistingFolderTrimmed_data() {
+        QTest::addColumn<QString>("chosen"); // %1: an existing folder, %2: a file
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << QStringLiteral("%1") << QStringLiteral("%1");
+        QTest::newRow("blanks around") << QStringLiteral("  %1 \t") << QStringLiteral("%1");
+        QTest::newRow("missing folder") << QStringLiteral("%1/missing") << QStringLiteral("before");
+        QTest::newRow("a file") << QStringLiteral("%2") << QStringLiteral("before");
+        QTest::newRow("cancelled") << QString() << QStringLiteral("before");
+    }
+
+    void browseTakesAnExistingFolderTrimmed() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, expected);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        const QString folder = Destination();
+        const QString file = m_sharedRoad;
+        page->Control<QLineEdit>(Save::kDestination)->setText(QStringLiteral("before"));
+        m_desktop->QueueFolder(chosen.replace(QStringLiteral("%1"), folder).replace(QStringLiteral("%2"), file));
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kBrowse), Qt::LeftButton);
+        QCOMPARE(m_desktop->DialogCount(), 1);
+        QCOMPARE(page->Control<QLineEdit>(Save::kDestination)->text(), expected.replace(QStringLiteral("%1"), folder));
+        QVERIFY(m_desktop->Texts().isEmpty());
+    }
+
+    void infoIconTooltipChangesWhenClicked() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        QWidget* info = page->Control(Save::kInfo);
+        QCOMPARE(info->toolTip(),
+                 QStringLiteral("Select this option to save repaired file in its original file folder."));
+        QTest::mouseClick(info, Qt::LeftButton);
+        QCOMPARE(info->toolTip(),
+                 QStringLiteral("Select this option to save repaired data in its original file folder."));
+        QVERIFY(IsIdle(page));
+    }
+
+    void progressIgnoresValuesOfZeroOrLess() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
+        bar->setRange(0, 1000);
+        QCOMPARE(page->OnScanProgress(500, 0), std::intptr_t(1));
+        QCOMPARE(bar->value(), 500);
+        QCOMPARE(page->OnScanProgress(0, 0), std::intptr_t(1));
+        QCOMPARE(bar->value(), 500);
+        page->OnScanProgress(static_cast<std::uintptr_t>(-1), 0);
+        QCOMPARE(bar->value(), 500);
+    }
+
+    // While the run is in the middle of a large entry: the running look, and every guard refuses.
+    void guardsAnswerWhileSaving() {
+        const QString archive = m_sharedLarge;
+        Save* page = OpenSavePage(archive, kStandard);
+        QVERIFY(page);
+        Choose(page, Destination());
+        WhileSaving(page, [&] {
+            QCOMPARE(Running(), 1);
+            QVERIFY(IsShown(page, Save::kStop) && !IsShown(page, Save::kSave) && IsShown(page, Save::kWait));
+            QVERIFY(IsShown(page, Save::kArchivesBar) && IsShown(page, Save::kEntryBar));
+            QCOMPARE(page->Control<QLabel>(Save::kArchiveLabel)->text(),
+                     QStringLiteral("Saving 1 of 1: %1").arg(archive));
+            QVERIFY(page->Control<QLabel>(Save::kEntryLabel)->text().startsWith(QStringLiteral("File: ")));
+            for (int id : {Save::kBack, Save::kHome, 2, Save::kBrowse})
+                QTest::mouseClick(page->Control<QAbstractButton>(id), Qt::LeftButton);
+            page->OnSave(); // Save lies under Stop while the run goes on
+        });
+        QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBrowseBusy, kBusy}));
+        QCOMPARE(m_desktop->DialogCount(), 0);
+        QVERIFY(page->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts().size() == 6, kWaitMs);
+        QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process completed.")));
+    }
+
+    // Stop in the middle of a large entry: no partial file is kept; in Advanced Mode the files saved before it
+    // are.
+    void stopKeepsNoPartialFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("standard") << kStandard << QStringLiteral("No repaired zip file was saved.\n")
+                                  << QStringList{QStringLiteral("large_recovery-report.txt")};
+        QTest::newRow("advanced") << kAdvanced << QStringLiteral("Files saved before the stop were kept.\n")
+                                  << QStringList{QStringLiteral("large_recovered/a-first.txt"),
+                                                 QStringLiteral("large_recovery-report.txt")};
+    }
+
+    void stopKeepsNoPartialFile() {
+        QFETCH(int, mode);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, files);
+        Save* page = OpenSavePage(m_sharedLarge, mode);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        WhileSaving(page, [&] { StopNow(page); });
+        QCOMPARE(Running(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts().size() == 2, kWaitMs);
+        QCOMPARE(m_desktop->Texts().first(), kStopQuestion);
+        const QString message = m_desktop->Texts().last();
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process stopped.\n\n")), qPrintable(message));
+        QVERIFY2(message.contains(kept), qPrintable(message));
+        QCOMPARE(FilesUnder(out), files);
+        if (mode == kAdvanced)
+            QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/large_recovered/a-first.txt")),
+                     m_shared->Original(QStringLiteral("a-first.txt")));
+    }
+
+    void stopWhileIdleDoesNothing() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        page->OnStop();
+        QVERIFY(m_desktop->Texts().isEmpty());
+    }
+
+    // Back shows the preview with its rows; a second Next replaces the first save page; Home shows the main page.
+    void backAndHome() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        const int rows = PreviewRows();
+        QCOMPARE(rows, 4);
+        QPointer<Save> first = page;
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kBack), Qt::LeftButton);
+        QVERIFY(page->isHidden());
+        QVERIFY(m_preview->isVisible());
+        QCOMPARE(PreviewRows(), rows);
+        QCOMPARE(m_preview->List().Model().rowCount(), rows);
+
+        QTest::mouseClick(m_preview->Control<QAbstractButton>(COlveskFilePreviewDlg::kNext), Qt::LeftButton);
+        QVERIFY(!first);
+        page = SavePageOf(m_preview);
+        QVERIFY(page && page->isVisible());
+
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kHome), Qt::LeftButton);
+        QVERIFY(page->isHidden());
+        QVERIFY(m_preview->isHidden());
+        QCOMPARE(test::VisibleWindows(), QList<QWidget*>{m_main.get()});
+        QVERIFY(m_desktop->Texts().isEmpty());
+    }
+
+    void destinationIsCheckedBeforeAnythingRuns_data() {
+        QTest::addColumn<QString>("destination"); // %1: the test's folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QString() << QStringLiteral("Please select destination path to save files.");
+        QTest::newRow("blanks") << QStringLiteral("   ")
+                                << QStringLiteral("Please select destination path to save files.");
+        QTest::newRow("missing") << QStringLiteral("%1/missing")
+                                 << QStringLiteral("Destination folder does not exist:\n%1/missing\n\n"
+                                                   "Please select valid destination folder to save files.");
+        QTest::newRow("a file") << QStringLiteral("%1/file.txt")
+                                << QStringLiteral("Destination folder does not exist:\n%1/file.txt\n\n"
+                                                  "Please select valid destination folder to save files.");
+        QTest::newRow("not writable") << QStringLiteral("%1/locked")
+                                      << QStringLiteral("Files cannot be saved in this folder:\n%1/locked\n\n"
+                                                        "Please select another destination folder.");
+    }
+
+    void destinationIsCheckedBeforeAnythingRuns() {
+        QFETCH(QString, destination);
+        QFETCH(QString, message);
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        const QString folder = Destination();
+        test::SaveTestArchives::Write(folder + QStringLiteral("/file.txt"), "x");
+        test::LockedFolder locked(folder + QStringLiteral("/locked"));
+        if (destination.endsWith(QStringLiteral("locked")) && !locked.IsLocked())
+            QSKIP("this user can write into any folder of this file system");
+        const QStringList filesBefore = FilesUnder(folder);
+        Choose(page, destination.replace(QStringLiteral("%1"), folder));
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        QCOMPARE(m_desktop->Texts(), QStringList{message.replace(QStringLiteral("%1"), folder)});
+        QCOMPARE(m_desktop->Boxes().first().style, zr::MB_ICONINFORMATION);
+        QVERIFY(IsIdle(page));
+        QTest::qWait(50);
+        QCOMPARE(m_desktop->Texts().size(), 1);
+        QCOMPARE(FilesUnder(folder), filesBefore);
+    }
+
+    // The archive gone between the preview and Save: the failure is told, and nothing is written.
+    void failureSaysWhatFailed() {
+        const QString archive = m_archives->Road();
+        Save* page = OpenSavePage(archive, kStandard);
+        QVERIFY(page);
+        QVERIFY(QFile::remove(archive));
+        const QString out = Destination();
+        Choose(page, out);
+        const QString message = SaveAndWait(page);
+        QCOMPARE(message, QStringLiteral("Recovery process failed.\n\n"
+                                         "The archive could not be opened. (No such file or directory)\n"
+                                         "The zip file itself was not changed."));
+        QCOMPARE(m_desktop->Boxes().last().style, zr::MB_ICONINFORMATION);
+        QVERIFY(FilesUnder(out).isEmpty());
+    }
+
+    // After a confirmed Stop the user may go back and open a new save page while the stopped run still ends:
+    // the old page outlives its worker, and the new page's Save waits for that run to be over.
+    void newSavePageWhileStoppedRunEnds() {
+        Save* page = OpenSavePage(m_sharedLarge, kStandard);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        QPointer<Save> old = page;
+        Save* fresh = nullptr;
+        WhileSaving(page, [&] {
+            StopNow(page);
+            QTest::mouseClick(page->Control<QAbstractButton>(Save::kBack), Qt::LeftButton);
+            m_preview->OnNext();
+            fresh = SavePageOf(m_preview);
+            QVERIFY(fresh && fresh != page);
+            Choose(fresh, out);
+            fresh->OnSave();
+        });
+        QVERIFY(old); // held by its worker
+        QVERIFY(old->isHidden());
+        QCOMPARE(m_desktop->Texts(), (QStringList{kStopQuestion, kBusy}));
+        QTRY_VERIFY_WITH_TIMEOUT(!old, kWaitMs);
+        QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process stopped.")));
+        const QString message = SaveAndWait(fresh);
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.")), qPrintable(message));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/large_repaired.zip")));
+    }
+
+    // Several archives, as the multiple-files page hands them over: each saved in turn, one message.
+    void severalArchivesAreSavedInTurn() {
+        const QStringList archives{m_archives->Road(), m_archives->Road(QStringList{QStringLiteral("dir/b.bin")})};
+        QTreeWidget list;
+        for (const QString& archive : archives)
+            list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
+        theApp.m_pFileList = &list;
+        theApp.m_nInputMode = 2;
+        theApp.m_nRecoveryMode = kStandard;
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        auto* page = new Save(m_main.get());
+        page->show();
+        const QString out = Destination();
+        Choose(page, out);
+        QList<int> archivesDone;
+        connect(page->Control<QProgressBar>(Save::kArchivesBar), &QProgressBar::valueChanged, page,
+                [&](int value) { archivesDone << value; });
+        m_desktop->QueueAnswer(zr::IDYES);
+        const QString message = SaveAndWait(page);
+        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
+                                         "Zip files saved: 2 of 2\n\n"
+                                         "Verified files: 7\nDamaged files: 1\nFiles left out: 0\n\n"
+                                         "Output folder: %1\n\n"
+                                         "Do you want to open the output folder?")
+                              .arg(out));
+        QCOMPARE(archivesDone, (QList<int>{1, 0}));
+        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
+            QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);
+        theApp.m_pFileList = nullptr;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_tmp;
+    int m_nTests = 0;
+    int m_nFolders = 0;
+    std::unique_ptr<zr::ScriptedDesktop> m_desktop;
+    std::unique_ptr<test::SaveTestArchives> m_shared;
+    QString m_sharedRoad;
+    QString m_sharedLarge;
+    std::unique_ptr<test::SaveTestArchives> m_archives;
+    std::unique_ptr<COlveskArchiveRepProjDlg> m_main;
+    COlveskFilePreviewDlg* m_preview = nullptr;
+};
+
+QTEST_MAIN(SavePageTest)
+#include "SavePageTest.moc"

@@ -1,0 +1,131 @@
+// Drives the road of one damaged archive to the save page on a real X server and saves a picture of each step
+// of a save: the page ready, the page while it saves, the final message, and a refused destination. Run under
+// Xvfb (see CMakeLists.txt); not a test.
+#include "AppLook.h"
+#include "COlveskArchiveRepProjApp.h"
+#include "COlveskArchiveRepProjDlg.h"
+#include "COlveskFilePreviewDlg.h"
+#include "COlveskRecModeDlg.h"
+#include "COlveskSaveFilesDlg.h"
+#include "SaveTestArchives.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QString g_outDir;
+int g_nFailures = 0;
+
+// What is on screen inside area, with a margin so that shadows are not cut.
+void Shoot(const QString& name, const QRect& area) {
+    QTest::qWait(300); // let the X server draw
+    const QRect grabbed = area.adjusted(-12, -12, 12, 12) & QGuiApplication::primaryScreen()->geometry();
+    const QPixmap picture =
+        QGuiApplication::primaryScreen()->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height());
+    const QString path = g_outDir + QStringLiteral("/save-") + name + QStringLiteral(".png");
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        ++g_nFailures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+// Shoots the next message box once it is up, over the page, then answers it with No (or OK).
+void ShootNextBox(const QString& name, QWidget* page) {
+    auto* timer = new QTimer(page);
+    QObject::connect(timer, &QTimer::timeout, page, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        timer->deleteLater();
+        Shoot(name, page->frameGeometry().united(box->frameGeometry()));
+        QAbstractButton* no = box->button(QMessageBox::No);
+        (no != nullptr ? no : box->button(QMessageBox::Ok))->click();
+    });
+    timer->start(100);
+}
+
+bool WaitFor(const std::function<bool()>& done) {
+    if (QTest::qWaitFor(done, 120000))
+        return true;
+    std::fprintf(stderr, "timed out\n");
+    ++g_nFailures;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
+    QDir().mkpath(g_outDir);
+    zr::ApplyLook();
+
+    QTemporaryDir work;
+    test::SaveTestArchives archives(work.path());
+    QByteArray photo(24 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < photo.size(); ++i)
+        photo[i] = static_cast<char>((i * 2654435761u) >> 13);
+    const QString archive = archives.Zip(QStringLiteral("holiday-photos.zip"),
+                                         {{QStringLiteral("photos/beach.jpg"), photo},
+                                          {QStringLiteral("photos/harbour.jpg"), photo.left(3 << 20)},
+                                          {QStringLiteral("notes/itinerary.txt"), QByteArray(4000, 'x')},
+                                          {QStringLiteral("notes/addresses.txt"), QByteArray(900, 'y')}},
+                                         {QStringLiteral("--store"), QStringLiteral("--cut-central"),
+                                          QStringLiteral("--corrupt"), QStringLiteral("notes/addresses.txt")});
+    const QString out = work.filePath(QStringLiteral("Recovered"));
+    QDir().mkpath(out);
+
+    COlveskArchiveRepProjDlg mainPage;
+    mainPage.move(QGuiApplication::primaryScreen()->geometry().center() - mainPage.rect().center());
+    mainPage.show();
+    mainPage.Control<QLineEdit>(COlveskArchiveRepProjDlg::kPath)->setText(archive);
+    mainPage.OnNext();
+    COlveskRecModeDlg* recMode = mainPage.RecModeDlg();
+    recMode->OnNext();
+    auto* preview = recMode->findChild<COlveskFilePreviewDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!WaitFor([&] {
+            return theApp.m_nRunning.load() == 0 && preview->Control(COlveskFilePreviewDlg::kNext)->isVisible();
+        }))
+        return 1;
+    preview->OnNext();
+    auto* page = preview->findChild<COlveskSaveFilesDlg*>(QString(), Qt::FindDirectChildrenOnly);
+
+    page->Control<QLineEdit>(COlveskSaveFilesDlg::kDestination)->setText(out + QStringLiteral("/missing"));
+    ShootNextBox(QStringLiteral("refusal"), page);
+    page->OnSave();
+
+    page->Control<QLineEdit>(COlveskSaveFilesDlg::kDestination)->setText(out);
+    Shoot(QStringLiteral("page"), page->frameGeometry());
+
+    // The picture of the running page is taken while the worker waits for the page to move its bar.
+    bool shot = false;
+    QObject::connect(page->Control<QProgressBar>(COlveskSaveFilesDlg::kEntryBar), &QProgressBar::valueChanged, page,
+                     [&](int value) {
+                         if (!shot && value >= 450) {
+                             shot = true;
+                             Shoot(QStringLiteral("running"), page->frameGeometry());
+                         }
+                     });
+    ShootNextBox(QStringLiteral("done"), page);
+    page->OnSave();
+    WaitFor([&] {
+        return shot && theApp.m_nRunning.load() == 0 && QApplication::activeModalWidget() == nullptr &&
+               page->Control(COlveskSaveFilesDlg::kSave)->isVisible();
+    });
+    zr::WizardPage::WaitForWorkers(mainPage);
+    return g_nFailures == 0 ? 0 : 1;
+}
