@@ -32,7 +32,7 @@ Mark MarkAt(const std::uint8_t* p) {
 } // namespace
 
 DescriptorSearch::DescriptorSearch(InputSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_scan(kChunk), m_crcBuffer(kCrcPiece) {}
+    : m_source(source), m_meter(meter), m_scan(BufferFor(source, kChunk)), m_crcBuffer(BufferFor(source, kCrcPiece)) {}
 
 std::uint32_t DescriptorSearch::CrcUpTo(std::int64_t end) {
     if (end < m_crcPosition) {

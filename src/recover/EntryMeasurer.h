@@ -2,6 +2,7 @@
 // header, or against the data descriptor when the header defers to one. Decoded bytes may go to a sink.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "DecodedSink.h"
 #include "DescriptorSearch.h"
 #include "EntryHeader.h"
@@ -37,7 +38,7 @@ private:
     InputSource& m_source;
     ProgressMeter& m_meter;
     DescriptorSearch m_search;
-    std::vector<std::uint8_t> m_output;
+    ByteBuffer m_output;
     std::uint64_t m_delivered = 0;
 };
 

@@ -32,8 +32,9 @@ std::uint16_t VersionFor(std::uint16_t method) {
 
 RepairDriver::RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
     : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
-      m_archive(destination.Fd(), "the repaired archive"), m_central(destination.Fd(), "the central directory"),
-      m_writer(m_archive, m_central), m_copyBuffer(kCopyPiece) {}
+      m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
+      m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
+      m_copyBuffer(BufferFor(source, kCopyPiece)) {}
 
 ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcome& outcome) const {
     ZipEntryRecord record;
@@ -117,7 +118,6 @@ std::string RepairDriver::Finish(const std::string& stem) {
     if (m_writer.EntryCount() == 0)
         return {};
     m_writer.Finish();
-    m_archive.Sync();
     const UniqueName name(stem + "_repaired.zip");
     for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
         const std::string candidate = name.Candidate(n);

@@ -6,7 +6,10 @@
 namespace zr::recover {
 
 SourceReader::SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::size_t bufferSize)
-    : m_source(source), m_end(std::min(end, source.Size())), m_buffer(bufferSize), m_bufferStart(begin) {}
+    : m_source(source), m_end(std::min(end, source.Size())),
+      m_buffer(
+          static_cast<std::size_t>(std::clamp<std::int64_t>(m_end - begin, 64, static_cast<std::int64_t>(bufferSize)))),
+      m_bufferStart(begin) {}
 
 std::span<const std::uint8_t> SourceReader::Available() {
     if (m_used == m_filled) {

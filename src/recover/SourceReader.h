@@ -2,6 +2,7 @@
 // is raised only when no byte before it can be read, so what precedes a bad sector is still delivered.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "InputSource.h"
 
 #include <cstddef>
@@ -31,7 +32,7 @@ private:
 
     InputSource& m_source;
     std::int64_t m_end;
-    std::vector<std::uint8_t> m_buffer;
+    ByteBuffer m_buffer;
     std::int64_t m_bufferStart;
     std::size_t m_filled = 0;
     std::size_t m_used = 0;
