@@ -220,10 +220,11 @@ def speed(cli, baseline, work):
 
 
 def main():
-    if len(sys.argv) >= 4 and sys.argv[1] == "recovery":
-        recovery(sys.argv[2], sys.argv[3])
-    elif len(sys.argv) >= 5 and sys.argv[1] == "speed":
-        speed(sys.argv[2], sys.argv[3], sys.argv[4])
+    paths = [os.path.abspath(a) for a in sys.argv[2:]]
+    if len(paths) == 2 and sys.argv[1] == "recovery":
+        recovery(*paths)
+    elif len(paths) == 3 and sys.argv[1] == "speed":
+        speed(*paths)
     else:
         print(__doc__)
         sys.exit(2)

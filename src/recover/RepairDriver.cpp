@@ -108,7 +108,9 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
         return result;
     }
     m_writer.EndEntry();
-    if (outcome.status == EntryStatus::NotVerified)
+    if (outcome.reason == EntryReason::NoChecksum)
+        result.note = "written with the CRC-32 of its decoded data";
+    else if (outcome.status == EntryStatus::NotVerified)
         result.note = "copied as it stands";
     result.covers = true;
     return result;
