@@ -32,7 +32,7 @@ Mark MarkAt(const std::uint8_t* p) {
 } // namespace
 
 DescriptorSearch::DescriptorSearch(InputSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_scan(kChunk), m_crcBuffer(kCrcPiece) {}
+    : m_source(source), m_meter(meter), m_scan(BufferFor(source, kChunk)), m_crcBuffer(BufferFor(source, kCrcPiece)) {}
 
 std::uint32_t DescriptorSearch::CrcUpTo(std::int64_t end) {
     if (end < m_crcPosition) {
@@ -100,13 +100,16 @@ DescriptorSearchResult DescriptorSearch::Find(std::int64_t dataStart, bool store
     result.nextHeader = end;
     bool headerSeen = false;
     std::int64_t base = dataStart;
+    // Reads grow from a small first one: most descriptors lie close behind a small entry's start.
+    std::size_t readSize = std::min<std::size_t>(4096, m_scan.size());
     while (base < end) {
         if (!m_meter.Running()) {
             result.stopped = true;
             return result;
         }
-        const std::size_t got = m_source.ReadAt(base, m_scan.data(), m_scan.size());
-        const bool last = got < m_scan.size() || base + static_cast<std::int64_t>(got) >= end;
+        const std::size_t got = m_source.ReadAt(base, m_scan.data(), readSize);
+        const bool last = got < readSize || base + static_cast<std::int64_t>(got) >= end;
+        readSize = std::min(readSize * 2, m_scan.size());
         // Positions whose 4 signature bytes lie in this chunk; the rest is read again with the next one.
         const std::size_t limit = got >= 4 ? got - 3 : 0;
         for (std::size_t i = 0; i < limit;) {

@@ -2,6 +2,7 @@
 // data's start, either carrying its signature or ending right before the next header (or the end of the file).
 #pragma once
 
+#include "ByteBuffer.h"
 #include "DataDescriptor.h"
 #include "InputSource.h"
 #include "ProgressMeter.h"
@@ -34,8 +35,8 @@ private:
 
     InputSource& m_source;
     ProgressMeter& m_meter;
-    std::vector<std::uint8_t> m_scan;
-    std::vector<std::uint8_t> m_crcBuffer;
+    ByteBuffer m_scan;
+    ByteBuffer m_crcBuffer;
     std::int64_t m_dataStart = 0;
     std::int64_t m_crcPosition = 0;
     std::uint32_t m_crc = 0;

@@ -14,7 +14,9 @@ namespace zr::recover {
 
 namespace {
 
+constexpr std::size_t kInputBuffer = 256 * 1024;
 constexpr std::size_t kOutputBuffer = 256 * 1024;
+constexpr std::uint64_t kSmallRead = 4096;
 constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
@@ -29,7 +31,8 @@ struct EntryMeasurer::Run {
 };
 
 EntryMeasurer::EntryMeasurer(InputSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_search(source, meter), m_output(kOutputBuffer) {}
+    : m_source(source), m_meter(meter), m_search(source, meter), m_input(BufferFor(source, kInputBuffer)),
+      m_output(kOutputBuffer) {}
 
 EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque) {
     m_delivered = 0;
@@ -100,7 +103,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     const std::uint64_t length = found.descriptor ? found.descriptor->compressedSize
                                                   : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, header.dataStart, length, sink);
+    const Run run = Decode(decoder, header.dataStart, length, length, sink);
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!found.descriptor) {
@@ -137,7 +140,8 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                     : header.fields.method == kMethodStored ? header.compressedSize
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
-        run = Decode(*decoder, header.dataStart, deferred ? kUnknown : header.uncompressedSize, sink);
+        run = Decode(*decoder, header.dataStart, deferred ? kSmallRead : header.compressedSize,
+                     deferred ? kUnknown : header.uncompressedSize, sink);
     }
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
@@ -197,10 +201,12 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     outcome.reason = outcome.expectedSize != run.produced ? EntryReason::SizeMismatch : EntryReason::CrcMismatch;
 }
 
-EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t outputLimit,
-                                         DecodedSink* sink) {
+EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead,
+                                         std::uint64_t outputLimit, DecodedSink* sink) {
     Run run;
-    SourceReader reader(m_source, dataStart, m_source.Size());
+    // The stream may end early or run on beyond the size its header states; a little more than that is read first.
+    SourceReader reader(m_source, dataStart, m_source.Size(), m_input,
+                        static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, kInputBuffer)));
     Crc32 crc;
     while (true) {
         if (!m_meter.Running()) {

@@ -2,6 +2,7 @@
 // header, or against the data descriptor when the header defers to one. Decoded bytes may go to a sink.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "DecodedSink.h"
 #include "DescriptorSearch.h"
 #include "EntryHeader.h"
@@ -32,12 +33,15 @@ private:
     EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink);
     EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
-    Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t outputLimit, DecodedSink* sink);
+    // firstRead: about how many compressed bytes the entry takes, when known.
+    Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
+               DecodedSink* sink);
 
     InputSource& m_source;
     ProgressMeter& m_meter;
     DescriptorSearch m_search;
-    std::vector<std::uint8_t> m_output;
+    ByteBuffer m_input;
+    ByteBuffer m_output;
     std::uint64_t m_delivered = 0;
 };
 

@@ -56,7 +56,9 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
         result.note = "not saved";
         return result;
     }
-    OutputFile file(m_folder.Fd(), "a recovered file");
+    OutputFile file(m_folder.Fd(), "a recovered file",
+                    header.uncompressedSize > OutputFile::kSmallBuffer ? OutputFile::kLargeBuffer
+                                                                       : OutputFile::kSmallBuffer);
     result.outcome = m_measurer.Measure(header, &file, false);
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)

@@ -22,4 +22,10 @@ public:
     virtual std::size_t ReadAt(std::int64_t offset, std::uint8_t* buffer, std::size_t count) = 0;
 };
 
+// A read buffer of at most limit bytes, no larger than the source needs.
+inline std::size_t BufferFor(const InputSource& source, std::size_t limit) {
+    const std::int64_t size = source.Size() < 64 ? 64 : source.Size();
+    return size < static_cast<std::int64_t>(limit) ? static_cast<std::size_t>(size) : limit;
+}
+
 } // namespace zr::recover

@@ -16,7 +16,7 @@ constexpr std::size_t kBlock = 512; // a disk sector
 } // namespace
 
 LocalHeaderSearch::LocalHeaderSearch(InputSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_buffer(kPiece) {}
+    : m_source(source), m_meter(meter), m_buffer(BufferFor(source, kPiece)) {}
 
 bool LocalHeaderSearch::Refill() {
     if (m_last || !m_meter.Running())

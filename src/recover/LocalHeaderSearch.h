@@ -2,6 +2,7 @@
 // cannot be read (bad sectors) are passed over, so that the headers after them are still found.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "CandidateSource.h"
 #include "InputSource.h"
 #include "ProgressMeter.h"
@@ -24,7 +25,7 @@ private:
 
     InputSource& m_source;
     ProgressMeter& m_meter;
-    std::vector<std::uint8_t> m_buffer;
+    ByteBuffer m_buffer;
     std::int64_t m_base = 0; // offset of m_buffer[0]
     std::size_t m_limit = 0; // positions below it are searched in this piece
     std::size_t m_index = 0;

@@ -15,8 +15,6 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
-
 // Linking an unnamed file needs /proc/self/fd; without it, hidden temporary names are used.
 bool UnnamedFilesLinkable() {
     static const bool usable = ::access("/proc/self/fd", X_OK) == 0;
@@ -32,8 +30,8 @@ std::string RandomTemporaryName() {
 
 } // namespace
 
-OutputFile::OutputFile(int directoryFd, std::string label)
-    : m_directoryFd(directoryFd), m_label(std::move(label)), m_buffer(kBufferSize) {
+OutputFile::OutputFile(int directoryFd, std::string label, std::size_t bufferSize)
+    : m_directoryFd(directoryFd), m_label(std::move(label)), m_buffer(bufferSize) {
     if (UnnamedFilesLinkable()) {
         m_fd = ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd >= 0)
@@ -113,12 +111,6 @@ void OutputFile::SetModificationTime(const timespec& time) {
     Flush();
     const timespec times[2] = {{0, UTIME_OMIT}, time};
     ::futimens(m_fd, times); // a file system without times keeps the current one
-}
-
-void OutputFile::Sync() {
-    Flush();
-    if (::fdatasync(m_fd) != 0 && errno != EINVAL)
-        Fail(errno);
 }
 
 bool OutputFile::Publish(int directoryFd, const std::string& name) {

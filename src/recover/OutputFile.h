@@ -2,6 +2,7 @@
 // never in place of an existing file. Dropped when destroyed unnamed: a failure or a stop leaves nothing behind.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "DecodedSink.h"
 
 #include <cstdint>
@@ -14,8 +15,11 @@ namespace zr::recover {
 
 class OutputFile : public DecodedSink {
 public:
-    // label: how messages name the file. Raises RecoverFailure.
-    OutputFile(int directoryFd, std::string label);
+    static constexpr std::size_t kLargeBuffer = 1 << 20;
+    static constexpr std::size_t kSmallBuffer = 64 * 1024;
+
+    // label: how messages name the file; bufferSize: bytes gathered before each write. Raises RecoverFailure.
+    OutputFile(int directoryFd, std::string label, std::size_t bufferSize = kSmallBuffer);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -29,8 +33,6 @@ public:
     // For reading back what was written; Flush first.
     int Fd() const { return m_fd; }
     void SetModificationTime(const timespec& time);
-    // Flushes and waits until the data is on the disk, so that a late write error is seen before naming.
-    void Sync();
     // Flushes and gives the file the name in directoryFd; false, and still unnamed, when the name is taken.
     bool Publish(int directoryFd, const std::string& name);
 
@@ -43,7 +45,7 @@ private:
     std::string m_label;
     std::string m_temporaryName; // empty when the file has no name
     bool m_published = false;
-    std::vector<std::uint8_t> m_buffer;
+    ByteBuffer m_buffer;
     std::size_t m_buffered = 0;
     std::uint64_t m_size = 0;
 };

@@ -15,7 +15,7 @@ void ProgressMeter::At(std::int64_t position) {
                              ? 1000
                              : static_cast<int>(std::clamp<double>(
                                    static_cast<double>(position) * 1000.0 / static_cast<double>(m_total), 0.0, 1000.0));
-    if (perMille != m_last) {
+    if (perMille > m_last) { // the walk looks back into entries already passed: never move backwards
         m_last = perMille;
         m_receiver->OnProgress(perMille);
     }

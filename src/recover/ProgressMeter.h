@@ -15,6 +15,7 @@ public:
     ProgressMeter(const std::atomic<int>& running, RecoveryProgress* receiver, std::int64_t total);
 
     bool Running() const { return m_running.load(std::memory_order_relaxed) != 0; }
+    // Sends the per-mille of position when it is beyond any sent before.
     void At(std::int64_t position);
     void Entry(std::string_view name);
 

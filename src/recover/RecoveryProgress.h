@@ -10,7 +10,7 @@ public:
     virtual ~RecoveryProgress() = default;
     // The display name of the entry about to be handled (UTF-8).
     virtual void OnEntry(std::string_view name) = 0;
-    // Progress through the archive in per-mille, 0 to 1000; sent only when it changes.
+    // Progress through the archive in per-mille, 0 to 1000; sent only when it grows.
     virtual void OnProgress(int perMille) = 0;
 };
 

@@ -32,8 +32,9 @@ std::uint16_t VersionFor(std::uint16_t method) {
 
 RepairDriver::RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
     : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
-      m_archive(destination.Fd(), "the repaired archive"), m_central(destination.Fd(), "the central directory"),
-      m_writer(m_archive, m_central), m_copyBuffer(kCopyPiece) {}
+      m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
+      m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
+      m_copyBuffer(BufferFor(source, kCopyPiece)) {}
 
 ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcome& outcome) const {
     ZipEntryRecord record;
@@ -107,7 +108,9 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
         return result;
     }
     m_writer.EndEntry();
-    if (outcome.status == EntryStatus::NotVerified)
+    if (outcome.reason == EntryReason::NoChecksum)
+        result.note = "written with the CRC-32 of its decoded data";
+    else if (outcome.status == EntryStatus::NotVerified)
         result.note = "copied as it stands";
     result.covers = true;
     return result;
@@ -117,7 +120,6 @@ std::string RepairDriver::Finish(const std::string& stem) {
     if (m_writer.EntryCount() == 0)
         return {};
     m_writer.Finish();
-    m_archive.Sync();
     const UniqueName name(stem + "_repaired.zip");
     for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
         const std::string candidate = name.Candidate(n);

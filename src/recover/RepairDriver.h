@@ -2,6 +2,7 @@
 // copied unchanged, plus the entries that cannot be checked but whose extent is known, copied as they stand.
 #pragma once
 
+#include "ByteBuffer.h"
 #include "DirectoryHandle.h"
 #include "EntryHandler.h"
 #include "EntryMeasurer.h"
@@ -38,7 +39,7 @@ private:
     OutputFile m_archive;
     OutputFile m_central;
     ZipWriter m_writer;
-    std::vector<std::uint8_t> m_copyBuffer;
+    ByteBuffer m_copyBuffer;
 };
 
 } // namespace zr::recover

@@ -47,6 +47,7 @@ void ReportWriter::Line(const std::string& text) {
 }
 
 void ReportWriter::Begin(const std::string& archivePath, RecoveryMode mode) {
+    m_mode = mode;
     Line("Recovery report");
     Line("Archive: " + archivePath);
     Line(mode == RecoveryMode::Standard ? "Mode: Standard Mode (a repaired archive)"
@@ -77,7 +78,9 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
         Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
     Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));
     if (summary.stopped)
-        Line("Stopped: the run was stopped before the end; no partial file was kept.");
+        Line(m_mode == RecoveryMode::Standard
+                 ? "Stopped: the run was stopped before the end; no repaired archive was written."
+                 : "Stopped: the run was stopped before the end; the files saved before are kept, no partial file.");
     if (summary.failure != RecoverError::None)
         Line("Failed: " + summary.failureMessage);
 }

@@ -25,6 +25,7 @@ private:
     void Line(const std::string& text);
 
     OutputFile& m_file;
+    RecoveryMode m_mode = RecoveryMode::Standard;
 };
 
 } // namespace zr::recover

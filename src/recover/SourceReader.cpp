@@ -5,8 +5,10 @@
 
 namespace zr::recover {
 
-SourceReader::SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::size_t bufferSize)
-    : m_source(source), m_end(std::min(end, source.Size())), m_buffer(bufferSize), m_bufferStart(begin) {}
+SourceReader::SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
+                           std::size_t firstRead)
+    : m_source(source), m_end(std::min(end, source.Size())), m_buffer(buffer),
+      m_readSize(std::clamp<std::size_t>(firstRead, 1, buffer.size())), m_bufferStart(begin) {}
 
 std::span<const std::uint8_t> SourceReader::Available() {
     if (m_used == m_filled) {
@@ -14,7 +16,8 @@ std::span<const std::uint8_t> SourceReader::Available() {
         m_used = m_filled = 0;
         if (m_bufferStart < m_end) {
             const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(m_buffer.size()), m_end - m_bufferStart));
+                std::min<std::int64_t>(static_cast<std::int64_t>(m_readSize), m_end - m_bufferStart));
+            m_readSize = std::min(m_readSize * 2, m_buffer.size());
             try {
                 m_filled = m_source.ReadAt(m_bufferStart, m_buffer.data(), want);
                 if (m_filled < want)

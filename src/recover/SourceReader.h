@@ -1,4 +1,5 @@
-// Reads a stretch of the archive front to back through one fixed buffer, never past the stretch's end. A read error
+// Reads a stretch of the archive front to back through a borrowed buffer, never past the stretch's end. Reads start
+// small and double up to the buffer's size, so that a small entry does not read far beyond its data. A read error
 // is raised only when no byte before it can be read, so what precedes a bad sector is still delivered.
 #pragma once
 
@@ -7,16 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 namespace zr::recover {
 
 class SourceReader {
 public:
-    static constexpr std::size_t kDefaultBuffer = 256 * 1024;
-
-    // Reads [begin, end); end is clamped to the source's size.
-    SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::size_t bufferSize = kDefaultBuffer);
+    // Reads [begin, end) through buffer, firstRead bytes at first; end is clamped to the source's size.
+    SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
+                 std::size_t firstRead);
 
     // The bytes not yet consumed, reading more when none are buffered; empty at the end of the stretch.
     std::span<const std::uint8_t> Available();
@@ -31,7 +30,8 @@ private:
 
     InputSource& m_source;
     std::int64_t m_end;
-    std::vector<std::uint8_t> m_buffer;
+    std::span<std::uint8_t> m_buffer;
+    std::size_t m_readSize;
     std::int64_t m_bufferStart;
     std::size_t m_filled = 0;
     std::size_t m_used = 0;

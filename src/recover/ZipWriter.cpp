@@ -1,8 +1,10 @@
 // Entry-by-entry archive writing.
 #include "ZipWriter.h"
+#include "ByteBuffer.h"
 
 #include "RecoverError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <unistd.h>
 #include <vector>
@@ -40,7 +42,7 @@ void ZipWriter::DropEntry() {
 void ZipWriter::Finish() {
     const std::uint64_t centralOffset = m_archive.Size();
     m_central.Flush();
-    std::vector<std::uint8_t> piece(1 << 20);
+    ByteBuffer piece(static_cast<std::size_t>(std::clamp<std::uint64_t>(m_central.Size(), 64, 1 << 20)));
     for (std::uint64_t at = 0; at < m_central.Size();) {
         const ssize_t n = ::pread(m_central.Fd(), piece.data(), piece.size(), static_cast<off_t>(at));
         if (n < 0 && errno == EINTR)

@@ -27,8 +27,8 @@ struct Case {
 };
 
 const char* const kProducers[] = {
-    "zip",     "zipstdin", "zipfz", "pydeflatestream", "pystoredstream", "pybzip2", "pylzma",
-    "pyzip64", "jar",      "7z",    "bsdtar"};
+    "zip",     "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
+    "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "bsdtar"};
 const char* const kDamages[] = {"intact",  "cdzeroed", "eocdremoved", "trunc50", "trunc90",
                                 "zeros1k", "junk3",    "junk1000",    "concat",  "bitflip"};
 

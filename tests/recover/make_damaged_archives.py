@@ -16,7 +16,7 @@ import sys
 import zipfile
 import zlib
 
-OUT = sys.argv[1]
+OUT = os.path.abspath(sys.argv[1])
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
@@ -86,6 +86,8 @@ def producers(names):
     with open(target("zipstdin"), "wb") as f:
         run(["zip", "-qX", "-"] + names, stdout=f)
     run(["zip", "-qX", "-fz", target("zipfz")] + names)
+    python_archive(target("pystored"), names, zipfile.ZIP_STORED)
+    python_archive(target("pydeflated"), names, zipfile.ZIP_DEFLATED)
     python_archive(target("pydeflatestream"), names, zipfile.ZIP_DEFLATED, stream=True)
     python_archive(target("pystoredstream"), names, zipfile.ZIP_STORED, stream=True)
     python_archive(target("pybzip2"), names, zipfile.ZIP_BZIP2)
@@ -95,8 +97,8 @@ def producers(names):
     run(["7zz", "a", "-tzip", "-bd", target("7z"), "."], stdout=subprocess.DEVNULL)
     run(["bsdtar", "--format", "zip", "-cf", target("bsdtar"), "."])
     run(["zip", "-qX", target("other"), "second-archive.txt"], cwd=OTHER)
-    for p in ["zip", "zipstdin", "zipfz", "pydeflatestream", "pystoredstream", "pybzip2", "pylzma", "pyzip64",
-              "jar", "7z", "bsdtar"]:
+    for p in ["zip", "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream", "pybzip2",
+              "pylzma", "pyzip64", "jar", "7z", "bsdtar"]:
         made[p] = target(p)
     return made
 

@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Measures zip-repair-cli against the tools people use on damaged archives.
+
+  bench.py recovery CLI WORKDIR        files and bytes recovered per kind of damage: zip -FF (its output extracted
+                                       by 7-Zip), cat | bsdtar -x, 7zz x -tzip, and zip-repair-cli extract
+  bench.py speed CLI BASELINE WORKDIR  repair and extract of a 1 GiB deflated archive with its central directory
+                                       zeroed, against zip -FF, a bare inflate + CRC-32 pass and cat | bsdtar -x
+
+The corpus is the tests' one, built by real tools at run time (tests/recover/make_damaged_archives.py).
+"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+MAKE_CORPUS = os.path.join(HERE, "..", "..", "tests", "recover", "make_damaged_archives.py")
+TOOLS = ["zip -FF", "bsdtar pipe", "7zz -tzip", "ours"]
+PEER_TIMEOUT = 120
+
+
+def quiet(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PEER_TIMEOUT, **kw)
+
+
+def extract_with(tool, archive, out, cli):
+    """Runs one tool over the damaged archive into the folder out; returns the folder holding its files."""
+    os.makedirs(out)
+    try:
+        if tool == "zip -FF":
+            fixed = os.path.join(out, "..", os.path.basename(out) + "-fixed.zip")
+            # zip -FF asks whether the archive is single-disk when its end record is gone.
+            subprocess.run(["zip", "-FF", archive, "--out", fixed], input=b"y\n", stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=PEER_TIMEOUT)
+            if os.path.exists(fixed):
+                quiet(["7zz", "x", "-y", "-bd", "-o" + out, fixed])
+        elif tool == "bsdtar pipe":
+            with open(archive, "rb") as f:
+                quiet(["bsdtar", "-x", "-f", "-", "-C", out], stdin=f)
+        elif tool == "7zz -tzip":
+            quiet(["7zz", "x", "-tzip", "-y", "-bd", "-o" + out, archive])
+        else:
+            quiet([cli, "extract", "-q", "-o", out, archive])
+            name = os.path.basename(archive)[:-4] + "_recovered"
+            return os.path.join(out, name)
+    except subprocess.TimeoutExpired:
+        pass
+    return out
+
+
+def candidates(name):
+    """The paths a tool may give an entry: its name read as UTF-8, or as code page 437."""
+    paths = [name]
+    try:
+        raw = name.encode("cp437")
+        paths.append(raw.decode("utf-8"))
+    except (UnicodeEncodeError, UnicodeDecodeError):
+        pass
+    return paths
+
+
+def common_prefix(a, b):
+    n = min(len(a), len(b))
+    if a[:n] == b[:n]:
+        return n
+    lo, hi = 0, n
+    while lo < hi:
+        mid = (lo + hi + 1) // 2
+        if a[:mid] == b[:mid]:
+            lo = mid
+        else:
+            hi = mid - 1
+    return lo
+
+
+def score(folder, originals, tool):
+    """Files recovered intact (CRC-checked against the originals) and bytes recovered: for each original, the
+    longest correct prefix of what the tool saved for it. A file marked damaged never counts as intact."""
+    files = 0
+    good = 0
+    for name, data in originals.items():
+        best = 0
+        intact = False
+        for path in candidates(name):
+            stem, ext = os.path.splitext(path)
+            for saved, marked in ((path, False), (stem + " (damaged)" + ext, True)):
+                full = os.path.join(folder, saved)
+                if not os.path.isfile(full) or os.path.islink(full):
+                    continue
+                with open(full, "rb") as f:
+                    content = f.read()
+                if not marked and len(content) == len(data) and zlib.crc32(content) == zlib.crc32(data):
+                    intact = True
+                best = max(best, common_prefix(content, data))
+        files += intact
+        good += best
+    return files, good
+
+
+def originals_of(path):
+    with zipfile.ZipFile(path) as z:
+        return {i.filename: z.read(i) for i in z.infolist() if not i.filename.endswith("/")}
+
+
+def recovery(cli, work):
+    corpus = os.path.join(work, "corpus")
+    subprocess.run([sys.executable, MAKE_CORPUS, corpus], check=True)
+    cases = {}
+    with open(os.path.join(corpus, "manifest.tsv")) as manifest:
+        for line in manifest:
+            case, archive = line.split("\t")[:2]
+            cases[case] = archive
+    other = originals_of(os.path.join(corpus, "other.orig"))
+    totals = {}
+    for case, archive in sorted(cases.items()):
+        producer, damage = case.rsplit("-", 1)
+        originals = originals_of(os.path.join(corpus, producer + ".orig"))
+        if damage == "concat":
+            originals.update(other)
+        row = totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0] for t in TOOLS}})
+        row["files"] += len(originals)
+        row["bytes"] += sum(len(d) for d in originals.values())
+        for tool in TOOLS:
+            out = os.path.join(work, "out", case + "-" + tool.split()[0].replace("-", ""))
+            shutil.rmtree(out, ignore_errors=True)
+            folder = extract_with(tool, archive, out, cli)
+            files, good = score(folder, originals, tool)
+            row[tool][0] += files
+            row[tool][1] += good
+            shutil.rmtree(out, ignore_errors=True)
+    print("Files recovered intact / bytes recovered, summed over %d producers per damage" %
+          len({c.rsplit("-", 1)[0] for c in cases}))
+    header = "%-12s %12s" % ("damage", "originals") + "".join("%22s" % t for t in TOOLS) + "   ours best?"
+    print(header)
+    all_best = True
+    for damage, row in totals.items():
+        cells = "".join("%9d %12d" % (row[t][0], row[t][1]) for t in TOOLS)
+        peers = [row[t] for t in TOOLS if t != "ours"]
+        best_files = max(p[0] for p in peers)
+        best_bytes = max(p[1] for p in peers)
+        ours = row["ours"]
+        verdict = "yes" if ours[0] >= best_files and ours[1] >= best_bytes else "NO"
+        all_best &= verdict == "yes"
+        print("%-12s %5d %6d %s   %s (files %+d, bytes %+d vs best peer)" % (
+            damage, row["files"], row["bytes"], cells, verdict, ours[0] - best_files, ours[1] - best_bytes))
+    print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
+
+
+def make_speed_archive(work):
+    """About 1 GiB of deflated files (text and tokens, ~1.6:1), by Info-ZIP zip; kept between runs."""
+    speed = os.path.join(work, "speed")
+    intact = os.path.join(speed, "big.zip")
+    damaged = os.path.join(speed, "big-cdzeroed.zip")
+    if os.path.exists(damaged):
+        return intact, damaged
+    shutil.rmtree(speed, ignore_errors=True)
+    src = os.path.join(speed, "src")
+    os.makedirs(src)
+    rng = random.Random(7)
+    words = ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(3, 10)))
+             for _ in range(30000)]
+    pool = bytearray()
+    while len(pool) < 96 << 20:
+        if rng.random() < 0.5:
+            pool += " ".join(rng.choice(words) for _ in range(2000)).encode() + b"\n"
+        else:
+            pool += rng.randbytes(6000).hex().encode()[:9000] + b"\n"
+    target = 1700 << 20
+    written = 0
+    index = 0
+    while written < target:
+        size = rng.randint(1 << 20, 16 << 20)
+        start = rng.randint(0, len(pool) - size)
+        with open(os.path.join(src, "file%04d.dat" % index), "wb") as f:
+            f.write(pool[start:start + size])
+        written += size
+        index += 1
+    subprocess.run(["zip", "-qr", "-X", intact, "."], cwd=src, check=True)
+    shutil.rmtree(src)
+    data = bytearray(open(intact, "rb").read())
+    eocd = data.rfind(b"PK\x05\x06")
+    cd = int.from_bytes(data[eocd + 16:eocd + 20], "little")
+    data[cd:] = bytes(len(data) - cd)
+    with open(damaged, "wb") as f:
+        f.write(data)
+    return intact, damaged
+
+
+def speed(cli, baseline, work):
+    intact, damaged = make_speed_archive(work)
+    out = os.path.join(work, "speed", "out")
+    results = os.path.join(work, "speed", "hyperfine.json")
+    prepare = "rm -rf %s && mkdir -p %s" % (out, out)
+    commands = {
+        "inflate+CRC baseline": "%s %s" % (baseline, intact),
+        "zip -FF": "printf 'y\\n' | zip -FF %s --out %s/fixed.zip >/dev/null 2>&1" % (damaged, out),
+        "ours repair": "%s repair -q -o %s %s" % (cli, out, damaged),
+        "cat | bsdtar -x": "cat %s | bsdtar -x -f - -C %s" % (damaged, out),
+        "ours extract": "%s extract -q -o %s %s" % (cli, out, damaged),
+    }
+    args = ["hyperfine", "--runs", "3", "--warmup", "1", "--prepare", prepare, "--export-json", results, "-i"]
+    for name, command in commands.items():
+        args += ["-n", name, command]
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
+    times = {r["command"]: r["median"] for r in json.load(open(results))["results"]}
+    size = os.path.getsize(damaged)
+    print("Archive: %.0f MiB deflated, central directory zeroed; median of 3 runs" % (size / (1 << 20)))
+    for name, t in times.items():
+        print("  %-22s %7.2f s  %7.1f MiB/s of archive" % (name, t, size / (1 << 20) / t))
+    print("repair vs zip -FF (speed ratio, goal >= 1):              %.2f" % (times["zip -FF"] / times["ours repair"]))
+    print("repair vs bare inflate + CRC-32 (throughput, goal >= 0.7): %.2f" %
+          (times["inflate+CRC baseline"] / times["ours repair"]))
+    print("extract vs cat | bsdtar -x (speed ratio, goal >= 1):       %.2f" %
+          (times["cat | bsdtar -x"] / times["ours extract"]))
+    shutil.rmtree(out, ignore_errors=True)
+
+
+def main():
+    paths = [os.path.abspath(a) for a in sys.argv[2:]]
+    if len(paths) == 2 and sys.argv[1] == "recovery":
+        recovery(*paths)
+    elif len(paths) == 3 and sys.argv[1] == "speed":
+        speed(*paths)
+    else:
+        print(__doc__)
+        sys.exit(2)
+
+
+main()

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
+#   ./bench/recover/run.sh [recovery|speed|all]   (default all)
+set -eu
+cd "$(dirname "$0")/../.."
+what="${1:-all}"
+cmake --preset bench >/dev/null
+cmake --build build-bench --target zip-repair-cli recover_inflate_baseline -j2 >/dev/null
+work=build-bench/bench/recover/work
+mkdir -p "$work"
+cli="$PWD/build-bench/src/cli/zip-repair-cli"
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+if [ "$what" = recovery ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py recovery "$cli" "$work"
+fi
+if [ "$what" = speed ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py speed "$cli" "$PWD/build-bench/bench/recover/recover_inflate_baseline" "$work"
+fi

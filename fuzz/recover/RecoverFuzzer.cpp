@@ -1,0 +1,63 @@
+// Fuzzes the recovery engine: repair and extract of the input into a temporary folder. Besides the sanitizers'
+// checks, a repaired archive must recover again with at least as many verified entries.
+#include "MemoryInputSource.h"
+#include "RecoveryEngine.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zr::recover;
+
+const fs::path& Root() {
+    static const fs::path root = [] {
+        std::string pattern = (fs::temp_directory_path() / "zr-recover-fuzz-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        return fs::path(pattern);
+    }();
+    return root;
+}
+
+RecoverySummary Run(InputSource& source, RecoveryMode mode, const fs::path& destination) {
+    fs::create_directories(destination);
+    std::atomic<int> running{1};
+    RecoveryEngine engine(running, nullptr);
+    RecoveryRequest request;
+    request.archivePath = "fuzz.zip";
+    request.mode = mode;
+    request.destinationFolder = destination.string();
+    return engine.Run(request, source);
+}
+
+void CheckRepairedArchive(const RecoverySummary& first) {
+    if (first.outputPath.empty())
+        return;
+    std::ifstream in(first.outputPath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MemoryInputSource again(bytes);
+    const RecoverySummary second = Run(again, RecoveryMode::Standard, Root() / "again");
+    if (second.failure != RecoverError::None || second.verified < first.verified)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    MemoryInputSource source({data, size});
+    const RecoverySummary repaired = Run(source, RecoveryMode::Standard, Root() / "repair");
+    CheckRepairedArchive(repaired);
+    Run(source, RecoveryMode::Advanced, Root() / "extract");
+    std::error_code ignored;
+    for (const auto& item : fs::directory_iterator(Root(), ignored))
+        fs::remove_all(item.path(), ignored);
+    return 0;
+}
