@@ -10,7 +10,6 @@
 #include <ctime>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace zr::recover {
 
