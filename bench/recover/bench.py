@@ -11,7 +11,9 @@ The corpus is the tests' one, built by real tools at run time (tests/recover/mak
 import json
 import os
 import random
+import shlex
 import shutil
+import statistics
 import subprocess
 import sys
 import zipfile
@@ -190,11 +192,11 @@ def make_speed_archive(work):
     return intact, damaged
 
 
-def speed(cli, baseline, work):
+def speed(cli, baseline, work, rounds=3):
     intact, damaged = make_speed_archive(work)
     out = os.path.join(work, "speed", "out")
     results = os.path.join(work, "speed", "hyperfine.json")
-    prepare = "rm -rf %s && mkdir -p %s" % (out, out)
+    prepare = "sh -c " + shlex.quote("rm -rf %s && mkdir -p %s" % (out, out))
     commands = {
         "inflate+CRC baseline": "%s %s" % (baseline, intact),
         "zip -FF": "printf 'y\\n' | zip -FF %s --out %s/fixed.zip >/dev/null 2>&1" % (damaged, out),
@@ -202,20 +204,30 @@ def speed(cli, baseline, work):
         "cat | bsdtar -x": "cat %s | bsdtar -x -f - -C %s" % (damaged, out),
         "ours extract": "%s extract -q -o %s %s" % (cli, out, damaged),
     }
-    args = ["hyperfine", "--runs", "3", "--warmup", "1", "--prepare", prepare, "--export-json", results, "-i"]
-    for name, command in commands.items():
-        args += ["-n", name, command]
-    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
-    times = {r["command"]: r["median"] for r in json.load(open(results))["results"]}
+    # One run of each command per round, rounds in turn, so that a busy machine weighs on all of them alike.
+    wall = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
+    for _ in range(rounds):
+        args = ["hyperfine", "--runs", "1", "--prepare", prepare, "--export-json", results, "-i", "-N"]
+        for name, command in commands.items():
+            args += ["-n", name, "sh -c " + shlex.quote(command)]
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for r in json.load(open(results))["results"]:
+            wall[r["command"]].append(r["mean"])
+            cpu[r["command"]].append(r["user"] + r["system"])
+    wall = {n: statistics.median(t) for n, t in wall.items()}
+    cpu = {n: statistics.median(t) for n, t in cpu.items()}
     size = os.path.getsize(damaged)
-    print("Archive: %.0f MiB deflated, central directory zeroed; median of 3 runs" % (size / (1 << 20)))
-    for name, t in times.items():
-        print("  %-22s %7.2f s  %7.1f MiB/s of archive" % (name, t, size / (1 << 20) / t))
-    print("repair vs zip -FF (speed ratio, goal >= 1):              %.2f" % (times["zip -FF"] / times["ours repair"]))
-    print("repair vs bare inflate + CRC-32 (throughput, goal >= 0.7): %.2f" %
-          (times["inflate+CRC baseline"] / times["ours repair"]))
-    print("extract vs cat | bsdtar -x (speed ratio, goal >= 1):       %.2f" %
-          (times["cat | bsdtar -x"] / times["ours extract"]))
+    print("Archive: %.0f MiB deflated, central directory zeroed; median of %d interleaved rounds" %
+          (size / (1 << 20), rounds))
+    print("  %-22s %9s %9s %14s" % ("", "wall s", "CPU s", "MiB/s (wall)"))
+    for name in commands:
+        print("  %-22s %9.2f %9.2f %14.1f" % (name, wall[name], cpu[name], size / (1 << 20) / wall[name]))
+    for label, a, b, goal in (("repair vs zip -FF (speed ratio)", "zip -FF", "ours repair", 1.0),
+                              ("repair vs bare inflate + CRC-32 (throughput)", "inflate+CRC baseline",
+                               "ours repair", 0.7),
+                              ("extract vs cat | bsdtar -x (speed ratio)", "cat | bsdtar -x", "ours extract", 1.0)):
+        print("%-46s wall %.2f, CPU %.2f (goal >= %.1f)" % (label + ":", wall[a] / wall[b], cpu[a] / cpu[b], goal))
     shutil.rmtree(out, ignore_errors=True)
 
 

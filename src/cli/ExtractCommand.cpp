@@ -14,7 +14,7 @@ constexpr const char* kUsage =
     "entry. Nothing is written outside the folder and existing files are never overwritten.\n"
     "\n"
     "Options:\n"
-    "  -o, --output DIR   create the folder in DIR (default: each archive's own folder)\n"
+    "  -o, --output DIR   create the folder in DIR, made if missing (default: each archive's own folder)\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <unistd.h>
 
@@ -104,6 +105,15 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
     if (options.help) {
         std::fputs(command.usage, stdout);
         return kExitComplete;
+    }
+    if (options.output) {
+        // Like unzip -d and 7zz -o, a missing output folder is made.
+        std::error_code error;
+        std::filesystem::create_directories(*options.output, error);
+        if (error) {
+            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", options.output->c_str(), error.message().c_str());
+            return kExitFailed;
+        }
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

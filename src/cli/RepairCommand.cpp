@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
     "\n"
     "Options:\n"
-    "  -o, --output DIR   write into DIR (default: each archive's own folder)\n"
+    "  -o, --output DIR   write into DIR, made if missing (default: each archive's own folder)\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

@@ -12,13 +12,13 @@ std::uint64_t ReadLe(const std::uint8_t* p, int width) {
     return v;
 }
 
-bool SizesAgree(const DescriptorValues& form, std::uint64_t c, std::uint64_t u) {
+} // namespace
+
+bool DataDescriptor::SizesAgree(const DescriptorValues& form, std::uint64_t c, std::uint64_t u) {
     if (form.length == 16 || form.length == 12)
         return form.compressedSize == (c & 0xFFFFFFFF) && form.uncompressedSize == (u & 0xFFFFFFFF);
     return form.compressedSize == c && form.uncompressedSize == u;
 }
-
-} // namespace
 
 std::size_t DataDescriptor::Forms(std::span<const std::uint8_t> bytes, bool zip64,
                                   std::array<DescriptorValues, 4>& forms) {

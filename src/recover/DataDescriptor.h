@@ -24,6 +24,9 @@ public:
     static constexpr std::size_t kMaxLength = 24;
     static constexpr std::uint32_t kSignature = 0x08074B50;
 
+    // Whether the form states these sizes (a 32-bit form their low 32 bits).
+    static bool SizesAgree(const DescriptorValues& form, std::uint64_t compressedSize, std::uint64_t uncompressedSize);
+
     // The forms the bytes at a position can be read as, signed forms first, 64-bit first when zip64.
     static std::size_t Forms(std::span<const std::uint8_t> bytes, bool zip64, std::array<DescriptorValues, 4>& forms);
 

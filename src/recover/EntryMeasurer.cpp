@@ -72,10 +72,14 @@ EntryOutcome EntryMeasurer::Opaque(const EntryHeader& header, EntryReason reason
         outcome.crc = header.fields.crc32;
         outcome.uncompressedSize = header.uncompressedSize;
         outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(header.compressedSize);
-        if (header.HasDescriptorFlag()) {
-            if (auto d = DataDescriptor::Match(m_source, outcome.recordEnd, outcome.crc, outcome.compressedSize,
-                                               outcome.uncompressedSize, header.zip64))
-                outcome.recordEnd += static_cast<std::int64_t>(d->length);
+        // A writer that knew the sizes early may still leave the CRC to the descriptor.
+        const auto stated = header.HasDescriptorFlag()
+                                ? DataDescriptor::Stated(m_source, outcome.recordEnd, outcome.compressedSize,
+                                                         outcome.uncompressedSize, header.zip64)
+                                : std::nullopt;
+        if (stated && DataDescriptor::SizesAgree(*stated, outcome.compressedSize, outcome.uncompressedSize)) {
+            outcome.crc = stated->crc;
+            outcome.recordEnd += static_cast<std::int64_t>(stated->length);
         }
         return outcome;
     }

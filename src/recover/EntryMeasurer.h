@@ -11,7 +11,6 @@
 #include "ProgressMeter.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace zr::recover {
 

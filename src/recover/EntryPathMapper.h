@@ -9,7 +9,7 @@
 namespace zr::recover {
 
 struct MappedPath {
-    std::vector<std::string> directories; // UTF-8 components, none empty, ".", ".." or longer than 255 bytes
+    std::vector<std::string> directories; // UTF-8: none empty, "." or "..", each within 255 bytes
     std::string fileName;                 // empty for a directory entry
     bool isDirectory = false;
 };

@@ -7,8 +7,6 @@
 #include "InputSource.h"
 #include "ProgressMeter.h"
 
-#include <vector>
-
 namespace zr::recover {
 
 class LocalHeaderSearch : public CandidateSource {

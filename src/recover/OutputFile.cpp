@@ -113,6 +113,15 @@ void OutputFile::SetModificationTime(const timespec& time) {
     ::futimens(m_fd, times); // a file system without times keeps the current one
 }
 
+std::string OutputFile::PublishUnique(int directoryFd, const UniqueName& name, int& n) {
+    for (; n <= UniqueName::kMaxAttempts; ++n) {
+        std::string candidate = name.Candidate(n);
+        if (Publish(directoryFd, candidate))
+            return candidate;
+    }
+    return {};
+}
+
 bool OutputFile::Publish(int directoryFd, const std::string& name) {
     Flush();
     if (m_temporaryName.empty()) {

@@ -4,12 +4,12 @@
 
 #include "ByteBuffer.h"
 #include "DecodedSink.h"
+#include "UniqueName.h"
 
 #include <cstdint>
 #include <ctime>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace zr::recover {
 
@@ -35,6 +35,9 @@ public:
     void SetModificationTime(const timespec& time);
     // Flushes and gives the file the name in directoryFd; false, and still unnamed, when the name is taken.
     bool Publish(int directoryFd, const std::string& name);
+    // Publishes under the first free candidate of name from the n-th on; returns it, or an empty string (with n
+    // past the last candidate tried) when none was free.
+    std::string PublishUnique(int directoryFd, const UniqueName& name, int& n);
 
 private:
     void WriteAll(const std::uint8_t* data, std::size_t count);

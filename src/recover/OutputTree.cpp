@@ -43,14 +43,11 @@ DirectoryHandle OutputTree::OpenDirectory(const std::vector<std::string>& compon
 std::string OutputTree::Place(OutputFile& file, const DirectoryHandle& directory, const std::string& relativeDirectory,
                               const UniqueName& name) {
     int& next = NextNumber(relativeDirectory + name.Candidate(1));
-    for (int n = next; n <= UniqueName::kMaxAttempts; ++n) {
-        const std::string candidate = name.Candidate(n);
-        if (file.Publish(directory.Fd(), candidate)) {
-            next = n + 1;
-            return relativeDirectory + candidate;
-        }
-    }
-    return {};
+    const std::string placed = file.PublishUnique(directory.Fd(), name, next);
+    if (placed.empty())
+        return {};
+    ++next;
+    return relativeDirectory + placed;
 }
 
 } // namespace zr::recover

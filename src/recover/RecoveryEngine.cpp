@@ -48,13 +48,11 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
 }
 
 std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& stem) {
-    const UniqueName name(stem + "_recovery-report.txt");
-    for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
-        const std::string candidate = name.Candidate(n);
-        if (file.Publish(destination.Fd(), candidate))
-            return candidate;
-    }
-    throw RecoverFailure(RecoverError::NoFreeName, stem + "_recovery-report.txt");
+    int n = 1;
+    std::string name = file.PublishUnique(destination.Fd(), UniqueName(stem + "_recovery-report.txt"), n);
+    if (name.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, stem + "_recovery-report.txt");
+    return name;
 }
 
 } // namespace

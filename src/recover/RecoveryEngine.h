@@ -1,6 +1,7 @@
 // The save operation: recovers what a damaged archive still holds, as a repaired archive (Standard Mode) or as
-// files in a folder (Advanced Mode), with a report beside it. Runs on the caller's thread; no output is ever
-// written over an existing file, and the input is only read.
+// files in a folder (Advanced Mode), with a report beside it. Runs on the caller's thread (a worker's: a large
+// archive takes a while) and calls the progress receiver on that thread; no output is ever written over an
+// existing file, and the input is only read.
 #pragma once
 
 #include "InputSource.h"

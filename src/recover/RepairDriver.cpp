@@ -120,13 +120,11 @@ std::string RepairDriver::Finish(const std::string& stem) {
     if (m_writer.EntryCount() == 0)
         return {};
     m_writer.Finish();
-    const UniqueName name(stem + "_repaired.zip");
-    for (int n = 1; n <= UniqueName::kMaxAttempts; ++n) {
-        const std::string candidate = name.Candidate(n);
-        if (m_archive.Publish(m_destination.Fd(), candidate))
-            return candidate;
-    }
-    throw RecoverFailure(RecoverError::NoFreeName, stem + "_repaired.zip");
+    int n = 1;
+    std::string name = m_archive.PublishUnique(m_destination.Fd(), UniqueName(stem + "_repaired.zip"), n);
+    if (name.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, stem + "_repaired.zip");
+    return name;
 }
 
 } // namespace zr::recover

@@ -12,7 +12,6 @@
 #include "ZipWriter.h"
 
 #include <string>
-#include <vector>
 
 namespace zr::recover {
 

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
-#include <vector>
 
 namespace zr::recover {
 

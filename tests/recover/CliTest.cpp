@@ -2,7 +2,6 @@
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace zr::recover::test {
@@ -40,8 +39,8 @@ TEST_F(CliTest, RepairWritesBesideTheArchiveAndSaysWhat) {
     EXPECT_TRUE(Exists(m_dir / "good_repaired.zip"));
 }
 
+// The output folder is made when missing.
 TEST_F(CliTest, ExtractIntoAnOutputFolderReportsDamageWithStatusOne) {
-    std::filesystem::create_directory(m_dir / "out");
     const CommandResult result = Cli("extract --output " + ShellQuote(m_dir / "out") + " " +
                                      ShellQuote(m_dir / "cut.zip") + " " + ShellQuote(m_dir / "good.zip"));
     EXPECT_EQ(result.status, 1) << result.output;

@@ -135,19 +135,22 @@ TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {
     TempDir dir;
     WriteFile(dir / "secret.txt", Text(3000));
     WriteFile(dir / "plain.txt", Text(100));
+    // Encrypted by Info-ZIP into a file and, streamed, into a pipe (the entry is then named "-"); no central
+    // directory is left in front of the plain archive.
     ASSERT_EQ(RunCommand("cd " + ShellQuote(dir.Path()) +
-                         " && zip -q -P pw enc.zip secret.txt && zip -q plain.zip "
-                         "plain.txt && cat enc.zip plain.zip > both.zip")
+                         " && zip -q -P pw enc.zip secret.txt && zip -q -P pw - - < secret.txt > stream.zip"
+                         " && zip -q plain.zip plain.txt && cat enc.zip stream.zip plain.zip > all.zip")
                   .status,
               0);
-    const RecoverySummary repaired = Recover(dir / "both.zip", RecoveryMode::Standard, dir.Path());
-    EXPECT_EQ(repaired.notVerified, 1);
+    const RecoverySummary repaired = Recover(dir / "all.zip", RecoveryMode::Standard, dir.Path());
+    EXPECT_EQ(repaired.notVerified, 2);
     EXPECT_EQ(repaired.verified, 1);
     const CommandResult test = RunCommand("unzip -P pw -t " + ShellQuote(repaired.outputPath));
     EXPECT_EQ(test.status, 0) << test.output;
+    EXPECT_EQ(RunCommand("unzip -P pw -p " + ShellQuote(repaired.outputPath) + " -").output, Text(3000));
 
-    const RecoverySummary extracted = Recover(dir / "both.zip", RecoveryMode::Advanced, dir.Path());
-    EXPECT_EQ(ReadTree(dir / "both_recovered"), (std::map<std::string, std::string>{{"plain.txt", Text(100)}}));
+    const RecoverySummary extracted = Recover(dir / "all.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(ReadTree(dir / "all_recovered"), (std::map<std::string, std::string>{{"plain.txt", Text(100)}}));
     EXPECT_NE(ReadFile(extracted.reportPath).find("secret.txt | at 0 | deflate"), std::string::npos);
     EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: encrypted; not saved"), std::string::npos);
 }
