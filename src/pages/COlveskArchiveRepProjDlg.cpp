@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QWidget>
 
 #include <unistd.h>
 

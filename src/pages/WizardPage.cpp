@@ -31,8 +31,6 @@ WizardPage::WizardPage(int templateId, WizardPage* creator)
     BindFrameControls();
 }
 
-WizardPage::~WizardPage() = default;
-
 void WizardPage::BindFrameControls() {
     for (const ControlTemplate& control : Template().controls) {
         auto* button = Control<QAbstractButton>(control.id);

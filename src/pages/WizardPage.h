@@ -33,7 +33,6 @@ class WizardPage : public TemplateDialog {
 public:
     // creator: the page that makes this one; null for the main page.
     WizardPage(int templateId, WizardPage* creator);
-    ~WizardPage() override;
 
     // Runs this page as the program's main window: shows it and returns once Close has ended the program. The
     // page is not window-modal, so the pages it opens take input.

@@ -3,19 +3,12 @@
 
 #include "COlveskArchiveRepProjApp.h"
 #include "COlveskSaveFilesDlg.h"
-#include "SmallImageList.h"
 
-#include <DesktopCalls.h>
-#include <MessageBoxCodes.h>
 #include <ScanEntryInfo.h>
-#include <UiThreadCall.h>
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
-
-#include <exception>
-#include <thread>
 
 COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
     : WizardPage(kTemplate, creator), m_pListView(Control<QTableView>(kList)), m_lstFiles(*m_pListView),

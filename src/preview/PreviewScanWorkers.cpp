@@ -85,9 +85,11 @@ unsigned COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* pa
         zip.m_nStartOffset = theApp.m_nScanStart;
         zip.m_nEndOffset = theApp.m_nScanEnd;
         if (!zip.ScanArchive(path)) {
-            // The box runs on the UI thread while this worker waits for it to be closed.
+            // The box runs on the UI thread while this worker waits for it to be closed; once the program is
+            // ending (Close after a confirmed Stop) nobody is left to read it.
             page->Ui([page] {
-                zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
+                if (!page->IsQuitPosted())
+                    zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
             });
         }
     } catch (const std::exception&) {

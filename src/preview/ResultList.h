@@ -19,7 +19,6 @@ public:
 
     ResultListModel& Model() { return m_model; }
     const ResultListModel& Model() const { return m_model; }
-    QTableView& View() const { return m_view; }
 
     // Adds a column 150 pixels wide, heading left-aligned; returns its index.
     int InsertColumn(const QString& heading);

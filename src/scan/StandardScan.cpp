@@ -49,12 +49,14 @@ bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     const std::int64_t range = endInRange ? endOffset - startOffset : m_length - startOffset;
     m_file.Seek(start);
     // Without a whole chunk in the range, only the tail is read: a buffer of the file's size is enough.
-    m_buffer.resize(range >= kChunkSize ? kChunkSize
-                                        : static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 4, kChunkSize)));
+    // Not zero-filled: only bytes that were read are searched.
+    m_bufferSize =
+        range >= kChunkSize ? kChunkSize : static_cast<std::size_t>(std::clamp<std::int64_t>(m_length, 4, kChunkSize));
+    m_buffer.reset(new std::uint8_t[m_bufferSize]);
     m_pos = start;
     SearchChunks(range / kChunkSize);
     SearchTail(start + range);
-    m_buffer = {};
+    m_buffer.reset();
     return Walk();
 }
 
@@ -99,8 +101,8 @@ void StandardScan::SearchChunks(std::int64_t chunkCount) {
     for (std::int64_t k = 0; k < chunkCount && Running(); ++k) {
         const std::int64_t chunkStart = m_file.GetPosition();
         m_pos = chunkStart;
-        const std::size_t got = m_file.Read(m_buffer.data(), kChunkSize);
-        std::fill(m_buffer.begin() + static_cast<std::ptrdiff_t>(got), m_buffer.end(), 0);
+        const std::size_t got = m_file.Read(m_buffer.get(), kChunkSize);
+        std::fill(m_buffer.get() + got, m_buffer.get() + kChunkSize, 0);
         k += SearchChunk(chunkStart);
         m_file.Seek(m_pos - kChunkOverlap);
         if (m_stopped)
@@ -110,7 +112,7 @@ void StandardScan::SearchChunks(std::int64_t chunkCount) {
 
 // Searches one chunk; returns how many further chunks the entry data covers when it runs past this chunk.
 std::int64_t StandardScan::SearchChunk(std::int64_t chunkStart) {
-    const std::uint8_t* buffer = m_buffer.data();
+    const std::uint8_t* buffer = m_buffer.get();
     std::int64_t j = 0;
     while (j <= kLastChunkPosition) {
         const std::uint8_t* hit = FindLocalHeaderSignature(buffer + j, buffer + kLastChunkPosition + 4);
@@ -153,10 +155,10 @@ void StandardScan::SearchTail(std::int64_t rangeEnd) {
     const std::int64_t delta = m_pos - x;
     while (x <= rangeEnd - 4) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::int64_t>(std::min(m_tailBlock, m_buffer.size()), rangeEnd - x));
+            static_cast<std::size_t>(std::min<std::int64_t>(std::min(m_tailBlock, m_bufferSize), rangeEnd - x));
         m_file.Seek(x);
-        const std::size_t got = m_file.Read(m_buffer.data(), want);
-        const std::uint8_t* begin = m_buffer.data();
+        const std::size_t got = m_file.Read(m_buffer.get(), want);
+        const std::uint8_t* begin = m_buffer.get();
         const std::uint8_t* cursor = begin;
         while (const std::uint8_t* hit = FindLocalHeaderSignature(cursor, begin + got)) {
             const std::int64_t offset = x + (hit - begin);
@@ -241,18 +243,19 @@ void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header,
 }
 
 // The sizes from a ZIP64 record when it is the first record of the extra area; a short record gives what it holds.
+// Only the record's id, data size and first 16 data bytes matter, so only they are read.
 void StandardScan::ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed) {
     if (m_file.GetPosition() + extraLength >= m_length)
         return;
-    std::vector<std::uint8_t> extra(extraLength + 1u, 0);
-    m_file.Read(extra.data(), extraLength);
-    if (extraLength < 4 || Get16(extra.data()) != kZip64ExtraId)
+    std::uint8_t extra[20] = {};
+    m_file.Read(extra, std::min<std::size_t>(extraLength, sizeof extra));
+    if (extraLength < 4 || Get16(extra) != kZip64ExtraId)
         return;
-    const std::size_t usable = std::min<std::size_t>(Get16(extra.data() + 2), extraLength - 4u);
+    const std::size_t usable = std::min<std::size_t>(Get16(extra + 2), extraLength - 4u);
     if (usable >= 8)
-        uncompressed = static_cast<std::int64_t>(Get64(extra.data() + 4));
+        uncompressed = static_cast<std::int64_t>(Get64(extra + 4));
     if (usable >= 16)
-        compressed = static_cast<std::int64_t>(Get64(extra.data() + 12));
+        compressed = static_cast<std::int64_t>(Get64(extra + 12));
 }
 
 std::u16string StandardScan::ReadName(std::uint16_t nameLength) {

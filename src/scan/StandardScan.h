@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zr {
@@ -44,7 +45,8 @@ private:
     std::vector<std::int64_t>& m_offsets;
     ScanTarget* m_target;
     const std::atomic<int>& m_running;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_bufferSize = 0;
     std::int64_t m_length = 0;
     std::int64_t m_pos = 0; // the position that drives the progress of the search
     std::size_t m_tailBlock;

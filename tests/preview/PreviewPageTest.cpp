@@ -3,6 +3,7 @@
 #include "COlveskArchiveRepProjApp.h"
 #include "COlveskFilePreviewDlg.h"
 #include "COlveskRecModeDlg.h"
+#include "CUseShGetFileInfo.h"
 #include "ScriptedDesktop.h"
 #include "ZipFixture.h"
 
@@ -142,6 +143,9 @@ private Q_SLOTS:
             QCOMPARE(CountText(page), QString::number(names.size()));
             QCOMPARE(Cell(page, 1, 1), QStringLiteral("10"));
             QCOMPARE(Cell(page, 1, 2), QStringLiteral("10"));
+            // dir/readme.txt exists nowhere on disk and still gets the text-file icon
+            QCOMPARE(page->List().Model().ItemImage(0), zr::CUseShGetFileInfo().GetIconIndex(QStringLiteral("a.txt")));
+            QVERIFY(page->List().Model().ItemImage(0) != 0);
         }
         QVERIFY(!IsShown(page, COlveskFilePreviewDlg::kProgress));
     }

@@ -67,17 +67,31 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
 }
 
 StandardRun RunStandardWithTailBlock(const std::vector<std::uint8_t>& bytes, std::size_t tailBlock) {
+    MemorySource source(bytes.data(), bytes.size());
+    return RunStandard(source, tailBlock);
+}
+
+StandardRun RunStandard(ByteSource& source, std::size_t tailBlock) {
     std::atomic<int> running{1};
     ScanRecorder recorder;
-    MemorySource source(bytes.data(), bytes.size());
     ArchiveReader file;
     file.Open(source);
     StandardRun run;
     try {
-        run.result = StandardScan(file, run.offsets, &recorder, running, tailBlock).Run(0, 0);
+        run.result = tailBlock == 0 ? StandardScan(file, run.offsets, &recorder, running).Run(0, 0)
+                                    : StandardScan(file, run.offsets, &recorder, running, tailBlock).Run(0, 0);
     } catch (const ArchiveReadError&) {
         run.result = false;
     }
+    run.messages = recorder.messages;
+    return run;
+}
+
+StandardRun RunReferenceStandard(ByteSource& source) {
+    std::atomic<int> running{1};
+    ScanRecorder recorder;
+    StandardRun run;
+    run.result = reference::StandardScan(source, recorder, running, 0, 0, run.offsets);
     run.messages = recorder.messages;
     return run;
 }

@@ -1,6 +1,7 @@
 // Runs the fast scans and their literal models on the same bytes and hands back what each produced.
 #pragma once
 
+#include "ByteSource.h"
 #include "RecoveredEntry.h"
 #include "ScanRecorder.h"
 
@@ -28,6 +29,10 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
                         std::int64_t end = 0);
 // The scan with the tail pass reading tailBlock bytes at a time.
 StandardRun RunStandardWithTailBlock(const std::vector<std::uint8_t>& bytes, std::size_t tailBlock);
+
+// The same runs over any source.
+StandardRun RunStandard(ByteSource& source, std::size_t tailBlock = 0);
+StandardRun RunReferenceStandard(ByteSource& source);
 StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const StopHook& hook = {},
                                  std::int64_t start = 0, std::int64_t end = 0);
 

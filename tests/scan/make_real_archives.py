@@ -24,6 +24,10 @@ def tree(root):
         "dir/sub/deep.bin": bytes(rnd.getrandbits(8) for _ in range(70000)),
         "dir/notes.md": b"# notes\n" + b"line\n" * 500,
         "caf\u00e9/na\u00efve.txt": "unicode name\n".encode(),
+        # Entries longer than the 1 MiB search chunks, so that the search jumps over their data.
+        "big/one.bin": rnd.randbytes(1100000),
+        "big/two.bin": rnd.randbytes(1300000),
+        "big/after.txt": b"after the big entries\n" * 100,
     }
     for name, data in files.items():
         path = os.path.join(root, name)
