@@ -13,11 +13,14 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -64,6 +67,21 @@ QStringList FilesUnder(const QString& folder) {
     return files;
 }
 
+// Runs the event loop as the program does until done() or the time limit. qWait and QTRY pause 10 ms whenever
+// no event is pending, which slows a worker that waits for the UI thread at every step far below the program.
+bool RunUntil(const std::function<bool()>& done, int limitMs = kWaitMs) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    poll.start(1);
+    loop.exec();
+    return done();
+}
+
 } // namespace
 
 class SavePageTest : public QObject {
@@ -84,7 +102,7 @@ private:
                           Qt::LeftButton);
         recMode->OnNext();
         m_preview = recMode->findChild<COlveskFilePreviewDlg*>(QString(), Qt::FindDirectChildrenOnly);
-        if (m_preview == nullptr || !QTest::qWaitFor([this] { return PreviewDone(); }, kWaitMs))
+        if (m_preview == nullptr || !RunUntil([this] { return PreviewDone(); }))
             return nullptr;
         QTest::mouseClick(m_preview->Control<QAbstractButton>(COlveskFilePreviewDlg::kNext), Qt::LeftButton);
         return SavePageOf(m_preview);
@@ -114,7 +132,7 @@ private:
     QString SaveAndWait(Save* page) {
         const auto before = m_desktop->Boxes().size();
         QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return IsIdle(page) && m_desktop->Boxes().size() > before; }, kWaitMs))
+        if (!RunUntil([&] { return IsIdle(page) && m_desktop->Boxes().size() > before; }))
             return {};
         return m_desktop->Boxes().last().text;
     }
@@ -131,7 +149,7 @@ private:
             }
         });
         QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(done, kWaitMs);
+        QVERIFY(RunUntil([&] { return done; }));
         disconnect(connection);
     }
 
@@ -239,7 +257,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(PreviewRows() >= 10, kWaitMs);
         m_desktop->QueueAnswer(zr::IDYES);
         m_preview->OnStop();
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewDone(), kWaitMs);
+        QVERIFY(RunUntil([this] { return PreviewDone(); }));
         const int rows = PreviewRows();
         QVERIFY(rows < 20000);
         m_preview->OnNext();
@@ -360,11 +378,11 @@ private Q_SLOTS:
             for (int id : {Save::kBack, Save::kHome, 2, Save::kBrowse})
                 QTest::mouseClick(page->Control<QAbstractButton>(id), Qt::LeftButton);
             page->OnSave(); // Save lies under Stop while the run goes on
+            QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBrowseBusy, kBusy}));
+            QCOMPARE(m_desktop->DialogCount(), 0);
+            QVERIFY(page->isVisible());
         });
-        QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBrowseBusy, kBusy}));
-        QCOMPARE(m_desktop->DialogCount(), 0);
-        QVERIFY(page->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts().size() == 6, kWaitMs);
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 6; }));
         QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process completed.")));
     }
 
@@ -391,7 +409,7 @@ private Q_SLOTS:
         Choose(page, out);
         WhileSaving(page, [&] { StopNow(page); });
         QCOMPARE(Running(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts().size() == 2, kWaitMs);
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 2; }));
         QCOMPARE(m_desktop->Texts().first(), kStopQuestion);
         const QString message = m_desktop->Texts().last();
         QVERIFY2(message.startsWith(QStringLiteral("Recovery process stopped.\n\n")), qPrintable(message));
@@ -503,13 +521,13 @@ private Q_SLOTS:
             m_preview->OnNext();
             fresh = SavePageOf(m_preview);
             QVERIFY(fresh && fresh != page);
+            QVERIFY(old && old->isHidden()); // held by its worker
             Choose(fresh, out);
             fresh->OnSave();
+            QCOMPARE(m_desktop->Texts(), (QStringList{kStopQuestion, kBusy}));
         });
-        QVERIFY(old); // held by its worker
-        QVERIFY(old->isHidden());
-        QCOMPARE(m_desktop->Texts(), (QStringList{kStopQuestion, kBusy}));
         QTRY_VERIFY_WITH_TIMEOUT(!old, kWaitMs);
+        QCOMPARE(m_desktop->Texts().size(), 3);
         QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process stopped.")));
         const QString message = SaveAndWait(fresh);
         QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.")), qPrintable(message));
