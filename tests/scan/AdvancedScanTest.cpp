@@ -1,4 +1,5 @@
 // The Advanced scan's edges: window offsets, the descriptor search, skips, names, ZIP64, cut-off headers, errors.
+#include "FailingSource.h"
 #include "ScanRuns.h"
 #include "ZipBytes.h"
 
@@ -309,28 +310,12 @@ TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
     EXPECT_EQ(list.size(), 1u) << "a failed open leaves the list alone";
 }
 
-class FailAfter : public ByteSource {
-public:
-    FailAfter(const std::vector<std::uint8_t>& bytes, std::int64_t limit)
-        : m_memory(bytes.data(), bytes.size()), m_limit(limit) {}
-    std::int64_t Size() const override { return m_memory.Size(); }
-    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
-        if (offset + static_cast<std::int64_t>(count) > m_limit)
-            throw ArchiveReadError("injected");
-        return m_memory.ReadAt(offset, buffer, count);
-    }
-
-private:
-    MemorySource m_memory;
-    std::int64_t m_limit;
-};
-
 TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
     ZipBytes zip;
     zip.Header(Entry("a", 1, 1));
     zip.Fill(1, 'x');
     zip.Fill(5 * 1024 * 1024);
-    FailAfter source(zip.bytes, 4 * 1024 * 1024);
+    FailingSource source(zip.bytes, 4 * 1024 * 1024);
     std::vector<RecoveredEntry> list;
     EXPECT_FALSE(ScanArchiveAdvanced(source, list));
     EXPECT_EQ(list.size(), 1u);

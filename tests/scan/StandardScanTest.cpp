@@ -1,4 +1,5 @@
 // The Standard scan's edges: chunk boundaries, jumps, the tail, descriptors, ZIP64, progress, stopping, errors.
+#include "FailingSource.h"
 #include "ScanRuns.h"
 #include "ZipBytes.h"
 
@@ -426,23 +427,6 @@ TEST(StandardScan, RangeLimitsTheSearch) {
     EXPECT_EQ(Scan(zip, {}, 0, 6000).offsets, (std::vector<std::int64_t>{0, 5000}));
     EXPECT_EQ(Scan(zip, {}, 4 * kMiB, 0).offsets, (std::vector<std::int64_t>{})) << "a start past the end";
 }
-
-// A source that fails every read that reaches past a limit.
-class FailingSource : public ByteSource {
-public:
-    FailingSource(const std::vector<std::uint8_t>& bytes, std::int64_t limit)
-        : m_memory(bytes.data(), bytes.size()), m_limit(limit) {}
-    std::int64_t Size() const override { return m_memory.Size(); }
-    std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override {
-        if (offset + static_cast<std::int64_t>(count) > m_limit)
-            throw ArchiveReadError("injected");
-        return m_memory.ReadAt(offset, buffer, count);
-    }
-
-private:
-    MemorySource m_memory;
-    std::int64_t m_limit;
-};
 
 TEST(StandardScan, ReadErrorFailsAndKeepsWhatWasSent) {
     ZipBytes zip;
