@@ -9,6 +9,7 @@
 #include "DesktopCalls.h"
 #include "HelpMenu.h"
 #include "MessageBoxCodes.h"
+#include "ScreenShooter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,23 +24,7 @@
 
 namespace {
 
-QString g_outDir;
-int g_nFailures = 0;
-
-// What is on screen inside area, with a margin so that shadows and tooltips are not cut.
-void Shoot(const QString& name, const QRect& area) {
-    QTest::qWait(300); // let the X server draw
-    const QRect grabbed = area.adjusted(-12, -12, 12, 12) & QGuiApplication::primaryScreen()->geometry();
-    const QPixmap picture =
-        QGuiApplication::primaryScreen()->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height());
-    const QString path = g_outDir + u'/' + name + QStringLiteral(".png");
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ++g_nFailures;
-        return;
-    }
-    std::printf("%s\n", qPrintable(path));
-}
+zr::test::ScreenShooter g_shooter{QString()};
 
 // Runs show (which opens something modal) and shoots the screen once the modal widget is up, then closes it.
 void ShootModal(const QString& name, const QRect& area, const std::function<void()>& show) {
@@ -48,7 +33,7 @@ void ShootModal(const QString& name, const QRect& area, const std::function<void
         if (modal == nullptr) {
             modal = QApplication::activePopupWidget();
         }
-        Shoot(name, modal != nullptr ? area.united(modal->frameGeometry()) : area);
+        g_shooter.Shoot(name, modal != nullptr ? area.united(modal->frameGeometry()) : area);
         if (modal != nullptr) {
             modal->close();
         }
@@ -65,8 +50,8 @@ void Centre(QWidget& page) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
-    QDir().mkpath(g_outDir);
+    if (argc > 1)
+        g_shooter.SetFolder(QString::fromLocal8Bit(argv[1]));
     zr::ApplyLook();
 
     COlveskArchiveRepProjDlg mainPage;
@@ -74,7 +59,7 @@ int main(int argc, char* argv[]) {
     mainPage.show();
     auto* path = mainPage.Control<QLineEdit>(COlveskArchiveRepProjDlg::kPath);
     path->setText(QStringLiteral("/home/user/Documents/holiday-photos.zip"));
-    Shoot(QStringLiteral("main-page"), mainPage.frameGeometry());
+    g_shooter.Shoot(QStringLiteral("main-page"), mainPage.frameGeometry());
 
     ShootModal(QStringLiteral("main-page-refusal"), mainPage.frameGeometry(), [&] {
         zr::ShowMessageBox(&mainPage, mainPage.Text(QStringLiteral("invalidPath")), mainPage.AppTitle(),
@@ -97,7 +82,7 @@ int main(int argc, char* argv[]) {
     QWidget* info = recMode->Control(COlveskRecModeDlg::kAdvancedInfo);
     QTest::mouseMove(info);
     QToolTip::showText(info->mapToGlobal(QPoint(info->width() / 2, info->height())), info->toolTip(), info);
-    Shoot(QStringLiteral("recovery-mode-page"), recMode->frameGeometry());
+    g_shooter.Shoot(QStringLiteral("recovery-mode-page"), recMode->frameGeometry());
     QToolTip::hideText();
 
     ShootModal(QStringLiteral("about"), recMode->frameGeometry(),
@@ -105,5 +90,5 @@ int main(int argc, char* argv[]) {
     // Closing the box answers No, so the program goes on.
     ShootModal(QStringLiteral("close-question"), recMode->frameGeometry(), [&] { recMode->OnClose(); });
     QDir().rmdir(archive);
-    return g_nFailures == 0 ? 0 : 1;
+    return g_shooter.ExitCode();
 }

@@ -8,6 +8,7 @@
 #include "COlveskRecModeDlg.h"
 #include "COlveskSaveFilesDlg.h"
 #include "SaveTestArchives.h"
+#include "ScreenShooter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,23 +25,7 @@
 
 namespace {
 
-QString g_outDir;
-int g_nFailures = 0;
-
-// What is on screen inside area, with a margin so that shadows are not cut.
-void Shoot(const QString& name, const QRect& area) {
-    QTest::qWait(300); // let the X server draw
-    const QRect grabbed = area.adjusted(-12, -12, 12, 12) & QGuiApplication::primaryScreen()->geometry();
-    const QPixmap picture =
-        QGuiApplication::primaryScreen()->grabWindow(0, grabbed.x(), grabbed.y(), grabbed.width(), grabbed.height());
-    const QString path = g_outDir + QStringLiteral("/save-") + name + QStringLiteral(".png");
-    if (!picture.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        ++g_nFailures;
-        return;
-    }
-    std::printf("%s\n", qPrintable(path));
-}
+zr::test::ScreenShooter g_shooter{QStringLiteral("save-")};
 
 // Shoots the next message box once it is up, over the page, then answers it with No (or OK).
 void ShootNextBox(const QString& name, QWidget* page) {
@@ -50,7 +35,7 @@ void ShootNextBox(const QString& name, QWidget* page) {
         if (box == nullptr)
             return;
         timer->deleteLater();
-        Shoot(name, page->frameGeometry().united(box->frameGeometry()));
+        g_shooter.Shoot(name, page->frameGeometry().united(box->frameGeometry()));
         QAbstractButton* no = box->button(QMessageBox::No);
         (no != nullptr ? no : box->button(QMessageBox::Ok))->click();
     });
@@ -61,7 +46,7 @@ bool WaitFor(const std::function<bool()>& done) {
     if (QTest::qWaitFor(done, 120000))
         return true;
     std::fprintf(stderr, "timed out\n");
-    ++g_nFailures;
+    g_shooter.Fail();
     return false;
 }
 
@@ -70,8 +55,8 @@ bool WaitFor(const std::function<bool()>& done) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    g_outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs");
-    QDir().mkpath(g_outDir);
+    if (argc > 1)
+        g_shooter.SetFolder(QString::fromLocal8Bit(argv[1]));
     zr::ApplyLook();
 
     QTemporaryDir work;
@@ -109,7 +94,7 @@ int main(int argc, char* argv[]) {
     page->OnSave();
 
     page->Control<QLineEdit>(COlveskSaveFilesDlg::kDestination)->setText(out);
-    Shoot(QStringLiteral("page"), page->frameGeometry());
+    g_shooter.Shoot(QStringLiteral("page"), page->frameGeometry());
 
     // The picture of the running page is taken while the worker waits for the page to move its bar.
     bool shot = false;
@@ -117,7 +102,7 @@ int main(int argc, char* argv[]) {
                      [&](int value) {
                          if (!shot && value >= 450) {
                              shot = true;
-                             Shoot(QStringLiteral("running"), page->frameGeometry());
+                             g_shooter.Shoot(QStringLiteral("running"), page->frameGeometry());
                          }
                      });
     ShootNextBox(QStringLiteral("done"), page);
@@ -127,5 +112,5 @@ int main(int argc, char* argv[]) {
                page->Control(COlveskSaveFilesDlg::kSave)->isVisible();
     });
     zr::WizardPage::WaitForWorkers(mainPage);
-    return g_nFailures == 0 ? 0 : 1;
+    return g_shooter.ExitCode();
 }
