@@ -1,7 +1,7 @@
 // Fuzzes the recovery engine: repair and extract of the input into a temporary folder. Besides the sanitizers'
 // checks, a repaired archive must recover again with at least as many verified entries.
-#include "MemoryInputSource.h"
-#include "RecoveryEngine.h"
+#include "format/MemorySource.h"
+#include "recover/RecoveryEngine.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +27,7 @@ const fs::path& Root() {
     return root;
 }
 
-RecoverySummary Run(InputSource& source, RecoveryMode mode, const fs::path& destination) {
+RecoverySummary Run(ByteSource& source, RecoveryMode mode, const fs::path& destination) {
     fs::create_directories(destination);
     std::atomic<int> running{1};
     RecoveryEngine engine(running, nullptr);
@@ -43,7 +43,7 @@ void CheckRepairedArchive(const RecoverySummary& first) {
         return;
     std::ifstream in(first.outputPath, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    MemoryInputSource again(bytes);
+    MemorySource again(bytes);
     const RecoverySummary second = Run(again, RecoveryMode::Standard, Root() / "again");
     if (second.failure != RecoverError::None || second.verified < first.verified)
         std::abort();
@@ -52,7 +52,7 @@ void CheckRepairedArchive(const RecoverySummary& first) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MemoryInputSource source({data, size});
+    MemorySource source({data, size});
     const RecoverySummary repaired = Run(source, RecoveryMode::Standard, Root() / "repair");
     CheckRepairedArchive(repaired);
     Run(source, RecoveryMode::Advanced, Root() / "extract");

@@ -1,7 +1,7 @@
 // Fuzzes the Standard scan against its literal model; the input can be placed where the chunk search turns.
 #include "ScanRuns.h"
 
-#include "ByteSource.h"
+#include "format/ByteSource.h"
 
 #include <algorithm>
 #include <cstring>

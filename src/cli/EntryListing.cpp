@@ -1,5 +1,5 @@
 // Table rows go out at once, so a long listing shows while the scan runs; JSON entries are gathered as text.
-#include "EntryListing.h"
+#include "cli/EntryListing.h"
 
 #include <cstdio>
 

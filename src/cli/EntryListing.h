@@ -1,10 +1,10 @@
 // The output of zip-repair-cli scan: rows of a table written as the entries arrive, or one JSON object.
 #pragma once
 
-#include "JsonWriter.h"
+#include "cli/JsonWriter.h"
 
-#include "RecoveredEntry.h"
-#include "ScanEntryInfo.h"
+#include "scan/RecoveredEntry.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <cstdint>
 #include <string>

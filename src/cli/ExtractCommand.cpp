@@ -1,6 +1,6 @@
 // zip-repair-cli extract: saves the recovered files of each damaged archive into a new folder.
-#include "Commands.h"
-#include "RecoverCommandLine.h"
+#include "cli/Commands.h"
+#include "cli/RecoverCommandLine.h"
 
 namespace zr::cli {
 

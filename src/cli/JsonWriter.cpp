@@ -1,5 +1,5 @@
 // JSON text: strings escaped as the format requires, control characters as \u00XX.
-#include "JsonWriter.h"
+#include "cli/JsonWriter.h"
 
 #include <cstdio>
 

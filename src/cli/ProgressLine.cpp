@@ -1,5 +1,5 @@
 // Drawing and clearing the progress line.
-#include "ProgressLine.h"
+#include "cli/ProgressLine.h"
 
 #include <cstdio>
 #include <sys/ioctl.h>

@@ -2,7 +2,7 @@
 // second.
 #pragma once
 
-#include "RecoveryProgress.h"
+#include "recover/RecoveryProgress.h"
 
 #include <chrono>
 #include <string>

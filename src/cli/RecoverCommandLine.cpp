@@ -1,9 +1,9 @@
 // Options, signals and output of the repair and extract commands.
-#include "RecoverCommandLine.h"
+#include "cli/RecoverCommandLine.h"
 
-#include "Commands.h"
-#include "ProgressLine.h"
-#include "RecoveryEngine.h"
+#include "cli/Commands.h"
+#include "cli/ProgressLine.h"
+#include "recover/RecoveryEngine.h"
 
 #include <atomic>
 #include <csignal>

@@ -1,7 +1,7 @@
 // What repair and extract share: their options, the progress line, the summary line and the exit status.
 #pragma once
 
-#include "RecoveryRequest.h"
+#include "recover/RecoveryRequest.h"
 
 #include <string>
 #include <vector>

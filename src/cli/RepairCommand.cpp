@@ -1,6 +1,6 @@
 // zip-repair-cli repair: writes a repaired archive of the verified entries of each damaged archive.
-#include "Commands.h"
-#include "RecoverCommandLine.h"
+#include "cli/Commands.h"
+#include "cli/RecoverCommandLine.h"
 
 namespace zr::cli {
 

@@ -1,10 +1,10 @@
 // zip-repair-cli scan: lists the entries either scan finds in an archive, as a table or as one JSON object.
-#include "Commands.h"
-#include "EntryListing.h"
+#include "cli/Commands.h"
+#include "cli/EntryListing.h"
 
-#include "AdvancedScan.h"
-#include "ScanEntryInfo.h"
-#include "Zip.h"
+#include "scan/AdvancedScan.h"
+#include "scan/ScanEntryInfo.h"
+#include "scan/Zip.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // zip-repair-cli: scans damaged ZIP archives and recovers what they still hold, for scripts and batch work.
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #include <cstdio>
 #include <string>

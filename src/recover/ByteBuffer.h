@@ -2,6 +2,8 @@
 // the many short runs over small archives.
 #pragma once
 
+#include "format/ByteSource.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,5 +24,11 @@ private:
     std::unique_ptr<std::uint8_t[]> m_bytes;
     std::size_t m_size;
 };
+
+// A read buffer of at most limit bytes, no larger than the source needs.
+inline std::size_t BufferFor(const ByteSource& source, std::size_t limit) {
+    const std::int64_t size = source.Size() < 64 ? 64 : source.Size();
+    return size < static_cast<std::int64_t>(limit) ? static_cast<std::size_t>(size) : limit;
+}
 
 } // namespace zr::recover

@@ -1,5 +1,5 @@
 // bzip2 decoding in pieces.
-#include "Bzip2Decoder.h"
+#include "recover/Bzip2Decoder.h"
 
 #include <algorithm>
 #include <climits>

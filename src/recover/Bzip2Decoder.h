@@ -1,7 +1,7 @@
 // Method 12: bzip2 through libbz2.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <bzlib.h>
 

@@ -9,7 +9,7 @@ namespace zr::recover {
 class CandidateSource {
 public:
     virtual ~CandidateSource() = default;
-    // The next offset, or none at the end (or when the run is stopped). Raises InputReadError.
+    // The next offset, or none at the end (or when the run is stopped). Raises SourceReadError.
     virtual std::optional<std::int64_t> Next() = 0;
     // Whether the offsets were named by the caller, so that each one is reported even when no entry is there.
     virtual bool Named() const = 0;

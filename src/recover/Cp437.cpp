@@ -1,5 +1,5 @@
 // The upper half of code page 437 as Unicode code points.
-#include "Cp437.h"
+#include "recover/Cp437.h"
 
 #include <array>
 #include <cstdint>

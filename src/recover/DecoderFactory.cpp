@@ -1,12 +1,12 @@
 // The decoders by method number, and the methods' names.
-#include "DecoderFactory.h"
+#include "recover/DecoderFactory.h"
 
-#include "Bzip2Decoder.h"
-#include "InflateDecoder.h"
-#include "LzmaDecoder.h"
-#include "StoredDecoder.h"
-#include "XzDecoder.h"
-#include "ZstdDecoder.h"
+#include "recover/Bzip2Decoder.h"
+#include "recover/InflateDecoder.h"
+#include "recover/LzmaDecoder.h"
+#include "recover/StoredDecoder.h"
+#include "recover/XzDecoder.h"
+#include "recover/ZstdDecoder.h"
 
 #include <string>
 

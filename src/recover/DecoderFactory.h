@@ -1,7 +1,7 @@
 // Chooses the decoder for a compression method; none for methods without one here.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The forward search for a data descriptor that closes data of unknown length.
-#include "DescriptorSearch.h"
+#include "recover/DescriptorSearch.h"
 
-#include "Crc32.h"
+#include "recover/Crc32.h"
 
 #include <algorithm>
 #include <array>
@@ -31,7 +31,7 @@ Mark MarkAt(const std::uint8_t* p) {
 
 } // namespace
 
-DescriptorSearch::DescriptorSearch(InputSource& source, ProgressMeter& meter)
+DescriptorSearch::DescriptorSearch(ByteSource& source, ProgressMeter& meter)
     : m_source(source), m_meter(meter), m_scan(BufferFor(source, kChunk)), m_crcBuffer(BufferFor(source, kCrcPiece)) {}
 
 std::uint32_t DescriptorSearch::CrcUpTo(std::int64_t end) {
@@ -52,7 +52,7 @@ std::uint32_t DescriptorSearch::CrcUpTo(std::int64_t end) {
     return m_crc;
 }
 
-bool DescriptorSearch::Accept(const DescriptorValues& form, std::int64_t at, bool stored) {
+bool DescriptorSearch::Accept(const DataDescriptorRecord& form, std::int64_t at, bool stored) {
     const auto distance = static_cast<std::uint64_t>(at - m_dataStart);
     const bool wide = form.length == 24 || form.length == 20;
     // A 32-bit size of data beyond 4 GiB wraps; only a CRC check makes such a match safe.
@@ -66,10 +66,10 @@ bool DescriptorSearch::Accept(const DescriptorValues& form, std::int64_t at, boo
     return lengthAgrees && CrcUpTo(at) == form.crc;
 }
 
-std::optional<DescriptorValues> DescriptorSearch::Examine(std::int64_t position, bool descriptorSignature, bool stored,
-                                                          bool zip64) {
+std::optional<DataDescriptorRecord> DescriptorSearch::Examine(std::int64_t position, bool descriptorSignature,
+                                                              bool stored, bool zip64) {
     std::array<std::uint8_t, DataDescriptor::kMaxLength> bytes{};
-    std::array<DescriptorValues, 4> forms{};
+    std::array<DataDescriptorRecord, 4> forms{};
     if (descriptorSignature) {
         const std::size_t got = m_source.ReadAt(position, bytes.data(), bytes.size());
         const std::size_t count = DataDescriptor::Forms({bytes.data(), got}, zip64, forms);

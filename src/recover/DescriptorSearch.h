@@ -2,10 +2,10 @@
 // data's start, either carrying its signature or ending right before the next header (or the end of the file).
 #pragma once
 
-#include "ByteBuffer.h"
-#include "DataDescriptor.h"
-#include "InputSource.h"
-#include "ProgressMeter.h"
+#include "format/ByteSource.h"
+#include "recover/ByteBuffer.h"
+#include "recover/DataDescriptor.h"
+#include "recover/ProgressMeter.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,26 +13,27 @@
 namespace zr::recover {
 
 struct DescriptorSearchResult {
-    std::optional<DescriptorValues> descriptor; // the data ends at dataStart + descriptor->compressedSize
-    std::int64_t nextHeader = 0;                // first local or central header after the data start, or the end
+    std::optional<DataDescriptorRecord> descriptor; // the data ends at dataStart + descriptor->compressedSize
+    std::int64_t nextHeader = 0;                    // first local or central header after the data start, or the end
     bool stopped = false;
 };
 
 class DescriptorSearch {
 public:
-    DescriptorSearch(InputSource& source, ProgressMeter& meter);
+    DescriptorSearch(ByteSource& source, ProgressMeter& meter);
 
     // stored: the data is its own decoded form, so a candidate must also agree in CRC-32 and uncompressed size;
-    // otherwise only the compressed size can be compared. Raises InputReadError.
+    // otherwise only the compressed size can be compared. Raises SourceReadError.
     DescriptorSearchResult Find(std::int64_t dataStart, bool stored, bool zip64);
 
 private:
-    bool Accept(const DescriptorValues& form, std::int64_t at, bool stored);
+    bool Accept(const DataDescriptorRecord& form, std::int64_t at, bool stored);
     std::uint32_t CrcUpTo(std::int64_t end);
     // Checks the descriptor forms that a signature at position allows.
-    std::optional<DescriptorValues> Examine(std::int64_t position, bool descriptorSignature, bool stored, bool zip64);
+    std::optional<DataDescriptorRecord> Examine(std::int64_t position, bool descriptorSignature, bool stored,
+                                                bool zip64);
 
-    InputSource& m_source;
+    ByteSource& m_source;
     ProgressMeter& m_meter;
     ByteBuffer m_scan;
     ByteBuffer m_crcBuffer;

@@ -1,5 +1,5 @@
 // Directory descriptors opened with O_NOFOLLOW below the chosen folder.
-#include "DirectoryHandle.h"
+#include "recover/DirectoryHandle.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 // What a recovery mode does with one entry: measure it and save it in its own form.
 #pragma once
 
-#include "EntryHeader.h"
-#include "EntryOutcome.h"
+#include "recover/EntryHeader.h"
+#include "recover/EntryOutcome.h"
 
 #include <string>
 

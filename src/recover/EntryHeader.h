@@ -1,7 +1,7 @@
 // One local header as read again by the engine: raw fields, name and extra bytes, sizes after ZIP64.
 #pragma once
 
-#include "LocalFileHeader.h"
+#include "format/LocalFileHeader.h"
 
 #include <cstdint>
 #include <string>

@@ -1,11 +1,11 @@
 // Measuring an entry by decoding it: the stream's own end tells where the data ends.
-#include "EntryMeasurer.h"
+#include "recover/EntryMeasurer.h"
 
-#include "Crc32.h"
-#include "DataDescriptor.h"
-#include "DecoderFactory.h"
-#include "SourceReader.h"
-#include "StoredDecoder.h"
+#include "recover/Crc32.h"
+#include "recover/DataDescriptor.h"
+#include "recover/DecoderFactory.h"
+#include "recover/SourceReader.h"
+#include "recover/StoredDecoder.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,7 +30,7 @@ struct EntryMeasurer::Run {
     std::uint32_t crc = 0;
 };
 
-EntryMeasurer::EntryMeasurer(InputSource& source, ProgressMeter& meter)
+EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter)
     : m_source(source), m_meter(meter), m_search(source, meter), m_input(BufferFor(source, kInputBuffer)),
       m_output(kOutputBuffer) {}
 
@@ -44,7 +44,7 @@ EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink
         if (header.fields.method == kMethodStored && header.SizesDeferred())
             return StoredWithDescriptor(header, sink);
         return Decoded(header, sink);
-    } catch (const InputReadError&) {
+    } catch (const SourceReadError&) {
         EntryOutcome outcome;
         outcome.dataStart = header.dataStart;
         outcome.reason = EntryReason::ReadError;
@@ -170,7 +170,7 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(run.consumed);
     const bool headerStates = !header.SizesDeferred();
     const bool headerAgrees = headerStates && run.crc == header.fields.crc32 && run.produced == header.uncompressedSize;
-    std::optional<DescriptorValues> descriptor;
+    std::optional<DataDescriptorRecord> descriptor;
     if (header.HasDescriptorFlag())
         descriptor =
             DataDescriptor::Match(m_source, outcome.recordEnd, run.crc, run.consumed, run.produced, header.zip64);

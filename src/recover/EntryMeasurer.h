@@ -2,13 +2,13 @@
 // header, or against the data descriptor when the header defers to one. Decoded bytes may go to a sink.
 #pragma once
 
-#include "ByteBuffer.h"
-#include "DecodedSink.h"
-#include "DescriptorSearch.h"
-#include "EntryHeader.h"
-#include "EntryOutcome.h"
-#include "InputSource.h"
-#include "ProgressMeter.h"
+#include "format/ByteSource.h"
+#include "recover/ByteBuffer.h"
+#include "recover/DecodedSink.h"
+#include "recover/DescriptorSearch.h"
+#include "recover/EntryHeader.h"
+#include "recover/EntryOutcome.h"
+#include "recover/ProgressMeter.h"
 
 #include <cstdint>
 
@@ -18,7 +18,7 @@ class Decoder;
 
 class EntryMeasurer {
 public:
-    EntryMeasurer(InputSource& source, ProgressMeter& meter);
+    EntryMeasurer(ByteSource& source, ProgressMeter& meter);
 
     // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
     // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
@@ -36,7 +36,7 @@ private:
     Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
                DecodedSink* sink);
 
-    InputSource& m_source;
+    ByteSource& m_source;
     ProgressMeter& m_meter;
     DescriptorSearch m_search;
     ByteBuffer m_input;

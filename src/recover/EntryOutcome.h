@@ -1,7 +1,7 @@
 // What measuring one entry found: its status, where its data lies, its CRC and sizes, what was decoded.
 #pragma once
 
-#include "EntryStatus.h"
+#include "recover/EntryStatus.h"
 
 #include <cstdint>
 

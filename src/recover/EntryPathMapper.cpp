@@ -1,8 +1,8 @@
 // Entry names to safe relative paths.
-#include "EntryPathMapper.h"
+#include "recover/EntryPathMapper.h"
 
-#include "Cp437.h"
-#include "UniqueName.h"
+#include "recover/Cp437.h"
+#include "recover/UniqueName.h"
 
 namespace zr::recover {
 

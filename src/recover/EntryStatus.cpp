@@ -1,5 +1,5 @@
 // The report texts of the statuses and reasons.
-#include "EntryStatus.h"
+#include "recover/EntryStatus.h"
 
 #include <array>
 #include <utility>

@@ -1,8 +1,8 @@
 // The walk over candidate entries.
-#include "EntryWalker.h"
+#include "recover/EntryWalker.h"
 
-#include "EntryPathMapper.h"
-#include "LocalHeaderReader.h"
+#include "recover/EntryPathMapper.h"
+#include "recover/LocalHeaderReader.h"
 
 namespace zr::recover {
 
@@ -55,7 +55,7 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         HeaderRead read;
         try {
             read = reader.Read(*offset, header);
-        } catch (const InputReadError&) {
+        } catch (const SourceReadError&) {
             const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
             Count(outcome, summary);
             m_report.Entry(++number, header, outcome, {});

@@ -2,21 +2,21 @@
 // taken whole and chance signatures, hands the rest to the mode's handler, and reports every entry.
 #pragma once
 
-#include "CandidateSource.h"
-#include "EntryHandler.h"
-#include "InputSource.h"
-#include "ProgressMeter.h"
-#include "RecoverySummary.h"
-#include "ReportWriter.h"
+#include "format/ByteSource.h"
+#include "recover/CandidateSource.h"
+#include "recover/EntryHandler.h"
+#include "recover/ProgressMeter.h"
+#include "recover/RecoverySummary.h"
+#include "recover/ReportWriter.h"
 
 namespace zr::recover {
 
 class EntryWalker {
 public:
-    EntryWalker(InputSource& source, ProgressMeter& meter, ReportWriter& report)
+    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report)
         : m_source(source), m_meter(meter), m_report(report) {}
 
-    // Counts into summary and sets its stopped flag. Raises RecoverFailure and InputReadError.
+    // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
 
     // Signatures found in the raw bytes that did not look like entry headers.
@@ -25,7 +25,7 @@ public:
 private:
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
 
-    InputSource& m_source;
+    ByteSource& m_source;
     ProgressMeter& m_meter;
     ReportWriter& m_report;
     std::int64_t m_otherSignatures = 0;

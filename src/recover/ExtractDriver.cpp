@@ -1,10 +1,10 @@
 // Saving recovered files.
-#include "ExtractDriver.h"
+#include "recover/ExtractDriver.h"
 
-#include "DecoderFactory.h"
-#include "DosTimestamp.h"
-#include "EntryPathMapper.h"
-#include "RecoverError.h"
+#include "recover/DecoderFactory.h"
+#include "recover/DosTimestamp.h"
+#include "recover/EntryPathMapper.h"
+#include "recover/RecoverError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 
 namespace zr::recover {
 
-ExtractDriver::ExtractDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
+ExtractDriver::ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
                              const std::string& stem)
     : m_destination(destination), m_measurer(source, meter) {
     const UniqueName name(stem + "_recovered", {}, true);

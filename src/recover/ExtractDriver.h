@@ -2,12 +2,12 @@
 // decodable prefix of damaged ones as "<stem> (damaged)<.ext>", encrypted ones not written.
 #pragma once
 
-#include "DirectoryHandle.h"
-#include "EntryHandler.h"
-#include "EntryMeasurer.h"
-#include "InputSource.h"
-#include "OutputTree.h"
-#include "ProgressMeter.h"
+#include "format/ByteSource.h"
+#include "recover/DirectoryHandle.h"
+#include "recover/EntryHandler.h"
+#include "recover/EntryMeasurer.h"
+#include "recover/OutputTree.h"
+#include "recover/ProgressMeter.h"
 
 #include <optional>
 #include <string>
@@ -17,7 +17,7 @@ namespace zr::recover {
 class ExtractDriver : public EntryHandler {
 public:
     // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination. Raises RecoverFailure.
-    ExtractDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
+    ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
                   const std::string& stem);
 
     Result Handle(const EntryHeader& header, int number) override;

@@ -1,5 +1,5 @@
 // Raw inflate in pieces.
-#include "InflateDecoder.h"
+#include "recover/InflateDecoder.h"
 
 #include <algorithm>
 #include <climits>

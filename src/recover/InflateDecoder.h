@@ -1,7 +1,7 @@
 // Method 8: raw deflate through zlib, which also tells exactly where the compressed stream ends.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <zlib.h>
 

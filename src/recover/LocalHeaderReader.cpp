@@ -1,8 +1,8 @@
 // Local header reading: 30 fixed bytes, then at most 64 KiB of name and 64 KiB of extra area.
-#include "LocalHeaderReader.h"
+#include "recover/LocalHeaderReader.h"
 
-#include "DecoderFactory.h"
-#include "ExtraField.h"
+#include "recover/DecoderFactory.h"
+#include "recover/HeaderExtra.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +20,7 @@ bool KnownMethod(std::uint16_t method) {
 }
 
 // Keeps what the file holds when it ends early: a cut-off name still names the entry in the report.
-bool ReadExactly(InputSource& source, std::int64_t offset, std::string& out, std::size_t count) {
+bool ReadExactly(ByteSource& source, std::int64_t offset, std::string& out, std::size_t count) {
     out.resize(count);
     const std::size_t got = source.ReadAt(offset, reinterpret_cast<std::uint8_t*>(out.data()), count);
     out.resize(got);
@@ -54,8 +54,8 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
         !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength))
         return HeaderRead::CutOff;
     out.dataStart = nameAt + out.fields.nameLength + out.fields.extraLength;
-    const bool uMarked = out.fields.uncompressedSize == kSize32Marker;
-    const bool cMarked = out.fields.compressedSize == kSize32Marker;
+    const bool uMarked = out.fields.uncompressedSize == kZip64SizeMarker;
+    const bool cMarked = out.fields.compressedSize == kZip64SizeMarker;
     if (uMarked || cMarked) {
         const Zip64Sizes sizes = FindZip64Sizes(out.extra, uMarked, cMarked);
         if (sizes.uncompressed)

@@ -1,7 +1,7 @@
 // memchr-driven search for 0x50 0x4B 0x03 0x04; pieces overlap by 3 bytes so no signature is split unseen.
-#include "LocalHeaderSearch.h"
+#include "recover/LocalHeaderSearch.h"
 
-#include "LocalFileHeader.h"
+#include "format/LocalFileHeader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,7 +15,7 @@ constexpr std::size_t kBlock = 512; // a disk sector
 
 } // namespace
 
-LocalHeaderSearch::LocalHeaderSearch(InputSource& source, ProgressMeter& meter)
+LocalHeaderSearch::LocalHeaderSearch(ByteSource& source, ProgressMeter& meter)
     : m_source(source), m_meter(meter), m_buffer(BufferFor(source, kPiece)) {}
 
 bool LocalHeaderSearch::Refill() {
@@ -25,7 +25,7 @@ bool LocalHeaderSearch::Refill() {
     std::size_t got = 0;
     try {
         got = m_source.ReadAt(m_base, m_buffer.data(), m_buffer.size());
-    } catch (const InputReadError&) {
+    } catch (const SourceReadError&) {
         got = ReadAroundErrors();
     }
     m_last = got < m_buffer.size();
@@ -41,7 +41,7 @@ std::size_t LocalHeaderSearch::ReadAroundErrors() {
         std::size_t got = want;
         try {
             got = m_source.ReadAt(m_base + static_cast<std::int64_t>(done), m_buffer.data() + done, want);
-        } catch (const InputReadError&) {
+        } catch (const SourceReadError&) {
             std::memset(m_buffer.data() + done, 0, want);
         }
         done += got;

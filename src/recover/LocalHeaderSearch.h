@@ -2,16 +2,16 @@
 // cannot be read (bad sectors) are passed over, so that the headers after them are still found.
 #pragma once
 
-#include "ByteBuffer.h"
-#include "CandidateSource.h"
-#include "InputSource.h"
-#include "ProgressMeter.h"
+#include "format/ByteSource.h"
+#include "recover/ByteBuffer.h"
+#include "recover/CandidateSource.h"
+#include "recover/ProgressMeter.h"
 
 namespace zr::recover {
 
 class LocalHeaderSearch : public CandidateSource {
 public:
-    LocalHeaderSearch(InputSource& source, ProgressMeter& meter);
+    LocalHeaderSearch(ByteSource& source, ProgressMeter& meter);
 
     std::optional<std::int64_t> Next() override;
     bool Named() const override { return false; }
@@ -21,7 +21,7 @@ private:
     // Reads the piece in small blocks, taking a block that fails as zeros; returns the bytes delivered.
     std::size_t ReadAroundErrors();
 
-    InputSource& m_source;
+    ByteSource& m_source;
     ProgressMeter& m_meter;
     ByteBuffer m_buffer;
     std::int64_t m_base = 0; // offset of m_buffer[0]

@@ -1,5 +1,5 @@
 // ZIP's LZMA: the prefix is read first, then the raw LZMA1 stream, with or without its end marker.
-#include "LzmaDecoder.h"
+#include "recover/LzmaDecoder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Method 14: LZMA as ZIP stores it (a 4-byte version and properties-size prefix, 5 property bytes, raw LZMA1).
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <array>
 #include <lzma.h>

@@ -1,5 +1,5 @@
 // Sorted, de-duplicated offsets handed out one by one.
-#include "OffsetCandidates.h"
+#include "recover/OffsetCandidates.h"
 
 #include <algorithm>
 

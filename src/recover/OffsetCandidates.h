@@ -1,7 +1,7 @@
 // The header offsets a scan reported, each once, in increasing order.
 #pragma once
 
-#include "CandidateSource.h"
+#include "recover/CandidateSource.h"
 
 #include <vector>
 

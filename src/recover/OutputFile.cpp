@@ -1,7 +1,7 @@
 // Unnamed files (O_TMPFILE) linked into place, or hidden temporary names renamed without replacing.
-#include "OutputFile.h"
+#include "recover/OutputFile.h"
 
-#include "RecoverError.h"
+#include "recover/RecoverError.h"
 
 #include <cerrno>
 #include <cstdio>

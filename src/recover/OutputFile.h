@@ -2,9 +2,9 @@
 // never in place of an existing file. Dropped when destroyed unnamed: a failure or a stop leaves nothing behind.
 #pragma once
 
-#include "ByteBuffer.h"
-#include "DecodedSink.h"
-#include "UniqueName.h"
+#include "recover/ByteBuffer.h"
+#include "recover/DecodedSink.h"
+#include "recover/UniqueName.h"
 
 #include <cstdint>
 #include <ctime>

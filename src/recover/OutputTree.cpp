@@ -1,7 +1,7 @@
 // Creating folders and naming files below the output folder.
-#include "OutputTree.h"
+#include "recover/OutputTree.h"
 
-#include "RecoverError.h"
+#include "recover/RecoverError.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -2,9 +2,9 @@
 // symbolic link, never over an existing file; a taken name gets the next free "name (n)".
 #pragma once
 
-#include "DirectoryHandle.h"
-#include "OutputFile.h"
-#include "UniqueName.h"
+#include "recover/DirectoryHandle.h"
+#include "recover/OutputFile.h"
+#include "recover/UniqueName.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,5 +1,5 @@
 // Per-mille progress, sent only when the value changes.
-#include "ProgressMeter.h"
+#include "recover/ProgressMeter.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The run's stop flag and progress receiver together: positions in the archive become per-mille steps.
 #pragma once
 
-#include "RecoveryProgress.h"
+#include "recover/RecoveryProgress.h"
 
 #include <atomic>
 #include <cstdint>

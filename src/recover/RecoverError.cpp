@@ -1,5 +1,5 @@
 // The messages of the run-level errors.
-#include "RecoverError.h"
+#include "recover/RecoverError.h"
 
 #include <array>
 #include <cerrno>

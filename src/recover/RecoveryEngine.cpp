@@ -1,17 +1,17 @@
 // One recovery run: the walk over the entries with the mode's handler, then the output and the report named.
-#include "RecoveryEngine.h"
+#include "recover/RecoveryEngine.h"
 
-#include "DirectoryHandle.h"
-#include "EntryWalker.h"
-#include "ExtractDriver.h"
-#include "FileInputSource.h"
-#include "LocalHeaderSearch.h"
-#include "OffsetCandidates.h"
-#include "OutputFile.h"
-#include "ProgressMeter.h"
-#include "RepairDriver.h"
-#include "ReportWriter.h"
-#include "UniqueName.h"
+#include "format/FileSource.h"
+#include "recover/DirectoryHandle.h"
+#include "recover/EntryWalker.h"
+#include "recover/ExtractDriver.h"
+#include "recover/LocalHeaderSearch.h"
+#include "recover/OffsetCandidates.h"
+#include "recover/OutputFile.h"
+#include "recover/ProgressMeter.h"
+#include "recover/RepairDriver.h"
+#include "recover/ReportWriter.h"
+#include "recover/UniqueName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -42,7 +42,7 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
         walk();
     } catch (const RecoverFailure& failure) {
         SetFailure(summary, failure.Error(), failure.what());
-    } catch (const InputReadError& error) {
+    } catch (const SourceReadError& error) {
         SetFailure(summary, RecoverError::ArchiveRead, error.what());
     }
 }
@@ -70,17 +70,20 @@ std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
 }
 
 RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
-    FileInputSource source;
-    const RecoverError error = source.Open(request.archivePath);
-    if (error != RecoverError::None) {
+    FileSource source;
+    const FileOpenResult opened = source.Open(request.archivePath);
+    if (opened != FileOpenResult::Opened) {
         RecoverySummary summary;
-        SetFailure(summary, error, error == RecoverError::ArchiveOpen ? std::strerror(source.OpenErrorNumber()) : "");
+        if (opened == FileOpenResult::CannotOpen)
+            SetFailure(summary, RecoverError::ArchiveOpen, std::strerror(source.OpenErrorNumber()));
+        else
+            SetFailure(summary, RecoverError::ArchiveNotFile, "");
         return summary;
     }
     return Run(request, source);
 }
 
-RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource& source) {
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& source) {
     RecoverySummary summary;
     if (source.Size() == 0) {
         SetFailure(summary, RecoverError::ArchiveEmpty, "");

@@ -4,10 +4,10 @@
 // existing file, and the input is only read.
 #pragma once
 
-#include "InputSource.h"
-#include "RecoveryProgress.h"
-#include "RecoveryRequest.h"
-#include "RecoverySummary.h"
+#include "format/ByteSource.h"
+#include "recover/RecoveryProgress.h"
+#include "recover/RecoveryRequest.h"
+#include "recover/RecoverySummary.h"
 
 #include <atomic>
 
@@ -21,7 +21,7 @@ public:
 
     RecoverySummary Run(const RecoveryRequest& request);
     // The same, with the archive's bytes from source; request.archivePath only names the output.
-    RecoverySummary Run(const RecoveryRequest& request, InputSource& source);
+    RecoverySummary Run(const RecoveryRequest& request, ByteSource& source);
 
     // "<name>" of "<folder>/<name>.zip" (any case of ".zip"), the start of every output name.
     static std::string ArchiveStem(const std::string& archivePath);

@@ -1,7 +1,7 @@
 // What a recovery run returns: its counts, where the output and the report went, and whether it failed or stopped.
 #pragma once
 
-#include "RecoverError.h"
+#include "recover/RecoverError.h"
 
 #include <string>
 

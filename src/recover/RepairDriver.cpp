@@ -1,10 +1,10 @@
 // Writing the repaired archive.
-#include "RepairDriver.h"
+#include "recover/RepairDriver.h"
 
-#include "DecoderFactory.h"
-#include "ExtraField.h"
-#include "RecoverError.h"
-#include "UniqueName.h"
+#include "recover/DecoderFactory.h"
+#include "recover/HeaderExtra.h"
+#include "recover/RecoverError.h"
+#include "recover/UniqueName.h"
 
 #include <algorithm>
 
@@ -30,7 +30,7 @@ std::uint16_t VersionFor(std::uint16_t method) {
 
 } // namespace
 
-RepairDriver::RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
+RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
     : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
       m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
       m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
@@ -71,12 +71,12 @@ bool RepairDriver::CopyData(const EntryOutcome& outcome, EntryOutcome& result) {
             const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(left, m_copyBuffer.size()));
             const std::size_t got = m_source.ReadAt(at, m_copyBuffer.data(), want);
             if (got != want)
-                throw InputReadError("the archive ended early");
+                throw SourceReadError("the archive ended early");
             m_writer.WriteData({m_copyBuffer.data(), got});
             at += static_cast<std::int64_t>(got);
             left -= got;
         }
-    } catch (const InputReadError&) {
+    } catch (const SourceReadError&) {
         result.status = EntryStatus::Damaged;
         result.reason = EntryReason::ReadError;
         return false;

@@ -2,14 +2,14 @@
 // copied unchanged, plus the entries that cannot be checked but whose extent is known, copied as they stand.
 #pragma once
 
-#include "ByteBuffer.h"
-#include "DirectoryHandle.h"
-#include "EntryHandler.h"
-#include "EntryMeasurer.h"
-#include "InputSource.h"
-#include "OutputFile.h"
-#include "ProgressMeter.h"
-#include "ZipWriter.h"
+#include "format/ByteSource.h"
+#include "recover/ByteBuffer.h"
+#include "recover/DirectoryHandle.h"
+#include "recover/EntryHandler.h"
+#include "recover/EntryMeasurer.h"
+#include "recover/OutputFile.h"
+#include "recover/ProgressMeter.h"
+#include "recover/ZipWriter.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ namespace zr::recover {
 class RepairDriver : public EntryHandler {
 public:
     // Creates the unnamed archive and central-directory files in destination. Raises RecoverFailure.
-    RepairDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination);
+    RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination);
 
     Result Handle(const EntryHeader& header, int number) override;
 
@@ -31,7 +31,7 @@ private:
     // Copies the entry's data from the archive; false when the archive could not be read or the run was stopped.
     bool CopyData(const EntryOutcome& outcome, EntryOutcome& result);
 
-    InputSource& m_source;
+    ByteSource& m_source;
     ProgressMeter& m_meter;
     const DirectoryHandle& m_destination;
     EntryMeasurer m_measurer;

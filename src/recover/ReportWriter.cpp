@@ -1,9 +1,9 @@
 // Report lines and totals.
-#include "ReportWriter.h"
+#include "recover/ReportWriter.h"
 
-#include "DecoderFactory.h"
-#include "EntryPathMapper.h"
-#include "RecoverError.h"
+#include "recover/DecoderFactory.h"
+#include "recover/EntryPathMapper.h"
+#include "recover/RecoverError.h"
 
 #include <cinttypes>
 #include <cstdio>

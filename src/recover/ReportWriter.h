@@ -2,11 +2,11 @@
 // run goes, into a file that is named only when the run ends.
 #pragma once
 
-#include "EntryHeader.h"
-#include "EntryOutcome.h"
-#include "OutputFile.h"
-#include "RecoveryRequest.h"
-#include "RecoverySummary.h"
+#include "recover/EntryHeader.h"
+#include "recover/EntryOutcome.h"
+#include "recover/OutputFile.h"
+#include "recover/RecoveryRequest.h"
+#include "recover/RecoverySummary.h"
 
 #include <string>
 

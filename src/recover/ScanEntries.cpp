@@ -1,5 +1,5 @@
 // Taking the header offsets from the scanners' entry records.
-#include "ScanEntries.h"
+#include "recover/ScanEntries.h"
 
 namespace zr::recover {
 

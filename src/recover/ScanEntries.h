@@ -1,8 +1,8 @@
 // The header offsets of the entries a scan found, as a recovery run takes them.
 #pragma once
 
-#include "RecoveredEntry.h"
-#include "ScanEntryInfo.h"
+#include "scan/RecoveredEntry.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <cstdint>
 #include <vector>

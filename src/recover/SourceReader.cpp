@@ -1,11 +1,11 @@
 // Buffered front-to-back reading of one stretch of the archive.
-#include "SourceReader.h"
+#include "recover/SourceReader.h"
 
 #include <algorithm>
 
 namespace zr::recover {
 
-SourceReader::SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
+SourceReader::SourceReader(ByteSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
                            std::size_t firstRead)
     : m_source(source), m_end(std::min(end, source.Size())), m_buffer(buffer),
       m_readSize(std::clamp<std::size_t>(firstRead, 1, buffer.size())), m_bufferStart(begin) {}
@@ -22,7 +22,7 @@ std::span<const std::uint8_t> SourceReader::Available() {
                 m_filled = m_source.ReadAt(m_bufferStart, m_buffer.data(), want);
                 if (m_filled < want)
                     m_end = m_bufferStart + static_cast<std::int64_t>(m_filled); // the file shrank under us
-            } catch (const InputReadError&) {
+            } catch (const SourceReadError&) {
                 m_filled = ReadUpToError(want);
                 if (m_filled == 0)
                     throw;
@@ -44,7 +44,7 @@ std::size_t SourceReader::ReadUpToError(std::size_t want) {
             if (got < n)
                 break;
         }
-    } catch (const InputReadError&) {
+    } catch (const SourceReadError&) {
     }
     return done;
 }

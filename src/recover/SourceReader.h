@@ -3,7 +3,7 @@
 // is raised only when no byte before it can be read, so what precedes a bad sector is still delivered.
 #pragma once
 
-#include "InputSource.h"
+#include "format/ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace zr::recover {
 class SourceReader {
 public:
     // Reads [begin, end) through buffer, firstRead bytes at first; end is clamped to the source's size.
-    SourceReader(InputSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
+    SourceReader(ByteSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
                  std::size_t firstRead);
 
     // The bytes not yet consumed, reading more when none are buffered; empty at the end of the stretch.
@@ -22,13 +22,12 @@ public:
     void Consume(std::size_t count);
     // Absolute offset of the next unconsumed byte.
     std::int64_t Position() const { return m_bufferStart + static_cast<std::int64_t>(m_used); }
-    bool AtEnd() const { return Position() >= m_end; }
 
 private:
     // After a failed read: the bytes that can be read before the failing sector.
     std::size_t ReadUpToError(std::size_t want);
 
-    InputSource& m_source;
+    ByteSource& m_source;
     std::int64_t m_end;
     std::span<std::uint8_t> m_buffer;
     std::size_t m_readSize;

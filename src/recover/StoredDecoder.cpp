@@ -1,5 +1,5 @@
 // Copying stored data.
-#include "StoredDecoder.h"
+#include "recover/StoredDecoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Method 0: the data is its own decoded form; the stream ends after its known length.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 namespace zr::recover {
 

@@ -1,5 +1,5 @@
 // Numbered output names.
-#include "UniqueName.h"
+#include "recover/UniqueName.h"
 
 namespace zr::recover {
 

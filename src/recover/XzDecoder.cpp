@@ -1,5 +1,5 @@
 // XZ decoding in pieces; the stream's own checks catch corrupt data.
-#include "XzDecoder.h"
+#include "recover/XzDecoder.h"
 
 namespace zr::recover {
 

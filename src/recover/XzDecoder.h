@@ -1,7 +1,7 @@
 // Method 95: one XZ stream through liblzma, with a memory limit.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <lzma.h>
 

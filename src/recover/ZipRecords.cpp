@@ -1,5 +1,5 @@
 // Encoding the records of a written archive, little-endian.
-#include "ZipRecords.h"
+#include "recover/ZipRecords.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Entry-by-entry archive writing.
-#include "ZipWriter.h"
-#include "ByteBuffer.h"
+#include "recover/ZipWriter.h"
+#include "recover/ByteBuffer.h"
 
-#include "RecoverError.h"
+#include "recover/RecoverError.h"
 
 #include <algorithm>
 #include <cerrno>

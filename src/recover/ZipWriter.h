@@ -2,8 +2,8 @@
 // The central directory collects in a second unnamed file, so memory does not grow with the entry count.
 #pragma once
 
-#include "OutputFile.h"
-#include "ZipRecords.h"
+#include "recover/OutputFile.h"
+#include "recover/ZipRecords.h"
 
 #include <cstdint>
 #include <span>

@@ -1,5 +1,5 @@
 // Zstandard decoding in pieces, frame after frame while the known size is not reached.
-#include "ZstdDecoder.h"
+#include "recover/ZstdDecoder.h"
 
 namespace zr::recover {
 

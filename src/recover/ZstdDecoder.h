@@ -1,7 +1,7 @@
 // Method 93: Zstandard through libzstd; the window is limited by libzstd's default maximum.
 #pragma once
 
-#include "Decoder.h"
+#include "recover/Decoder.h"
 
 #include <zstd.h>
 #include <zstd_errors.h>

@@ -1,8 +1,8 @@
 // The Advanced scan's entry points: open the archive, empty the list, search, turn errors into false.
-#include "AdvancedScan.h"
+#include "scan/AdvancedScan.h"
 
-#include "AdvancedSearch.h"
-#include "FileSource.h"
+#include "format/FileSource.h"
+#include "scan/AdvancedSearch.h"
 
 namespace zr {
 
@@ -17,7 +17,7 @@ bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink) {
 
 bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink) {
     FileSource file;
-    if (!file.Open(path))
+    if (file.Open(path) != FileOpenResult::Opened)
         return false;
     return ScanArchiveAdvanced(file, sink);
 }
@@ -29,7 +29,7 @@ bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out) {
 
 bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out) {
     FileSource file;
-    if (!file.Open(path))
+    if (file.Open(path) != FileOpenResult::Opened)
         return false;
     return ScanArchiveAdvanced(file, out);
 }

@@ -1,8 +1,8 @@
 // The Advanced scan: a 4-byte window slid over every offset, following data descriptors.
 #pragma once
 
-#include "ByteSource.h"
-#include "RecoveredEntry.h"
+#include "format/ByteSource.h"
+#include "scan/RecoveredEntry.h"
 
 #include <functional>
 #include <string>

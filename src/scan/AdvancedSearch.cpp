@@ -1,8 +1,10 @@
 // The Advanced scan: a window at every offset, headers read field by field, data descriptors searched for.
-#include "AdvancedSearch.h"
+#include "scan/AdvancedSearch.h"
 
-#include "DosDateTime.h"
-#include "SignatureSearch.h"
+#include "format/DataDescriptorRecord.h"
+#include "scan/DateText.h"
+#include "scan/FirstZip64Record.h"
+#include "scan/SignatureSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,23 +17,11 @@ namespace {
 constexpr std::size_t kMinimumCapacity = 16;
 constexpr std::uint16_t kDeflate = 8;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
-constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
 constexpr std::size_t kNameUnits = sizeof(RecoveredEntry::szFileName) / sizeof(char16_t) - 1;
 constexpr std::size_t kDateUnits = sizeof(RecoveredEntry::szDateTime) / sizeof(char16_t) - 1;
 
-std::uint16_t Get16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint64_t Get64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
 std::uint32_t Saturate32(std::uint64_t v) {
-    return v > kZip64Marker ? kZip64Marker : static_cast<std::uint32_t>(v);
+    return v > kZip64SizeMarker ? kZip64SizeMarker : static_cast<std::uint32_t>(v);
 }
 
 // The name as the record holds it: widened, slashes turned into backslashes, at most 1023 units.
@@ -95,7 +85,7 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     if (compressed == 0 && uncompressed == 0 && (header.method == kDeflate || (header.flags & kDescriptorFlag)))
         SearchDescriptor(afterName, compressed, uncompressed);
     std::uint64_t skip = compressed;
-    if (header.compressedSize == kZip64Marker || header.uncompressedSize == kZip64Marker)
+    if (header.compressedSize == kZip64SizeMarker || header.uncompressedSize == kZip64SizeMarker)
         skip = ReadZip64Sizes(afterName, header.extraLength, compressed, uncompressed);
     next = afterName;
     if (compressed == 0 && uncompressed == 0)
@@ -115,38 +105,29 @@ void AdvancedSearch::SearchDescriptor(std::int64_t afterName, std::uint64_t& com
     const std::int64_t found = FindSignature(afterName - 3, true);
     if (found < 0)
         return;
-    std::uint8_t signature[4];
-    m_view.Copy(found, signature, 4);
-    if (!IsDataDescriptorSignature(signature))
+    std::uint8_t descriptor[DataDescriptorLength(true, 4)] = {};
+    m_view.Copy(found, descriptor, sizeof descriptor); // bytes past the end of the file count as 0
+    if (!IsDataDescriptorSignature(descriptor))
         return;
-    compressed = Read32(found + 8);
-    uncompressed = Read32(found + 12);
+    const DataDescriptorRecord record = DecodeDataDescriptor(descriptor, true, 4);
+    compressed = record.compressedSize;
+    uncompressed = record.uncompressedSize;
 }
 
 // The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data,
 // 0 when the record gives no compressed size. Bytes past the end of the file count as 0.
 std::uint64_t AdvancedSearch::ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength,
                                              std::uint64_t& compressed, std::uint64_t& uncompressed) {
-    std::uint8_t extra[20] = {};
+    std::uint8_t extra[kFirstZip64RecordBytes] = {};
     const std::size_t taken = std::min<std::size_t>(extraLength, sizeof extra);
     m_view.Copy(extraStart, extra, taken);
-    if (extraLength < 4 || Get16(extra) != kZip64ExtraId)
+    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, taken});
+    if (sizes.uncompressed)
+        uncompressed = *sizes.uncompressed;
+    if (!sizes.compressed)
         return 0;
-    const std::size_t usable = std::min<std::size_t>(Get16(extra + 2), extraLength - 4u);
-    if (usable >= 8)
-        uncompressed = Get64(extra + 4);
-    if (usable < 16)
-        return 0;
-    compressed = Get64(extra + 12);
+    compressed = *sizes.compressed;
     return compressed;
-}
-
-// A 32-bit value of a data descriptor; bytes past the end of the file count as 0.
-std::uint32_t AdvancedSearch::Read32(std::int64_t offset) {
-    std::uint8_t bytes[4] = {};
-    m_view.Copy(offset, bytes, sizeof bytes);
-    return static_cast<std::uint32_t>(bytes[0] | (bytes[1] << 8) | (bytes[2] << 16)) |
-           (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry,
@@ -157,14 +138,6 @@ void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, 
     entry.nUncompressedSize = Saturate32(uncompressed);
     entry.nDataOffset = dataOffset;
     entry.nHeaderOffset = offset;
-    entry.nVersionNeeded = header.versionNeeded;
-    entry.nFlags = header.flags;
-    entry.nMethod = header.method;
-    entry.nModTime = header.modTime;
-    entry.nModDate = header.modDate;
-    entry.nCrc32 = header.crc32;
-    entry.nNameLength = header.nameLength;
-    entry.nExtraLength = header.extraLength;
     m_sink(entry);
 }
 

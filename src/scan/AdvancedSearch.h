@@ -1,10 +1,10 @@
 // The work of one Advanced scan: every offset starts a 4-byte window; each header found is read and recorded.
 #pragma once
 
-#include "AdvancedScan.h"
-#include "BufferedView.h"
-#include "LocalFileHeader.h"
-#include "RecoveredEntry.h"
+#include "format/LocalFileHeader.h"
+#include "scan/AdvancedScan.h"
+#include "scan/BufferedView.h"
+#include "scan/RecoveredEntry.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +19,7 @@ public:
 
     static constexpr std::size_t kDefaultCapacity = 4 * 1024 * 1024;
 
-    // Hands over a record for every entry with a non-zero size; a failed read raises ArchiveReadError.
+    // Hands over a record for every entry with a non-zero size; a failed read raises SourceReadError.
     void Run();
 
 private:
@@ -28,7 +28,6 @@ private:
     void SearchDescriptor(std::int64_t afterName, std::uint64_t& compressed, std::uint64_t& uncompressed);
     std::uint64_t ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength, std::uint64_t& compressed,
                                  std::uint64_t& uncompressed);
-    std::uint32_t Read32(std::int64_t offset);
     void Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry, std::uint64_t compressed,
                 std::uint64_t uncompressed, std::int64_t dataOffset);
     const std::u16string& DateText(std::uint16_t dosDate, std::uint16_t dosTime);

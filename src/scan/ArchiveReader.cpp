@@ -1,7 +1,7 @@
 // The archive reader: a position over a byte source, with a block cache for small reads.
-#include "ArchiveReader.h"
+#include "scan/ArchiveReader.h"
 
-#include "FileSource.h"
+#include "format/FileSource.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@ ArchiveReader::~ArchiveReader() {
 bool ArchiveReader::Open(const std::string& path) {
     Close();
     auto file = std::make_unique<FileSource>();
-    if (!file->Open(path))
+    if (file->Open(path) != FileOpenResult::Opened)
         return false;
     m_ownedFile = std::move(file);
     m_source = m_ownedFile.get();
@@ -42,21 +42,21 @@ void ArchiveReader::Close() {
 
 std::int64_t ArchiveReader::GetLength() const {
     if (!m_source)
-        throw ArchiveReadError("the archive is not open");
+        throw SourceReadError("the archive is not open");
     return m_source->Size();
 }
 
 void ArchiveReader::Seek(std::int64_t position) {
     if (!m_source)
-        throw ArchiveReadError("the archive is not open");
+        throw SourceReadError("the archive is not open");
     if (position < 0)
-        throw ArchiveReadError("seek before the start of the file");
+        throw SourceReadError("seek before the start of the file");
     m_position = position;
 }
 
 std::size_t ArchiveReader::Read(void* buffer, std::size_t count) {
     if (!m_source)
-        throw ArchiveReadError("the archive is not open");
+        throw SourceReadError("the archive is not open");
     auto* out = static_cast<unsigned char*>(buffer);
     const std::size_t n = count >= kCacheBlock ? m_source->ReadAt(m_position, out, count) : ReadCached(out, count);
     m_position += static_cast<std::int64_t>(n);

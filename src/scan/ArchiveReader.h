@@ -1,23 +1,17 @@
-// Read-only access to an archive with 64-bit positions; failed reads and seeks raise ArchiveReadError.
+// Read-only access to an archive with 64-bit positions; failed reads and seeks raise SourceReadError.
 #pragma once
 
-#include "ByteSource.h"
+#include "format/ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zr {
 
 class FileSource;
-
-class ArchiveReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Small reads are served from a cached block, so walking many small records costs few system calls.
 class ArchiveReader {

@@ -1,5 +1,5 @@
 // Block loading for forward scans: each byte of the source is read about once.
-#include "BufferedView.h"
+#include "scan/BufferedView.h"
 
 #include <algorithm>
 #include <cstring>

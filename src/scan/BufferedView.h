@@ -1,7 +1,7 @@
 // A large block of a byte source, reloaded as the reading moves forward; for scans that look at every byte.
 #pragma once
 
-#include "ByteSource.h"
+#include "format/ByteSource.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,16 +12,7 @@ struct RecoveredEntry {
     char16_t szFileName[1024]; // slashes replaced by backslashes; cut to 1023 units
     std::int64_t nDataOffset;  // just past the name and the extra area
 
-    // What the recovery engine needs beside the listing.
-    std::int64_t nHeaderOffset; // offset of the local header's signature
-    std::uint16_t nVersionNeeded;
-    std::uint16_t nFlags;
-    std::uint16_t nMethod;
-    std::uint16_t nModTime;
-    std::uint16_t nModDate;
-    std::uint32_t nCrc32;
-    std::uint16_t nNameLength;
-    std::uint16_t nExtraLength;
+    std::int64_t nHeaderOffset; // of the local header's signature: what a recovery run starts from
 };
 
 } // namespace zr

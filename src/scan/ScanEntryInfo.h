@@ -11,16 +11,7 @@ struct ScanEntryInfo {
     std::int64_t nCompressedSize = 0;
     std::int64_t nUncompressedSize = 0;
 
-    // What the recovery engine needs beside the listing: where the header was read and its raw fields.
-    std::int64_t nHeaderOffset = 0;
-    std::uint16_t nVersionNeeded = 0;
-    std::uint16_t nFlags = 0;
-    std::uint16_t nMethod = 0;
-    std::uint16_t nModTime = 0;
-    std::uint16_t nModDate = 0;
-    std::uint32_t nCrc32 = 0;
-    std::uint16_t nNameLength = 0;
-    std::uint16_t nExtraLength = 0;
+    std::int64_t nHeaderOffset = 0; // where the header was read: what a recovery run starts from
 };
 
 } // namespace zr

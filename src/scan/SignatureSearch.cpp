@@ -1,5 +1,5 @@
 // memchr finds each 'P'; the next three bytes decide.
-#include "SignatureSearch.h"
+#include "scan/SignatureSearch.h"
 
 #include <cstring>
 

@@ -1,8 +1,12 @@
 // The Standard scan: finds local headers in 1 MiB chunks (jumping over entry data), then reports each entry.
-#include "StandardScan.h"
+#include "scan/StandardScan.h"
 
-#include "ScanEntryInfo.h"
-#include "SignatureSearch.h"
+#include "format/DataDescriptorRecord.h"
+#include "format/ExtraField.h"
+#include "scan/EntryName.h"
+#include "scan/FirstZip64Record.h"
+#include "scan/ScanEntryInfo.h"
+#include "scan/SignatureSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,20 +22,8 @@ constexpr std::int64_t kLastChunkPosition = kChunkSize - 31;
 constexpr std::int64_t kChunkOverlap = 30;
 constexpr std::int64_t kProgressStep = 10000;
 constexpr std::uint16_t kLongestName = 1024;
-constexpr std::uint32_t kZip64Marker = 0xFFFFFFFF;
+constexpr std::uint16_t kZip64VersionNeeded = 45;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
-
-std::uint16_t Get16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Get32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(Get16(p)) | (static_cast<std::uint32_t>(Get16(p + 2)) << 16);
-}
-
-std::uint64_t Get64(const std::uint8_t* p) {
-    return static_cast<std::uint64_t>(Get32(p)) | (static_cast<std::uint64_t>(Get32(p + 4)) << 32);
-}
 
 } // namespace
 
@@ -128,7 +120,7 @@ std::int64_t StandardScan::SearchChunk(std::int64_t chunkStart) {
         } else {
             Record(chunkStart + found);
             // 0xFFFFFFFF marks a ZIP64 entry whose real size is elsewhere: step over the header only.
-            const std::int64_t dataSize = header.compressedSize == kZip64Marker ? 0 : header.compressedSize;
+            const std::int64_t dataSize = header.compressedSize == kZip64SizeMarker ? 0 : header.compressedSize;
             const std::int64_t end = found + static_cast<std::int64_t>(kLocalHeaderSize) + dataSize;
             const std::int64_t q = end / kChunkSize;
             if (q == 0) {
@@ -217,14 +209,6 @@ void StandardScan::WalkEntry(std::size_t i) {
     info.nCompressedSize = compressed;
     info.nUncompressedSize = uncompressed;
     info.nHeaderOffset = m_offsets[i];
-    info.nVersionNeeded = header.versionNeeded;
-    info.nFlags = header.flags;
-    info.nMethod = header.method;
-    info.nModTime = header.modTime;
-    info.nModDate = header.modDate;
-    info.nCrc32 = header.crc32;
-    info.nNameLength = header.nameLength;
-    info.nExtraLength = header.extraLength;
     Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info));
 }
 
@@ -236,26 +220,27 @@ void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header,
     m_file.Seek(m_offsets[i + 1] - 16);
     m_file.Read(descriptor, sizeof descriptor);
     if (header.compressedSize == 0 && header.uncompressedSize == 0) {
-        compressed = Get32(descriptor + 8);
-        uncompressed = Get32(descriptor + 12);
+        // Read as a descriptor with its signature, but the signature is not tested.
+        const DataDescriptorRecord record = DecodeDataDescriptor(descriptor, true, 4);
+        compressed = static_cast<std::int64_t>(record.compressedSize);
+        uncompressed = static_cast<std::int64_t>(record.uncompressedSize);
     }
     m_file.Seek(back);
 }
 
 // The sizes from a ZIP64 record when it is the first record of the extra area; a short record gives what it holds.
-// Only the record's id, data size and first 16 data bytes matter, so only they are read.
+// Only the start of the area matters, so only it is read.
 void StandardScan::ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed) {
     if (m_file.GetPosition() + extraLength >= m_length)
         return;
-    std::uint8_t extra[20] = {};
-    m_file.Read(extra, std::min<std::size_t>(extraLength, sizeof extra));
-    if (extraLength < 4 || Get16(extra) != kZip64ExtraId)
-        return;
-    const std::size_t usable = std::min<std::size_t>(Get16(extra + 2), extraLength - 4u);
-    if (usable >= 8)
-        uncompressed = static_cast<std::int64_t>(Get64(extra + 4));
-    if (usable >= 16)
-        compressed = static_cast<std::int64_t>(Get64(extra + 12));
+    std::uint8_t extra[kFirstZip64RecordBytes] = {};
+    const std::size_t taken = std::min<std::size_t>(extraLength, sizeof extra);
+    m_file.Read(extra, taken);
+    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, taken});
+    if (sizes.uncompressed)
+        uncompressed = static_cast<std::int64_t>(*sizes.uncompressed);
+    if (sizes.compressed)
+        compressed = static_cast<std::int64_t>(*sizes.compressed);
 }
 
 std::u16string StandardScan::ReadName(std::uint16_t nameLength) {

@@ -1,9 +1,9 @@
 // The work of one Standard scan over an open archive: the chunk search, the tail pass and the walk.
 #pragma once
 
-#include "ArchiveReader.h"
-#include "LocalFileHeader.h"
-#include "ScanTarget.h"
+#include "format/LocalFileHeader.h"
+#include "scan/ArchiveReader.h"
+#include "scan/ScanTarget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,7 +20,7 @@ public:
 
     static constexpr std::size_t kDefaultTailBlock = 1048576;
 
-    // The scan's result; a failed read or seek raises ArchiveReadError.
+    // The scan's result; a failed read or seek raises SourceReadError.
     bool Run(std::int64_t startOffset, std::int64_t endOffset);
 
 private:

@@ -1,7 +1,7 @@
 // The Standard scan's entry point: opens the archive, runs the scan, turns every error into a false result.
-#include "Zip.h"
+#include "scan/Zip.h"
 
-#include "StandardScan.h"
+#include "scan/StandardScan.h"
 
 namespace zr {
 

@@ -1,8 +1,8 @@
 // The Standard scan: searches an archive in 1 MiB chunks for local headers, then reports each entry.
 #pragma once
 
-#include "ArchiveReader.h"
-#include "ScanTarget.h"
+#include "scan/ArchiveReader.h"
+#include "scan/ScanTarget.h"
 
 #include <atomic>
 #include <cstdint>

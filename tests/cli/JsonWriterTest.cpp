@@ -1,5 +1,5 @@
 // JSON text of names and paths: escapes, controls as \u00XX, bytes that are not UTF-8, long texts in pieces.
-#include "JsonWriter.h"
+#include "cli/JsonWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Damaged and cut-off entries: what can be decoded is saved and marked, nothing damaged enters a repaired archive,
 // and the entries around them come through whole.
-#include "MemoryInputSource.h"
-#include "RecoveryEngine.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "format/MemorySource.h"
+#include "recover/RecoveryEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
     builder.Add(MakeEntry("c.txt", Text(600), 8));
     const std::string bytes = builder.Build(false);
     std::vector<std::uint8_t> memory(bytes.begin(), bytes.end());
-    MemoryInputSource source(memory);
+    MemorySource source(memory);
     source.FailReadsIn(builder.HeaderOffsets()[1] + 1000, builder.HeaderOffsets()[1] + 1100);
 
     std::atomic<int> running{1};

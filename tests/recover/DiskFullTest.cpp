@@ -1,8 +1,8 @@
 // A disk that fills up mid-run, simulated with a file-size limit in a child process: the run fails with "disk
 // full", no partial file is left, and files finished before stay.
-#include "RecoveryEngine.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/RecoveryEngine.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

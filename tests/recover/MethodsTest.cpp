@@ -1,9 +1,9 @@
 // Every decoder, with every place the CRC and sizes can stand: each entry is verified, the repaired archive
 // reads back in other tools, and the extracted files equal the originals.
 #include "Compressors.h"
-#include "DosTimestamp.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/DosTimestamp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

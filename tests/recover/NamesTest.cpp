@@ -1,8 +1,8 @@
 // Entry names become paths inside the output folder, whatever the stored bytes say.
-#include "EntryPathMapper.h"
-#include "RecoveryEngine.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/EntryPathMapper.h"
+#include "recover/RecoveryEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

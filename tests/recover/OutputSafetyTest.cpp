@@ -1,8 +1,8 @@
 // What the engine never does: write into the input, replace an existing file, leave a partial file behind after a
 // stop; and how it answers inputs and destinations it cannot use.
-#include "RecoveryEngine.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/RecoveryEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // every entry the damage did not touch comes back byte for byte, nothing wrong is saved under a real name, and
 // the repaired archive tests clean in unzip, 7-Zip and Python's zipfile.
 #include "Compressors.h"
-#include "EntryPathMapper.h"
 #include "TestFiles.h"
+#include "recover/EntryPathMapper.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

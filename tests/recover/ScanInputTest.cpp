@@ -1,9 +1,9 @@
 // The entries a scan found, handed over by their header offsets, give the same result as the engine's own search.
-#include "AdvancedScan.h"
-#include "ScanEntries.h"
 #include "TestFiles.h"
-#include "Zip.h"
 #include "ZipBuilder.h"
+#include "recover/ScanEntries.h"
+#include "scan/AdvancedScan.h"
+#include "scan/Zip.h"
 
 #include <gtest/gtest.h>
 

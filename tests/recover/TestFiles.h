@@ -1,8 +1,8 @@
 // Files, folders and processes for the recovery tests.
 #pragma once
 
-#include "RecoveryRequest.h"
-#include "RecoverySummary.h"
+#include "recover/RecoveryRequest.h"
+#include "recover/RecoverySummary.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "ScanRuns.h"
 #include "ZipBytes.h"
 
-#include "AdvancedScan.h"
-#include "ArchiveReader.h"
-#include "MemorySource.h"
+#include "format/MemorySource.h"
+#include "scan/AdvancedScan.h"
+#include "scan/ArchiveReader.h"
 
 #include <gtest/gtest.h>
 
@@ -268,13 +268,10 @@ TEST_F(AdvancedScanTest, Zip64EntryWithZeroSizesIsNotRecorded) {
     EXPECT_TRUE(Scan(zip).entries.empty());
 }
 
-TEST_F(AdvancedScanTest, RecordCarriesItsHeaderFields) {
+TEST_F(AdvancedScanTest, RecordCarriesItsHeaderAndDataOffsets) {
     ZipBytes zip;
     zip.Fill(3, 'j');
     HeaderFields h = Entry("f", 2, 3, 8);
-    h.versionNeeded = 20;
-    h.flags = 0x0800;
-    h.crc32 = 0xCAFEF00D;
     h.extra = {7, 7, 7};
     zip.Header(h);
     zip.Fill(10);
@@ -282,11 +279,6 @@ TEST_F(AdvancedScanTest, RecordCarriesItsHeaderFields) {
     ASSERT_EQ(run.entries.size(), 1u);
     const RecoveredEntry& e = run.entries[0];
     EXPECT_EQ(e.nHeaderOffset, 3);
-    EXPECT_EQ(e.nFlags, 0x0800);
-    EXPECT_EQ(e.nMethod, 8);
-    EXPECT_EQ(e.nCrc32, 0xCAFEF00Du);
-    EXPECT_EQ(e.nNameLength, 1);
-    EXPECT_EQ(e.nExtraLength, 3);
     EXPECT_EQ(e.nDataOffset, 3 + 30 + 1 + 3);
 }
 
@@ -295,14 +287,14 @@ TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
     one.Header(Entry("a", 1, 1));
     one.Fill(1).Header(Entry("b", 1, 1));
     one.Fill(5);
-    MemorySource source(one.bytes.data(), one.bytes.size());
+    MemorySource source(one.bytes);
     std::vector<RecoveredEntry> list;
     ASSERT_TRUE(ScanArchiveAdvanced(source, list));
     EXPECT_EQ(list.size(), 2u);
     ZipBytes two;
     two.Header(Entry("c", 1, 1));
     two.Fill(5);
-    MemorySource other(two.bytes.data(), two.bytes.size());
+    MemorySource other(two.bytes);
     ASSERT_TRUE(ScanArchiveAdvanced(other, list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(Text(list[0].szFileName), "c");

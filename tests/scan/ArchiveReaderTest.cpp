@@ -1,7 +1,7 @@
 // The archive reader against plain memory: random seeks and reads of any size, the end of the file, errors.
-#include "ArchiveReader.h"
-#include "FileSource.h"
-#include "MemorySource.h"
+#include "scan/ArchiveReader.h"
+#include "format/FileSource.h"
+#include "format/MemorySource.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(ArchiveReader, RandomReadsMatchTheBytes) {
     std::vector<std::uint8_t> bytes(300000);
     for (auto& b : bytes)
         b = static_cast<std::uint8_t>(random());
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     ArchiveReader reader;
     reader.Open(source);
     EXPECT_EQ(reader.GetLength(), 300000);
@@ -40,10 +40,10 @@ TEST(ArchiveReader, RandomReadsMatchTheBytes) {
 
 TEST(ArchiveReader, SeekBeforeTheStartRaises) {
     std::uint8_t byte = 0;
-    MemorySource source(&byte, 1);
+    MemorySource source({&byte, 1});
     ArchiveReader reader;
     reader.Open(source);
-    EXPECT_THROW(reader.Seek(-1), ArchiveReadError);
+    EXPECT_THROW(reader.Seek(-1), SourceReadError);
     reader.Seek(1000);
     EXPECT_EQ(reader.Read(&byte, 1), 0u);
 }

@@ -1,5 +1,5 @@
 // The entry date text: English names and a 12-hour clock whatever the locale; invalid DOS values give "".
-#include "DosDateTime.h"
+#include "scan/DateText.h"
 
 #include <gtest/gtest.h>
 

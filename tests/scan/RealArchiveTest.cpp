@@ -1,9 +1,9 @@
 // Intact archives made by Info-ZIP zip, Python's zipfile and jar: both scans find what the archives list.
 #include "ScanRuns.h"
 
-#include "AdvancedScan.h"
 #include "ScanRecorder.h"
-#include "Zip.h"
+#include "scan/AdvancedScan.h"
+#include "scan/Zip.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
 // Literal models of the two scans, written step by step from the reading rules, without any fast path.
 #include "ReferenceScans.h"
 
-#include "ArchiveReader.h"
-#include "DosDateTime.h"
-#include "LocalFileHeader.h"
-#include "ScanEntryInfo.h"
+#include "format/LocalFileHeader.h"
+#include "scan/ArchiveReader.h"
+#include "scan/DateText.h"
+#include "scan/EntryName.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,14 +179,6 @@ struct Standard {
             info.nCompressedSize = cc;
             info.nUncompressedSize = cu;
             info.nHeaderOffset = offsets[i];
-            info.nVersionNeeded = h.versionNeeded;
-            info.nFlags = h.flags;
-            info.nMethod = h.method;
-            info.nModTime = h.modTime;
-            info.nModDate = h.modDate;
-            info.nCrc32 = h.crc32;
-            info.nNameLength = h.nameLength;
-            info.nExtraLength = h.extraLength;
             target.Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info), 0);
         }
         target.Send(WM_SCAN_PROGRESS, 1000, 0);
@@ -289,14 +282,6 @@ struct Advanced {
         f.Seek(f.GetPosition() + static_cast<std::int64_t>(el));
         e.nDataOffset = f.GetPosition();
         e.nHeaderOffset = sigOffset;
-        e.nVersionNeeded = static_cast<std::uint16_t>(ver);
-        e.nFlags = static_cast<std::uint16_t>(flags);
-        e.nMethod = static_cast<std::uint16_t>(method);
-        e.nModTime = static_cast<std::uint16_t>(time);
-        e.nModDate = static_cast<std::uint16_t>(date);
-        e.nCrc32 = static_cast<std::uint32_t>(crc);
-        e.nNameLength = static_cast<std::uint16_t>(nl);
-        e.nExtraLength = static_cast<std::uint16_t>(el);
         out.push_back(e);
         // A skip beyond the end of the file ends the search; keep the position arithmetic from overflowing.
         const std::int64_t here = f.GetPosition();

@@ -1,9 +1,9 @@
 // Slow, literal models of both scans (a seek and a read per position), to check the fast scans against.
 #pragma once
 
-#include "ByteSource.h"
-#include "RecoveredEntry.h"
-#include "ScanTarget.h"
+#include "format/ByteSource.h"
+#include "scan/RecoveredEntry.h"
+#include "scan/ScanTarget.h"
 
 #include <atomic>
 #include <cstdint>

@@ -11,10 +11,7 @@ bool ScanMessage::operator==(const ScanMessage& o) const {
     const ScanEntryInfo& a = entry;
     const ScanEntryInfo& b = o.entry;
     return a.strFileName == b.strFileName && a.nCompressedSize == b.nCompressedSize &&
-           a.nUncompressedSize == b.nUncompressedSize && a.nHeaderOffset == b.nHeaderOffset &&
-           a.nVersionNeeded == b.nVersionNeeded && a.nFlags == b.nFlags && a.nMethod == b.nMethod &&
-           a.nModTime == b.nModTime && a.nModDate == b.nModDate && a.nCrc32 == b.nCrc32 &&
-           a.nNameLength == b.nNameLength && a.nExtraLength == b.nExtraLength;
+           a.nUncompressedSize == b.nUncompressedSize && a.nHeaderOffset == b.nHeaderOffset;
 }
 
 std::ostream& operator<<(std::ostream& out, const ScanMessage& m) {

@@ -1,8 +1,8 @@
 // Records what a Standard scan sends, in order, so that runs can be compared message by message.
 #pragma once
 
-#include "ScanEntryInfo.h"
-#include "ScanTarget.h"
+#include "scan/ScanEntryInfo.h"
+#include "scan/ScanTarget.h"
 
 #include <functional>
 #include <ostream>

@@ -1,13 +1,13 @@
 // Fast and literal runs of both scans over memory, and their comparison.
 #include "ScanRuns.h"
 
-#include "AdvancedScan.h"
-#include "AdvancedSearch.h"
-#include "ArchiveReader.h"
-#include "MemorySource.h"
 #include "ReferenceScans.h"
-#include "StandardScan.h"
-#include "Zip.h"
+#include "format/MemorySource.h"
+#include "scan/AdvancedScan.h"
+#include "scan/AdvancedSearch.h"
+#include "scan/ArchiveReader.h"
+#include "scan/StandardScan.h"
+#include "scan/Zip.h"
 
 #include <cstring>
 #include <sstream>
@@ -20,10 +20,7 @@ bool SameRecord(const RecoveredEntry& a, const RecoveredEntry& b) {
     return std::memcmp(a.szDateTime, b.szDateTime, sizeof a.szDateTime) == 0 &&
            std::memcmp(a.szFileName, b.szFileName, sizeof a.szFileName) == 0 &&
            a.nCompressedSize == b.nCompressedSize && a.nUncompressedSize == b.nUncompressedSize &&
-           a.nDataOffset == b.nDataOffset && a.nHeaderOffset == b.nHeaderOffset &&
-           a.nVersionNeeded == b.nVersionNeeded && a.nFlags == b.nFlags && a.nMethod == b.nMethod &&
-           a.nModTime == b.nModTime && a.nModDate == b.nModDate && a.nCrc32 == b.nCrc32 &&
-           a.nNameLength == b.nNameLength && a.nExtraLength == b.nExtraLength;
+           a.nDataOffset == b.nDataOffset && a.nHeaderOffset == b.nHeaderOffset;
 }
 
 void Attach(ScanRecorder& recorder, const StopHook& hook, std::atomic<int>& running) {
@@ -54,7 +51,7 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
     std::atomic<int> running{1};
     ScanRecorder recorder;
     Attach(recorder, hook, running);
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     Zip zip(running);
     zip.m_hWndTarget = &recorder;
     zip.m_nStartOffset = start;
@@ -67,7 +64,7 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
 }
 
 StandardRun RunStandardWithTailBlock(const std::vector<std::uint8_t>& bytes, std::size_t tailBlock) {
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     return RunStandard(source, tailBlock);
 }
 
@@ -80,7 +77,7 @@ StandardRun RunStandard(ByteSource& source, std::size_t tailBlock) {
     try {
         run.result = tailBlock == 0 ? StandardScan(file, run.offsets, &recorder, running).Run(0, 0)
                                     : StandardScan(file, run.offsets, &recorder, running, tailBlock).Run(0, 0);
-    } catch (const ArchiveReadError&) {
+    } catch (const SourceReadError&) {
         run.result = false;
     }
     run.messages = recorder.messages;
@@ -101,7 +98,7 @@ StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const S
     std::atomic<int> running{1};
     ScanRecorder recorder;
     Attach(recorder, hook, running);
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     StandardRun run;
     run.result = reference::StandardScan(source, recorder, running, start, end, run.offsets);
     run.messages = recorder.messages;
@@ -109,7 +106,7 @@ StandardRun RunReferenceStandard(const std::vector<std::uint8_t>& bytes, const S
 }
 
 AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capacity) {
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     AdvancedRun run;
     if (capacity == 0) {
         run.result = ScanArchiveAdvanced(source, run.entries);
@@ -119,14 +116,14 @@ AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capa
     try {
         AdvancedSearch(source, sink, capacity).Run();
         run.result = true;
-    } catch (const ArchiveReadError&) {
+    } catch (const SourceReadError&) {
         run.result = false;
     }
     return run;
 }
 
 AdvancedRun RunReferenceAdvanced(const std::vector<std::uint8_t>& bytes) {
-    MemorySource source(bytes.data(), bytes.size());
+    MemorySource source(bytes);
     AdvancedRun run;
     run.result = reference::AdvancedScan(source, run.entries);
     return run;

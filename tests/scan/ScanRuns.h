@@ -1,9 +1,9 @@
 // Runs the fast scans and their literal models on the same bytes and hands back what each produced.
 #pragma once
 
-#include "ByteSource.h"
-#include "RecoveredEntry.h"
 #include "ScanRecorder.h"
+#include "format/ByteSource.h"
+#include "scan/RecoveredEntry.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include "ScanRuns.h"
 #include "ZipBytes.h"
 
-#include "ArchiveReader.h"
-#include "MemorySource.h"
-#include "Zip.h"
+#include "format/MemorySource.h"
+#include "scan/ArchiveReader.h"
+#include "scan/Zip.h"
 
 #include <gtest/gtest.h>
 
@@ -342,30 +342,16 @@ TEST(StandardScan, NameIsWidenedAndEndsAtZero) {
     EXPECT_EQ(run.Entries()[1].strFileName, std::u16string({0xC3, 0xA9}));
 }
 
-TEST(StandardScan, EntryCarriesItsHeaderFields) {
+TEST(StandardScan, EntryCarriesItsHeaderOffset) {
     ZipBytes zip;
     zip.Fill(7);
     HeaderFields h = Named("f", 3, 4);
-    h.versionNeeded = 20;
-    h.flags = 0x0800;
-    h.method = 8;
-    h.modTime = 0x73C4;
-    h.modDate = 0x554C;
-    h.crc32 = 0xDEADBEEF;
     h.extra = {9, 9};
     zip.Header(h);
     zip.Fill(10);
     const StandardRun run = Scan(zip);
     ASSERT_EQ(run.Entries().size(), 1u);
-    const ScanEntryInfo e = run.Entries()[0];
-    EXPECT_EQ(e.nHeaderOffset, 7);
-    EXPECT_EQ(e.nFlags, 0x0800);
-    EXPECT_EQ(e.nMethod, 8);
-    EXPECT_EQ(e.nModTime, 0x73C4);
-    EXPECT_EQ(e.nModDate, 0x554C);
-    EXPECT_EQ(e.nCrc32, 0xDEADBEEFu);
-    EXPECT_EQ(e.nNameLength, 1);
-    EXPECT_EQ(e.nExtraLength, 2);
+    EXPECT_EQ(run.Entries()[0].nHeaderOffset, 7);
 }
 
 TEST(StandardScan, StopAtTheFirstEntryEndsTheWalk) {

@@ -1,5 +1,5 @@
-// Decoding of the 30-byte local header, the signature test and the name widening rule.
-#include "LocalFileHeader.h"
+// Decoding of the 30-byte local header and the signature test.
+#include "format/LocalFileHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -40,24 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Signature,
                                          SignatureCase{{0x50, 0x4B, 0x07, 0x08}, false},
                                          SignatureCase{{0x50, 0x4B, 0x01, 0x02}, false},
                                          SignatureCase{{0x04, 0x03, 0x4B, 0x50}, false}));
-
-struct NameCase {
-    std::string stored;
-    std::u16string text;
-};
-
-class NameText : public testing::TestWithParam<NameCase> {};
-
-TEST_P(NameText, Widened) {
-    const std::string& s = GetParam().stored;
-    EXPECT_EQ(WidenEntryName(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, NameText,
-                         testing::Values(NameCase{"", u""}, NameCase{std::string("A\0B", 3), u"A"},
-                                         NameCase{"\xE9", std::u16string(1, char16_t{0xE9})},
-                                         NameCase{"\xC3\xA9", std::u16string({0xC3, 0xA9})},
-                                         NameCase{"dir/sub/file.txt", u"dir/sub/file.txt"}));
 
 } // namespace
 } // namespace zr

@@ -1,7 +1,5 @@
-// Positioned reads from a read-only file; an I/O error raises ArchiveReadError.
-#include "FileSource.h"
-
-#include "ArchiveReader.h"
+// Positioned reads from a read-only file; an I/O error raises SourceReadError.
+#include "format/FileSource.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,19 +13,22 @@ FileSource::~FileSource() {
     Close();
 }
 
-bool FileSource::Open(const std::string& path) {
+FileOpenResult FileSource::Open(const std::string& path) {
     Close();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        m_openError = errno;
+        return FileOpenResult::CannotOpen;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return false;
+        return FileOpenResult::NotRegularFile;
     }
     m_fd = fd;
     m_size = st.st_size;
-    return true;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL); // every reader goes mostly front to back
+    return FileOpenResult::Opened;
 }
 
 void FileSource::Close() {
@@ -35,19 +36,21 @@ void FileSource::Close() {
         ::close(m_fd);
     m_fd = -1;
     m_size = 0;
+    m_openError = 0;
 }
 
 std::size_t FileSource::ReadAt(std::int64_t offset, void* buffer, std::size_t count) {
     if (m_fd < 0 || offset < 0)
-        throw ArchiveReadError("read from a closed file or before its start");
+        throw SourceReadError("read from a closed file or before its start");
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(m_fd, out + done, count - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            throw ArchiveReadError(std::string("read failed: ") + std::strerror(errno));
+            throw SourceReadError(std::string("read failed: ") + std::strerror(errno));
         if (n == 0)
             break;
         done += static_cast<std::size_t>(n);

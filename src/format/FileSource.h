@@ -1,11 +1,13 @@
-// An archive file opened read-only, read with positioned reads.
+// An archive file opened read-only and read with positioned reads; the file is never written.
 #pragma once
 
-#include "ByteSource.h"
+#include "format/ByteSource.h"
 
 #include <string>
 
 namespace zr {
+
+enum class FileOpenResult { Opened, CannotOpen, NotRegularFile };
 
 class FileSource : public ByteSource {
 public:
@@ -14,10 +16,12 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
 
-    // False, without raising, when the path cannot be opened for reading or is not a regular file.
-    bool Open(const std::string& path);
+    // Never raises; a source that is not opened stays closed.
+    FileOpenResult Open(const std::string& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }
+    // The system's error number when Open gave CannotOpen.
+    int OpenErrorNumber() const { return m_openError; }
 
     std::int64_t Size() const override { return m_size; }
     std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) override;
@@ -25,6 +29,7 @@ public:
 private:
     int m_fd = -1;
     std::int64_t m_size = 0;
+    int m_openError = 0;
 };
 
 } // namespace zr

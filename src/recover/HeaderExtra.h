@@ -1,21 +1,15 @@
-// The extra area after an entry's name: its ZIP64 sizes, and the records worth keeping in a rewritten entry.
+// The extra area after an entry's name as the engine reads it: its ZIP64 sizes, and the records worth keeping in a
+// rewritten entry.
 #pragma once
 
-#include <cstdint>
-#include <optional>
+#include "format/ExtraField.h"
+
 #include <string>
 #include <string_view>
 
 namespace zr::recover {
 
-constexpr std::uint32_t kSize32Marker = 0xFFFFFFFF;
-
-struct Zip64Sizes {
-    std::optional<std::uint64_t> uncompressed;
-    std::optional<std::uint64_t> compressed;
-};
-
-// The sizes of the first ZIP64 record, for the fields whose 32-bit value is the 0xFFFFFFFF marker. A record
+// The sizes of the first whole ZIP64 record, for the fields whose 32-bit value is the 0xFFFFFFFF marker. A record
 // carrying both sizes gives both, whichever marker is set.
 Zip64Sizes FindZip64Sizes(std::string_view extra, bool uncompressedMarked, bool compressedMarked);
 

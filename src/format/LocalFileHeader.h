@@ -1,16 +1,13 @@
-// The ZIP local file header as the scanners read it, and the entry-name text rule.
+// The ZIP local file header: its 30 fixed bytes, which the name and the extra area follow.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace zr {
 
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
-constexpr std::uint16_t kZip64VersionNeeded = 45;
-constexpr std::uint16_t kZip64ExtraId = 0x0001;
 
 struct LocalFileHeader {
     std::uint32_t signature = 0;
@@ -31,8 +28,5 @@ LocalFileHeader DecodeLocalFileHeader(const std::uint8_t* p);
 
 // True when the 4 bytes at p are 0x50 0x4B 0x03 0x04.
 bool IsLocalHeaderSignature(const std::uint8_t* p);
-
-// Widens each stored name byte to the UTF-16 unit of the same value; the text ends at the first zero byte.
-std::u16string WidenEntryName(const std::uint8_t* p, std::size_t count);
 
 } // namespace zr
