@@ -27,13 +27,13 @@ const fs::path& Root() {
     return root;
 }
 
-RecoverySummary Run(ByteSource& source, RecoveryMode mode, const fs::path& destination) {
+RecoverySummary Run(ByteSource& source, OutputForm mode, const fs::path& destination) {
     fs::create_directories(destination);
     std::atomic<int> running{1};
     RecoveryEngine engine(running, nullptr);
     RecoveryRequest request;
     request.archivePath = "fuzz.zip";
-    request.mode = mode;
+    request.output = mode;
     request.destinationFolder = destination.string();
     return engine.Run(request, source);
 }
@@ -44,7 +44,7 @@ void CheckRepairedArchive(const RecoverySummary& first) {
     std::ifstream in(first.outputPath, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     MemorySource again(bytes);
-    const RecoverySummary second = Run(again, RecoveryMode::Standard, Root() / "again");
+    const RecoverySummary second = Run(again, OutputForm::RepairedArchive, Root() / "again");
     if (second.failure != RecoverError::None || second.verified < first.verified)
         std::abort();
 }
@@ -53,9 +53,9 @@ void CheckRepairedArchive(const RecoverySummary& first) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemorySource source({data, size});
-    const RecoverySummary repaired = Run(source, RecoveryMode::Standard, Root() / "repair");
+    const RecoverySummary repaired = Run(source, OutputForm::RepairedArchive, Root() / "repair");
     CheckRepairedArchive(repaired);
-    Run(source, RecoveryMode::Advanced, Root() / "extract");
+    Run(source, OutputForm::RecoveredFiles, Root() / "extract");
     std::error_code ignored;
     for (const auto& item : fs::directory_iterator(Root(), ignored))
         fs::remove_all(item.path(), ignored);

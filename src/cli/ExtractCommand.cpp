@@ -24,7 +24,7 @@ constexpr const char* kUsage =
 } // namespace
 
 int RunExtractCommand(const std::vector<std::string>& args) {
-    return RunRecoverCommand({"extract", kUsage, recover::RecoveryMode::Advanced}, args);
+    return RunRecoverCommand({"extract", kUsage, recover::OutputForm::RecoveredFiles}, args);
 }
 
 } // namespace zr::cli

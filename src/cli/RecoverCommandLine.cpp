@@ -73,7 +73,7 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     std::printf("%s: %d verified, %d not verified, %d damaged, %d left out", archive.c_str(), summary.verified,
                 summary.notVerified, summary.damaged, summary.leftOut);
     if (!summary.outputPath.empty())
-        std::printf("; %s: %s", command.mode == recover::RecoveryMode::Standard ? "repaired archive" : "folder",
+        std::printf("; %s: %s", command.output == recover::OutputForm::RepairedArchive ? "repaired archive" : "folder",
                     summary.outputPath.c_str());
     if (!summary.reportPath.empty())
         std::printf("; report: %s", summary.reportPath.c_str());
@@ -124,7 +124,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
             break;
         recover::RecoveryRequest request;
         request.archivePath = archive;
-        request.mode = command.mode;
+        request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
         recover::RecoverySummary summary;
         {

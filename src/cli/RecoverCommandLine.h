@@ -11,7 +11,7 @@ namespace zr::cli {
 struct RecoverCommandLine {
     const char* command; // "repair" or "extract"
     const char* usage;   // the command's help text
-    recover::RecoveryMode mode;
+    recover::OutputForm output;
 };
 
 // Parses args, recovers each archive in turn and returns the exit status.

@@ -25,7 +25,7 @@ constexpr const char* kUsage =
 } // namespace
 
 int RunRepairCommand(const std::vector<std::string>& args) {
-    return RunRecoverCommand({"repair", kUsage, recover::RecoveryMode::Standard}, args);
+    return RunRecoverCommand({"repair", kUsage, recover::OutputForm::RepairedArchive}, args);
 }
 
 } // namespace zr::cli

@@ -105,9 +105,9 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
     try {
         OutputFile reportFile(destination.Fd(), "the report");
         ReportWriter report(reportFile);
-        report.Begin(request.archivePath, request.mode);
+        report.Begin(request.archivePath, request.output);
         EntryWalker walker(source, meter, report);
-        if (request.mode == RecoveryMode::Standard) {
+        if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {
                 walker.Walk(*candidates, driver, summary);

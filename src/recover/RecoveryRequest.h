@@ -8,14 +8,15 @@
 
 namespace zr::recover {
 
-enum class RecoveryMode {
-    Standard, // a new repaired archive "<name>_repaired.zip"
-    Advanced, // the recovered files in a folder "<name>_recovered"
+// What a run writes: the Standard Mode gives a repaired archive, the Advanced Mode a folder of files.
+enum class OutputForm {
+    RepairedArchive, // a new archive "<name>_repaired.zip"
+    RecoveredFiles,  // the recovered files in a folder "<name>_recovered"
 };
 
 struct RecoveryRequest {
     std::string archivePath;
-    RecoveryMode mode = RecoveryMode::Standard;
+    OutputForm output = OutputForm::RepairedArchive;
     // The local header offsets that a scan found (see ScanEntries.h); none: the run searches the archive itself.
     std::optional<std::vector<std::int64_t>> headerOffsets;
     std::string destinationFolder;

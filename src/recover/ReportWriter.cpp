@@ -46,12 +46,12 @@ void ReportWriter::Line(const std::string& text) {
     m_file.Write({reinterpret_cast<const std::uint8_t*>("\n"), 1});
 }
 
-void ReportWriter::Begin(const std::string& archivePath, RecoveryMode mode) {
+void ReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
     m_mode = mode;
     Line("Recovery report");
     Line("Archive: " + archivePath);
-    Line(mode == RecoveryMode::Standard ? "Mode: Standard Mode (a repaired archive)"
-                                        : "Mode: Advanced Mode (the recovered files in a folder)");
+    Line(mode == OutputForm::RepairedArchive ? "Mode: Standard Mode (a repaired archive)"
+                                             : "Mode: Advanced Mode (the recovered files in a folder)");
     Line("");
     Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
 }
@@ -78,7 +78,7 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
         Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
     Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));
     if (summary.stopped)
-        Line(m_mode == RecoveryMode::Standard
+        Line(m_mode == OutputForm::RepairedArchive
                  ? "Stopped: the run was stopped before the end; no repaired archive was written."
                  : "Stopped: the run was stopped before the end; the files saved before are kept, no partial file.");
     if (summary.failure != RecoverError::None)

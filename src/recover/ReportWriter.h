@@ -16,7 +16,7 @@ class ReportWriter {
 public:
     explicit ReportWriter(OutputFile& file) : m_file(file) {}
 
-    void Begin(const std::string& archivePath, RecoveryMode mode);
+    void Begin(const std::string& archivePath, OutputForm mode);
     // note: what became of the entry ("saved as ...", "left out of the repaired archive").
     void Entry(int number, const EntryHeader& header, const EntryOutcome& outcome, const std::string& note);
     void End(const RecoverySummary& summary, std::int64_t otherSignatures);
@@ -25,7 +25,7 @@ private:
     void Line(const std::string& text);
 
     OutputFile& m_file;
-    RecoveryMode m_mode = RecoveryMode::Standard;
+    OutputForm m_mode = OutputForm::RepairedArchive;
 };
 
 } // namespace zr::recover

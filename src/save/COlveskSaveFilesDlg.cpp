@@ -106,7 +106,8 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     if (!own && !AcceptDestination(chosen))
         return std::nullopt;
     zr::SaveJob job;
-    job.mode = theApp.m_nRecoveryMode == 2 ? zr::recover::RecoveryMode::Advanced : zr::recover::RecoveryMode::Standard;
+    job.mode = theApp.m_nRecoveryMode == 2 ? zr::recover::OutputForm::RecoveredFiles
+                                           : zr::recover::OutputForm::RepairedArchive;
     for (const QString& archive : archives) {
         zr::SaveItem item;
         item.archivePath = archive;
@@ -215,7 +216,7 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
 }
 
 // The run is over before its message shows: the page is idle and the flag down while the user reads it.
-void COlveskSaveFilesDlg::EndSave(zr::recover::RecoveryMode mode, int archives,
+void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
                                   const std::vector<zr::SaveResult>& results) {
     RestoreIdleState();
     const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results);

@@ -44,7 +44,7 @@ public:
     // The save worker's steps, each run on the UI thread while the worker waits.
     void ShowArchive(int index, int count, const QString& path);
     void ShowEntry(const QString& name);
-    void EndSave(zr::recover::RecoveryMode mode, int archives, const std::vector<zr::SaveResult>& results);
+    void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results);
 
 private:
     void OnInitDialog();

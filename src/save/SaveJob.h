@@ -21,7 +21,7 @@ struct SaveItem {
 };
 
 struct SaveJob {
-    recover::RecoveryMode mode = recover::RecoveryMode::Standard;
+    recover::OutputForm mode = recover::OutputForm::RepairedArchive;
     std::vector<SaveItem> items;
 };
 

@@ -11,8 +11,8 @@ namespace zr {
 
 namespace {
 
+using recover::OutputForm;
 using recover::RecoverError;
-using recover::RecoveryMode;
 using recover::RecoverySummary;
 
 QString LocalPath(const std::string& path) {
@@ -61,7 +61,7 @@ private:
     QStringList m_done;
 };
 
-void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
+void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
     const RecoverySummary& summary = result.summary;
     if (Failed(result)) {
         text.Add(QString::fromStdString(summary.failureMessage));
@@ -70,7 +70,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
     }
     if (summary.Entries() > 0)
         text.Counts(summary);
-    const bool standard = mode == RecoveryMode::Standard;
+    const bool standard = mode == OutputForm::RepairedArchive;
     if (!summary.outputPath.empty()) {
         text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
         if (summary.stopped && !standard)
@@ -109,7 +109,7 @@ void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResul
 }
 
 // The one folder that holds what was written, or empty when nothing was written or it went to several folders.
-QString FolderToOpen(RecoveryMode mode, const std::vector<SaveResult>& results) {
+QString FolderToOpen(OutputForm mode, const std::vector<SaveResult>& results) {
     QString folder;
     for (const SaveResult& result : results) {
         if (!WroteSomething(result))
@@ -119,14 +119,14 @@ QString FolderToOpen(RecoveryMode mode, const std::vector<SaveResult>& results) 
         folder = result.destinationFolder;
     }
     // One archive's recovered files: their own folder is what the user wants to see.
-    if (results.size() == 1 && mode == RecoveryMode::Advanced && !results[0].summary.outputPath.empty())
+    if (results.size() == 1 && mode == OutputForm::RecoveredFiles && !results[0].summary.outputPath.empty())
         return LocalPath(results[0].summary.outputPath);
     return folder;
 }
 
 } // namespace
 
-SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryMode mode, int archives,
+SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputForm mode, int archives,
                                  const std::vector<SaveResult>& results) {
     Paragraphs text(texts);
     const bool stopped =

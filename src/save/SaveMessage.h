@@ -17,7 +17,7 @@ struct SaveMessage {
 
     // texts: the save page's texts by name. archives: how many archives the job had; results holds those that
     // were started, in order.
-    static SaveMessage Compose(const QHash<QString, QString>& texts, recover::RecoveryMode mode, int archives,
+    static SaveMessage Compose(const QHash<QString, QString>& texts, recover::OutputForm mode, int archives,
                                const std::vector<SaveResult>& results);
 };
 

@@ -42,7 +42,7 @@ SaveResult SaveOperation::SaveOne(const SaveItem& item) {
     result.destinationFolder = item.destinationFolder;
     recover::RecoveryRequest request;
     request.archivePath = LocalPath(item.archivePath);
-    request.mode = m_job.mode;
+    request.output = m_job.mode;
     request.headerOffsets = item.headerOffsets;
     request.destinationFolder = LocalPath(item.destinationFolder);
     SaveProgress progress(m_page);

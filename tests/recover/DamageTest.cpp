@@ -38,7 +38,7 @@ TEST_P(CutEntryTest, PrefixOfACutEntryIsSavedMarkedDamaged) {
     const std::size_t secondData = static_cast<std::size_t>(builder.HeaderOffsets()[1]) + 30 + 15;
     WriteFile(dir / "in.zip", whole.substr(0, secondData + (whole.size() - secondData) * 6 / 10));
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(summary.verified, 1);
     EXPECT_EQ(summary.damaged, 1);
     EXPECT_FALSE(summary.Complete());
@@ -54,7 +54,7 @@ TEST_P(CutEntryTest, PrefixOfACutEntryIsSavedMarkedDamaged) {
                         "(damaged).txt\""),
               std::string::npos);
 
-    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.verified, 1);
     EXPECT_EQ(repaired.damaged, 1);
     const CommandResult check = RunCommand("unzip -Z1 " + ShellQuote(repaired.outputPath));
@@ -79,7 +79,7 @@ TEST(DamageTest, FlippedBitInStoredDataGivesAWholeDamagedFile) {
     bytes[30 + 5 + 5000] ^= 0x04;
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(summary.damaged, 1);
     const std::string saved = ReadFile(dir / "in_recovered/a (damaged).txt");
     EXPECT_EQ(saved.size(), data.size());
@@ -96,7 +96,7 @@ TEST(DamageTest, HeaderCutOffByTheEndIsReportedDamaged) {
     const std::string bytes = builder.Build(false);
     WriteFile(dir / "in.zip", bytes.substr(0, static_cast<std::size_t>(builder.HeaderOffsets()[1]) + 40));
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(summary.verified, 1);
     EXPECT_EQ(summary.damaged, 1);
     EXPECT_NE(ReadFile(summary.reportPath)
@@ -119,7 +119,7 @@ TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
 
     std::atomic<int> running{1};
     RecoveryEngine engine(running, nullptr);
-    const RecoverySummary summary = engine.Run(Request("in.zip", RecoveryMode::Advanced, dir.Path()), source);
+    const RecoverySummary summary = engine.Run(Request("in.zip", OutputForm::RecoveredFiles, dir.Path()), source);
     EXPECT_EQ(summary.failure, RecoverError::None);
     EXPECT_EQ(summary.verified, 2);
     EXPECT_EQ(summary.damaged, 1);
@@ -142,14 +142,14 @@ TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {
                          " && zip -q plain.zip plain.txt && cat enc.zip stream.zip plain.zip > all.zip")
                   .status,
               0);
-    const RecoverySummary repaired = Recover(dir / "all.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary repaired = Recover(dir / "all.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.notVerified, 2);
     EXPECT_EQ(repaired.verified, 1);
     const CommandResult test = RunCommand("unzip -P pw -t " + ShellQuote(repaired.outputPath));
     EXPECT_EQ(test.status, 0) << test.output;
     EXPECT_EQ(RunCommand("unzip -P pw -p " + ShellQuote(repaired.outputPath) + " -").output, Text(3000));
 
-    const RecoverySummary extracted = Recover(dir / "all.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary extracted = Recover(dir / "all.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(ReadTree(dir / "all_recovered"), (std::map<std::string, std::string>{{"plain.txt", Text(100)}}));
     EXPECT_NE(ReadFile(extracted.reportPath).find("secret.txt | at 0 | deflate"), std::string::npos);
     EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: encrypted; not saved"), std::string::npos);

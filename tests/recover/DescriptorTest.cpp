@@ -26,7 +26,7 @@ TEST(DescriptorTest, StoredDataHoldingFalseDescriptorsAndHeadersEndsAtTheOneThat
     outer.Add(MakeEntry("after.txt", "after", 8));
     WriteFile(dir / "in.zip", outer.Build(false));
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(summary.verified, 2);
     EXPECT_EQ(summary.leftOut, 1);
     EXPECT_EQ(summary.insideOtherEntries, 1);
@@ -51,14 +51,14 @@ TEST(DescriptorTest, MissingDescriptorLeavesACompleteStreamNotVerified) {
     std::fill(bytes.begin() + 14, bytes.begin() + 26, '\0');
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.notVerified, 1);
     const CommandResult check = RunCommand(kPython +
                                            " -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
                                            "assert z.testzip() is None; print(len(z.read(\"a.txt\")))' " +
                                            ShellQuote(repaired.outputPath));
     EXPECT_EQ(check.output, "5000\n");
-    const RecoverySummary extracted = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary extracted = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(ReadFile(dir / "in_recovered/a.txt"), entry.data);
     EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: no CRC-32 was found"), std::string::npos);
 }
@@ -72,7 +72,7 @@ TEST(DescriptorTest, DescriptorWithAnotherCrcMarksTheEntryDamaged) {
     bytes[static_cast<std::size_t>(builder.HeaderOffsets()[1]) - 12] ^= 0x01; // a's descriptor CRC
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(summary.verified, 1);
     EXPECT_EQ(summary.damaged, 1);
     EXPECT_EQ(ReadFile(dir / "in_recovered/a (damaged).txt"), std::string(3000, 'x'));
@@ -88,7 +88,7 @@ TEST(DescriptorTest, StoredDataWithoutAnAgreeingDescriptorIsSavedUpToTheNextHead
     bytes[static_cast<std::size_t>(builder.HeaderOffsets()[1]) - 8] ^= 0x01; // the descriptor's compressed size
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(summary.damaged, 1);
     EXPECT_EQ(summary.verified, 1);
     const std::string saved = ReadFile(dir / "in_recovered/a (damaged).txt");
@@ -106,7 +106,7 @@ TEST(DescriptorTest, EntryOfAMethodWithoutDecoderIsCopiedWithTheExtentItsDescrip
     builder.Add(MakeEntry("b.txt", "bee", 8));
     WriteFile(dir / "in.zip", builder.Build(false));
 
-    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.verified, 1);
     EXPECT_EQ(repaired.notVerified, 1);
     const CommandResult listing =
@@ -116,7 +116,7 @@ TEST(DescriptorTest, EntryOfAMethodWithoutDecoderIsCopiedWithTheExtentItsDescrip
                    ShellQuote(repaired.outputPath));
     EXPECT_EQ(listing.output, "[('p.bin', 98, 15), ('b.txt', 8, 5)]\n");
 
-    const RecoverySummary extracted = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary extracted = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_FALSE(Exists(dir / "in_recovered/p.bin"));
     EXPECT_NE(Find(ReadFile(extracted.reportPath), "p.bin").find("not verified: no decoder"), std::string::npos);
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr rlim_t kLimit = 256 * 1024;
 
 // Runs the engine in a child whose files may not grow past kLimit; returns the failure kind it reported.
-RecoverError RunWithFileSizeLimit(const std::string& archive, RecoveryMode mode, const std::string& destination) {
+RecoverError RunWithFileSizeLimit(const std::string& archive, OutputForm mode, const std::string& destination) {
     int pipe[2];
     if (::pipe(pipe) != 0)
         return RecoverError::None;
@@ -51,7 +51,7 @@ std::string Archive() {
 TEST(DiskFullTest, RepairFailsAndLeavesNoArchive) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive());
-    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", RecoveryMode::Standard, dir.Path()), RecoverError::DiskFull);
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RepairedArchive, dir.Path()), RecoverError::DiskFull);
     const auto tree = ReadTree(dir.Path());
     EXPECT_EQ(tree.count("in_repaired.zip"), 0u);
     // Only the input and the report, which says what happened.
@@ -62,7 +62,7 @@ TEST(DiskFullTest, RepairFailsAndLeavesNoArchive) {
 TEST(DiskFullTest, ExtractFailsKeepingTheFilesFinishedBefore) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive());
-    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", RecoveryMode::Advanced, dir.Path()), RecoverError::DiskFull);
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()), RecoverError::DiskFull);
     EXPECT_EQ(ReadTree(dir / "in_recovered"), (std::map<std::string, std::string>{{"f0.bin", std::string(1000, 'a')},
                                                                                   {"f1.bin", std::string(2000, 'b')}}));
 }

@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_P(MethodsTest, RepairVerifiesEveryEntryAndWritesAReadableArchive) {
-    const RecoverySummary summary = Recover(m_dir / "in.zip", RecoveryMode::Standard, m_dir.Path());
+    const RecoverySummary summary = Recover(m_dir / "in.zip", OutputForm::RepairedArchive, m_dir.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     EXPECT_EQ(summary.verified, 4);
     EXPECT_TRUE(summary.Complete());
@@ -81,14 +81,14 @@ TEST_P(MethodsTest, RepairVerifiesEveryEntryAndWritesAReadableArchive) {
     }
     // Whatever the method, the repaired archive must recover completely again.
     TempDir again;
-    const RecoverySummary second = Recover(summary.outputPath, RecoveryMode::Advanced, again.Path());
+    const RecoverySummary second = Recover(summary.outputPath, OutputForm::RecoveredFiles, again.Path());
     EXPECT_EQ(second.verified, 4);
     EXPECT_TRUE(second.Complete());
     EXPECT_EQ(ReadFile(again / "in_repaired_recovered/a.txt"), m_files["a.txt"]);
 }
 
 TEST_P(MethodsTest, ExtractSavesEveryFileWithItsTime) {
-    const RecoverySummary summary = Recover(m_dir / "in.zip", RecoveryMode::Advanced, m_dir.Path());
+    const RecoverySummary summary = Recover(m_dir / "in.zip", OutputForm::RecoveredFiles, m_dir.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     EXPECT_EQ(summary.verified, 4);
     std::map<std::string, std::string> expected = {{"dir/", ""}};

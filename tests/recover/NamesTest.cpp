@@ -60,7 +60,7 @@ TEST(NamesTest, HostileNamesAllLandInsideTheOutputFolder) {
     WriteFile(dir / "in.zip", builder.Build(false));
     std::filesystem::create_directory(dir / "out");
 
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir / "out");
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir / "out");
     EXPECT_EQ(summary.verified, 10);
     const std::map<std::string, std::string> expected = {
         {"escape.txt", "content 0"},   {"etc/", ""},
@@ -101,7 +101,7 @@ TEST(NamesTest, APlantedSymbolicLinkIsNeverFollowed) {
     std::atomic<int> running{1};
     LinkPlanter planter(dir / "in_recovered", dir / "outside");
     RecoveryEngine engine(running, &planter);
-    const RecoverySummary summary = engine.Run(Request(dir / "in.zip", RecoveryMode::Advanced, dir.Path()));
+    const RecoverySummary summary = engine.Run(Request(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()));
     EXPECT_EQ(summary.verified, 2);
     EXPECT_TRUE(ReadTree(dir / "outside").empty());
     EXPECT_EQ(ReadTree(dir / "in_recovered"),

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(NestingTest, HeadersInsideAVerifiedEntryArePartOfIt) {
-    const RecoverySummary summary = Recover(m_dir / "outer.zip", RecoveryMode::Advanced, m_dir.Path());
+    const RecoverySummary summary = Recover(m_dir / "outer.zip", OutputForm::RecoveredFiles, m_dir.Path());
     EXPECT_EQ(summary.verified, 2);
     EXPECT_EQ(summary.leftOut, 2);
     EXPECT_EQ(summary.insideOtherEntries, 2);
@@ -44,7 +44,7 @@ TEST_F(NestingTest, EntriesInsideADamagedEntryAreRecoveredOnTheirOwn) {
     bytes[innerCentral + 20] ^= 0x01; // inside the inner archive's central directory: outer CRC fails
     WriteFile(m_dir / "outer.zip", bytes);
 
-    const RecoverySummary summary = Recover(m_dir / "outer.zip", RecoveryMode::Standard, m_dir.Path());
+    const RecoverySummary summary = Recover(m_dir / "outer.zip", OutputForm::RepairedArchive, m_dir.Path());
     EXPECT_EQ(summary.damaged, 1);
     EXPECT_EQ(summary.verified, 3);
     const CommandResult listing = RunCommand("unzip -Z1 " + ShellQuote(summary.outputPath));

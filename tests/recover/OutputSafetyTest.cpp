@@ -39,10 +39,10 @@ TEST(OutputSafetyTest, TakenOutputNamesGetTheNextNumberAndStayUntouched) {
     std::filesystem::create_directory(dir / "in_recovered");
     WriteFile(dir / "in_recovered/file0.bin", "keep");
 
-    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.outputPath, dir / "in_repaired (2).zip");
     EXPECT_EQ(repaired.reportPath, dir / "in_recovery-report (2).txt");
-    const RecoverySummary extracted = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    const RecoverySummary extracted = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(extracted.outputPath, dir / "in_recovered (2)");
     EXPECT_EQ(extracted.reportPath, dir / "in_recovery-report (3).txt");
     EXPECT_EQ(ReadFile(dir / "in_repaired.zip"), "mine");
@@ -57,8 +57,8 @@ TEST(OutputSafetyTest, TheInputIsNeverWritten) {
     ASSERT_EQ(::chmod((dir / "in.zip").c_str(), 0444), 0);
     struct stat before {};
     ASSERT_EQ(::stat((dir / "in.zip").c_str(), &before), 0);
-    Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
-    Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
+    Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     struct stat after {};
     ASSERT_EQ(::stat((dir / "in.zip").c_str(), &after), 0);
     EXPECT_EQ(ReadFile(dir / "in.zip"), bytes);
@@ -81,7 +81,7 @@ private:
     int m_perMille;
 };
 
-RecoverySummary RunUntil(const std::string& archive, RecoveryMode mode, const std::string& destination, int perMille) {
+RecoverySummary RunUntil(const std::string& archive, OutputForm mode, const std::string& destination, int perMille) {
     std::atomic<int> running{1};
     StopAt stopper(running, perMille);
     RecoveryEngine engine(running, &stopper);
@@ -91,7 +91,7 @@ RecoverySummary RunUntil(const std::string& archive, RecoveryMode mode, const st
 TEST(OutputSafetyTest, AStoppedRepairLeavesNoArchive) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive(4, 400000));
-    const RecoverySummary summary = RunUntil(dir / "in.zip", RecoveryMode::Standard, dir.Path(), 600);
+    const RecoverySummary summary = RunUntil(dir / "in.zip", OutputForm::RepairedArchive, dir.Path(), 600);
     EXPECT_TRUE(summary.stopped);
     EXPECT_TRUE(summary.outputPath.empty());
     EXPECT_FALSE(Exists(dir / "in_repaired.zip"));
@@ -102,7 +102,7 @@ TEST(OutputSafetyTest, AStoppedRepairLeavesNoArchive) {
 TEST(OutputSafetyTest, AStoppedExtractKeepsTheFinishedFilesOnly) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive(4, 400000));
-    const RecoverySummary summary = RunUntil(dir / "in.zip", RecoveryMode::Advanced, dir.Path(), 600);
+    const RecoverySummary summary = RunUntil(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path(), 600);
     EXPECT_TRUE(summary.stopped);
     const auto tree = ReadTree(dir / "in_recovered");
     EXPECT_EQ(tree.size(), 2u); // stopped inside the third entry
@@ -126,7 +126,7 @@ TEST_P(BadInputTest, IsRefusedWithItsErrorAndWritesNothing) {
     else if (GetParam().content != nullptr)
         WriteFile(path, GetParam().content);
     std::filesystem::create_directory(dir / "out");
-    for (const RecoveryMode mode : {RecoveryMode::Standard, RecoveryMode::Advanced}) {
+    for (const OutputForm mode : {OutputForm::RepairedArchive, OutputForm::RecoveredFiles}) {
         const RecoverySummary summary = Recover(path, mode, dir / "out");
         EXPECT_EQ(summary.failure, GetParam().error);
         EXPECT_FALSE(summary.failureMessage.empty());
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest,
 TEST(OutputSafetyTest, AMissingDestinationIsReported) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive(1, 10));
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Standard, dir / "nowhere");
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir / "nowhere");
     EXPECT_EQ(summary.failure, RecoverError::DestinationOpen);
     EXPECT_NE(summary.failureMessage.find("nowhere"), std::string::npos);
 }
@@ -157,7 +157,7 @@ TEST(OutputSafetyTest, AnUnwritableDestinationIsReported) {
     WriteFile(dir / "in.zip", Archive(1, 10));
     std::filesystem::create_directory(dir / "ro");
     ::chmod((dir / "ro").c_str(), 0555);
-    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir / "ro");
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir / "ro");
     EXPECT_EQ(summary.failure, RecoverError::OutputCreate);
 }
 

@@ -86,7 +86,7 @@ std::map<std::string, Case>* RealToolsTest::s_cases = nullptr;
 TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     const Case& c = This();
     TempDir out;
-    const RecoverySummary summary = Recover(c.archive, RecoveryMode::Advanced, out.Path());
+    const RecoverySummary summary = Recover(c.archive, OutputForm::RecoveredFiles, out.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     const auto tree = ReadTree(summary.outputPath);
     std::map<std::string, const ExpectedEntry*> byPath;
@@ -113,7 +113,7 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
 TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
     const Case& c = This();
     TempDir out;
-    const RecoverySummary summary = Recover(c.archive, RecoveryMode::Standard, out.Path());
+    const RecoverySummary summary = Recover(c.archive, OutputForm::RepairedArchive, out.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     const std::string repaired = ShellQuote(summary.outputPath);
     const CommandResult python =

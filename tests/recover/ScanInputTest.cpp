@@ -41,7 +41,7 @@ TEST_F(ScanInputTest, StandardScanEntries) {
     ASSERT_TRUE(zip.ScanArchive(m_dir / "in.zip"));
     ASSERT_EQ(collector.entries.size(), 3u);
     const RecoverySummary summary =
-        Recover(m_dir / "in.zip", RecoveryMode::Advanced, m_dir.Path(), HeaderOffsetsOf(collector.entries));
+        Recover(m_dir / "in.zip", OutputForm::RecoveredFiles, m_dir.Path(), HeaderOffsetsOf(collector.entries));
     EXPECT_EQ(summary.verified, 3);
     EXPECT_EQ(ReadFile(m_dir / "in_recovered/a.txt"), std::string(4000, 'a'));
 }
@@ -51,13 +51,13 @@ TEST_F(ScanInputTest, AdvancedScanEntries) {
     ASSERT_TRUE(ScanArchiveAdvanced(m_dir / "in.zip", entries));
     ASSERT_EQ(entries.size(), 3u);
     const RecoverySummary summary =
-        Recover(m_dir / "in.zip", RecoveryMode::Standard, m_dir.Path(), HeaderOffsetsOf(entries));
+        Recover(m_dir / "in.zip", OutputForm::RepairedArchive, m_dir.Path(), HeaderOffsetsOf(entries));
     EXPECT_EQ(summary.verified, 3);
 }
 
 TEST_F(ScanInputTest, AnOffsetWithoutAHeaderIsReportedOnce) {
     const RecoverySummary summary =
-        Recover(m_dir / "in.zip", RecoveryMode::Standard, m_dir.Path(), std::vector<std::int64_t>{0, 5, 0});
+        Recover(m_dir / "in.zip", OutputForm::RepairedArchive, m_dir.Path(), std::vector<std::int64_t>{0, 5, 0});
     EXPECT_EQ(summary.verified, 1);
     EXPECT_EQ(summary.leftOut, 1);
     EXPECT_NE(ReadFile(summary.reportPath).find("2. | at 5 | left out: no local header at this offset"),

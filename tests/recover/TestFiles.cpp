@@ -88,15 +88,15 @@ std::map<std::string, std::string> ReadTree(const std::string& folder) {
     return tree;
 }
 
-RecoveryRequest Request(const std::string& path, RecoveryMode mode, const std::string& destination) {
+RecoveryRequest Request(const std::string& path, OutputForm mode, const std::string& destination) {
     RecoveryRequest request;
     request.archivePath = path;
-    request.mode = mode;
+    request.output = mode;
     request.destinationFolder = destination;
     return request;
 }
 
-RecoverySummary Recover(const std::string& path, RecoveryMode mode, const std::string& destination,
+RecoverySummary Recover(const std::string& path, OutputForm mode, const std::string& destination,
                         std::optional<std::vector<std::int64_t>> offsets) {
     std::atomic<int> running{1};
     RecoveryEngine engine(running, nullptr);

@@ -45,10 +45,10 @@ std::string ShellQuote(const std::string& text);
 // Everything below folder: "file" -> content, "folder/" -> "", "link@" -> target.
 std::map<std::string, std::string> ReadTree(const std::string& folder);
 
-RecoveryRequest Request(const std::string& path, RecoveryMode mode, const std::string& destination);
+RecoveryRequest Request(const std::string& path, OutputForm mode, const std::string& destination);
 
 // Runs the engine over the archive at path.
-RecoverySummary Recover(const std::string& path, RecoveryMode mode, const std::string& destination,
+RecoverySummary Recover(const std::string& path, OutputForm mode, const std::string& destination,
                         std::optional<std::vector<std::int64_t>> offsets = std::nullopt);
 
 } // namespace zr::recover::test

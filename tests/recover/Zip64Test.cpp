@@ -73,7 +73,7 @@ TEST(Zip64Test, MoreThan65535EntriesReadBackEverywhere) {
     for (int i = 0; i < 70000; ++i)
         builder.Add(MakeEntry("e" + std::to_string(i), std::to_string(i), 0));
     WriteFile(dir / "many.zip", builder.Build(false));
-    const RecoverySummary summary = Recover(dir / "many.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary summary = Recover(dir / "many.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(summary.verified, 70000);
     const CommandResult python = RunCommand(kPython +
                                             " -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
@@ -125,7 +125,7 @@ TEST(Zip64Test, AnEntryOfMoreThan4GiBIsVerifiedAndWrittenWithZip64Sizes) {
     TempDir dir;
     constexpr std::uint64_t kSize = (std::uint64_t{1} << 32) + 12345;
     WriteZeros(dir / "big.zip", kSize);
-    const RecoverySummary summary = Recover(dir / "big.zip", RecoveryMode::Standard, dir.Path());
+    const RecoverySummary summary = Recover(dir / "big.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(summary.verified, 1);
     const CommandResult python =
         RunCommand(kPython +

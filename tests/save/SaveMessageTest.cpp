@@ -9,8 +9,8 @@
 
 using zr::SaveMessage;
 using zr::SaveResult;
+using zr::recover::OutputForm;
 using zr::recover::RecoverError;
-using zr::recover::RecoveryMode;
 
 Q_DECLARE_METATYPE(std::vector<SaveResult>)
 
@@ -50,8 +50,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("folder");
 
-        const int standard = static_cast<int>(RecoveryMode::Standard);
-        const int advanced = static_cast<int>(RecoveryMode::Advanced);
+        const int standard = static_cast<int>(OutputForm::RepairedArchive);
+        const int advanced = static_cast<int>(OutputForm::RecoveredFiles);
         QTest::newRow("entries copied without check are counted")
             << standard << 1 << std::vector{Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_repaired.zip")}
             << QStringLiteral(
@@ -107,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, folder);
         const auto texts = zr::DialogTemplate::Load(132).texts;
-        const SaveMessage message = SaveMessage::Compose(texts, static_cast<RecoveryMode>(mode), archives, results);
+        const SaveMessage message = SaveMessage::Compose(texts, static_cast<OutputForm>(mode), archives, results);
         QCOMPARE(message.text, text);
         QCOMPARE(message.folderToOpen, folder);
     }
