@@ -51,7 +51,8 @@ protected:
     static void SetUpTestSuite() {
         s_dir = fs::temp_directory_path() / ("zr-real-" + std::to_string(::getpid()));
         fs::create_directories(s_dir);
-        const std::string command = "python3 '" + std::string(ZR_REAL_ARCHIVE_SCRIPT) + "' '" + s_dir.string() + "'";
+        const std::string command =
+            "'" + std::string(ZR_PYTHON3) + "' '" + ZR_REAL_ARCHIVE_SCRIPT + "' '" + s_dir.string() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         std::ifstream listing(s_dir / "listing.tsv");
         std::string line;
