@@ -16,6 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace zr::recover;
+using zr::ByteSource;
+using zr::MemorySource;
 
 const fs::path& Root() {
     static const fs::path root = [] {
@@ -27,13 +29,13 @@ const fs::path& Root() {
     return root;
 }
 
-RecoverySummary Run(ByteSource& source, OutputForm mode, const fs::path& destination) {
+RecoverySummary Run(ByteSource& source, OutputForm output, const fs::path& destination) {
     fs::create_directories(destination);
     std::atomic<int> running{1};
     RecoveryEngine engine(running, nullptr);
     RecoveryRequest request;
     request.archivePath = "fuzz.zip";
-    request.output = mode;
+    request.output = output;
     request.destinationFolder = destination.string();
     return engine.Run(request, source);
 }
