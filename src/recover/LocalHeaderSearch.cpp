@@ -1,7 +1,7 @@
 // memchr-driven search for 0x50 0x4B 0x03 0x04; pieces overlap by 3 bytes so no signature is split unseen.
 #include "recover/LocalHeaderSearch.h"
 
-#include "format/LocalFileHeader.h"
+#include "format/SignatureSearch.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,16 +58,15 @@ std::optional<std::int64_t> LocalHeaderSearch::Next() {
                 return std::nullopt;
             continue;
         }
-        const auto* hit =
-            static_cast<const std::uint8_t*>(std::memchr(m_buffer.data() + m_index, 'P', m_limit - m_index));
+        // Signatures that begin before m_limit lie whole in the piece.
+        const std::uint8_t* hit = FindLocalHeaderSignature(m_buffer.data() + m_index, m_buffer.data() + m_limit + 3);
         if (hit == nullptr) {
             m_index = m_limit;
             continue;
         }
         const auto i = static_cast<std::size_t>(hit - m_buffer.data());
         m_index = i + 1;
-        if (IsLocalHeaderSignature(hit))
-            return m_base + static_cast<std::int64_t>(i);
+        return m_base + static_cast<std::int64_t>(i);
     }
 }
 

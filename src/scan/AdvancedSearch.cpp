@@ -2,9 +2,9 @@
 #include "scan/AdvancedSearch.h"
 
 #include "format/DataDescriptorRecord.h"
+#include "format/SignatureSearch.h"
 #include "scan/DateText.h"
 #include "scan/FirstZip64Record.h"
-#include "scan/SignatureSearch.h"
 
 #include <algorithm>
 #include <cstring>

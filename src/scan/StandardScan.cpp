@@ -3,10 +3,10 @@
 
 #include "format/DataDescriptorRecord.h"
 #include "format/ExtraField.h"
+#include "format/SignatureSearch.h"
 #include "scan/EntryName.h"
 #include "scan/FirstZip64Record.h"
 #include "scan/ScanEntryInfo.h"
-#include "scan/SignatureSearch.h"
 
 #include <algorithm>
 #include <cstring>

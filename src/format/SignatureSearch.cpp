@@ -1,5 +1,5 @@
 // memchr finds each 'P'; the next three bytes decide.
-#include "scan/SignatureSearch.h"
+#include "format/SignatureSearch.h"
 
 #include <cstring>
 
