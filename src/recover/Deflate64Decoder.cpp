@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kHistory = 64 * 1024;
 constexpr std::size_t kWindow = kHistory + 128 * 1024; // history plus the stretch decoded between slides
+constexpr std::size_t kSlack = 8;                      // a match copy may write up to 7 bytes beyond its end
 constexpr int kNeedInput = -2;
 constexpr int kInvalid = -1;
 
@@ -41,9 +42,23 @@ std::uint64_t LoadLittleEndian64(const std::uint8_t* p) {
     return value;
 }
 
+// Copies a match of n bytes from distance bytes back, which may overlap what it writes.
+void CopyWithin(std::uint8_t* to, std::size_t distance, std::size_t n) {
+    const std::uint8_t* from = to - distance;
+    if (distance >= 8) {
+        for (std::size_t i = 0; i < n; i += 8)
+            std::memcpy(to + i, from + i, 8);
+    } else if (distance == 1) {
+        std::memset(to, *from, n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
 } // namespace
 
-Deflate64Decoder::Deflate64Decoder() : m_window(kWindow) {}
+Deflate64Decoder::Deflate64Decoder() : m_window(kWindow + kSlack) {}
 
 DecodeStep Deflate64Decoder::Step(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, bool) {
     m_next = in.data();
@@ -54,7 +69,7 @@ DecodeStep Deflate64Decoder::Step(std::span<const std::uint8_t> in, std::span<st
         produced += Flush(out.subspan(produced));
         if (m_flushed < m_pos || stop != Stop::Window)
             break; // the output is full, or the input is spent, or the stream is over
-        if (m_pos == m_window.size())
+        if (m_pos == kWindow)
             Slide();
         stop = Decode();
     }
@@ -160,7 +175,7 @@ Deflate64Decoder::Stop Deflate64Decoder::StoredLengths() {
 
 Deflate64Decoder::Stop Deflate64Decoder::StoredCopy() {
     while (m_storedLeft > 0) {
-        if (m_pos == m_window.size())
+        if (m_pos == kWindow)
             return Stop::Window;
         if (m_count >= 8) { // whole bytes read ahead into the bit buffer come first
             m_window[m_pos++] = static_cast<std::uint8_t>(Take(8));
@@ -169,8 +184,8 @@ Deflate64Decoder::Stop Deflate64Decoder::StoredCopy() {
         }
         if (m_next == m_end)
             return Stop::Input;
-        const std::size_t n = std::min({static_cast<std::size_t>(m_storedLeft), m_window.size() - m_pos,
-                                        static_cast<std::size_t>(m_end - m_next)});
+        const std::size_t n = std::min(
+            {static_cast<std::size_t>(m_storedLeft), kWindow - m_pos, static_cast<std::size_t>(m_end - m_next)});
         std::memcpy(m_window.data() + m_pos, m_next, n);
         m_pos += n;
         m_next += n;
@@ -268,7 +283,7 @@ Deflate64Decoder::Stop Deflate64Decoder::Codes() {
         case Stage::Symbol: {
             if (const Stop stop = FastCodes(); stop != Stop::Input)
                 return stop; // the block ended, the data is corrupt or the window is full
-            if (m_pos == m_window.size())
+            if (m_pos == kWindow)
                 return Stop::Window;
             const int symbol = Symbol(m_literals);
             if (symbol == kNeedInput)
@@ -327,44 +342,79 @@ Deflate64Decoder::Stop Deflate64Decoder::Codes() {
 }
 
 Deflate64Decoder::Stop Deflate64Decoder::FastCodes() {
-    // 8 bytes of input at hand refill the bit buffer to at least 56 bits: enough for a length code and its extra
-    // bits (31), and after another refill for a distance code and its extra bits (29).
-    while (m_end - m_next >= 8 && m_pos < m_window.size()) {
-        Refill();
-        HuffmanTable::Match match = m_literals.Decode(m_bits, m_count);
+    // With 16 bytes of input at hand, each refill loads 8 bytes at once and leaves at least 56 bits: enough for a
+    // length code and its extra bits (31), and after the next refill for a distance code and its extra bits (29).
+    // The state lives in locals here: stores through a byte pointer would make the compiler reload members.
+    std::uint64_t bits = m_bits;
+    int count = m_count;
+    const std::uint8_t* next = m_next;
+    std::uint8_t* const window = m_window.data();
+    std::size_t pos = m_pos;
+    const auto refill = [&] {
+        // The bits loaded beyond count are the next input bytes, so loading them again later ORs in the same bits.
+        bits |= LoadLittleEndian64(next) << count;
+        const int bytes = (63 - count) >> 3;
+        next += bytes;
+        count += bytes * 8;
+    };
+    const auto take = [&](int n) {
+        const auto value = static_cast<std::uint32_t>(bits & Mask(n));
+        bits >>= n;
+        count -= n;
+        return value;
+    };
+    Stop stop = Stop::Input; // too little input or window left: the careful path goes on
+    while (m_end - next >= 16 && pos < kWindow) {
+        refill();
+        HuffmanTable::Match match = m_literals.Decode(bits, count);
         if (match.symbol < 0 || match.symbol > 285) {
             m_stage = Stage::Corrupt;
-            return Stop::None;
+            stop = Stop::None;
+            break;
         }
-        Take(match.length);
+        take(match.length);
         if (match.symbol < 256) {
-            m_window[m_pos++] = static_cast<std::uint8_t>(match.symbol);
+            window[pos++] = static_cast<std::uint8_t>(match.symbol);
             continue;
         }
         if (match.symbol == 256) {
             m_stage = m_final ? Stage::Done : Stage::BlockHeader;
-            return Stop::None;
+            stop = Stop::None;
+            break;
         }
         const int code = match.symbol - 257;
-        m_length = kLengthBase[code] + Take(kLengthExtra[code]);
-        Refill();
-        match = m_distances.Decode(m_bits, m_count);
+        std::uint32_t length = kLengthBase[code] + take(kLengthExtra[code]);
+        refill();
+        match = m_distances.Decode(bits, count);
         if (match.symbol < 0) {
             m_stage = Stage::Corrupt;
-            return Stop::None;
+            stop = Stop::None;
+            break;
         }
-        Take(match.length);
-        m_stage = MatchDistance(kDistanceBase[match.symbol] + Take(kDistanceExtra[match.symbol]));
-        if (m_stage == Stage::Corrupt)
-            return Stop::None;
-        CopyMatch();
-        m_stage = Stage::Symbol;
-        if (m_length > 0) {
+        take(match.length);
+        const std::uint32_t distance = kDistanceBase[match.symbol] + take(kDistanceExtra[match.symbol]);
+        if (distance > pos) {
+            m_stage = Stage::Corrupt;
+            stop = Stop::None;
+            break;
+        }
+        const std::size_t n = std::min<std::size_t>(length, kWindow - pos);
+        CopyWithin(window + pos, distance, n);
+        pos += n;
+        length -= static_cast<std::uint32_t>(n);
+        if (length > 0) { // the window is full: the rest of the match waits for the next slide
+            m_length = length;
+            m_distance = distance;
             m_stage = Stage::Copy;
-            return Stop::Window;
+            stop = Stop::Window;
+            break;
         }
     }
-    return Stop::Input; // too little input or window left for the fast path: the careful path goes on
+    m_count = count;
+    m_bits = bits & Mask(count);
+    m_next = next;
+    m_pos = pos;
+    return stop;
 }
 
 Deflate64Decoder::Stage Deflate64Decoder::MatchDistance(std::uint32_t distance) {
@@ -376,24 +426,8 @@ Deflate64Decoder::Stage Deflate64Decoder::MatchDistance(std::uint32_t distance) 
 }
 
 void Deflate64Decoder::CopyMatch() {
-    const std::size_t n = std::min(static_cast<std::size_t>(m_length), m_window.size() - m_pos);
-    std::uint8_t* to = m_window.data() + m_pos;
-    const std::uint8_t* from = to - m_distance;
-    if (m_distance >= n) {
-        std::memcpy(to, from, n);
-    } else if (m_distance == 1) {
-        std::memset(to, *from, n);
-    } else {
-        // The match overlaps its own output: copy in steps no longer than the distance.
-        std::size_t left = n;
-        while (left >= m_distance) {
-            std::memcpy(to, from, m_distance);
-            to += m_distance;
-            left -= m_distance;
-        }
-        for (std::size_t i = 0; i < left; ++i)
-            to[i] = to[i - m_distance];
-    }
+    const std::size_t n = std::min(static_cast<std::size_t>(m_length), kWindow - m_pos);
+    CopyWithin(m_window.data() + m_pos, m_distance, n);
     m_pos += n;
     m_length -= static_cast<std::uint32_t>(n);
 }
