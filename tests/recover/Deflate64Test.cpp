@@ -174,6 +174,11 @@ TEST_F(Deflate64ArchiveTest, ExtractAndRepairGiveBackEveryFile) {
     EXPECT_EQ(sevenZip.status, 0) << sevenZip.output;
     const CommandResult unzip = RunCommand("unzip -tq " + ShellQuote(repaired.outputPath));
     EXPECT_EQ(unzip.status, 0) << unzip.output;
+    const CommandResult versions = RunCommand(kPython +
+                                              " -c 'import sys,zipfile; print({i.extract_version for i in "
+                                              "zipfile.ZipFile(sys.argv[1]).infolist() if i.compress_type == 9})' " +
+                                              ShellQuote(repaired.outputPath));
+    EXPECT_EQ(versions.output, "{21}\n") << "Deflate64 needs version 2.1 to extract";
     const CommandResult unpacked =
         RunCommand("7zz x -bd -bso0 -o" + ShellQuote(out / "unpacked") + " " + ShellQuote(repaired.outputPath));
     ASSERT_EQ(unpacked.status, 0) << unpacked.output;
