@@ -61,7 +61,7 @@ struct Decoded {
     std::size_t consumed = 0;
 };
 
-// Decodes with input handed over inPiece bytes at a time and outPiece bytes of output room; a step without
+// Decodes with input handed over inPiece bytes at a time and outPiece bytes of output space; a step without
 // progress ends it (the decoder wants input that is not there).
 Decoded Decode(const std::string& stream, std::size_t inPiece, std::size_t outPiece) {
     Deflate64Decoder decoder;
