@@ -1,0 +1,19 @@
+# Fails when a C or C++ file of the project is not as clang-format (the repository's .clang-format) writes it.
+# Run as: cmake -DCLANG_FORMAT=<program> -DROOT=<source tree> -P CheckFormat.cmake
+file(GLOB_RECURSE files LIST_DIRECTORIES false
+     ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp
+     ${ROOT}/bench/*.c ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
+set(unformatted "")
+foreach(file IN LISTS files)
+    execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${file} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+    if(NOT result EQUAL 0)
+        file(RELATIVE_PATH shown ${ROOT} ${file})
+        list(APPEND unformatted ${shown})
+    endif()
+endforeach()
+list(LENGTH files checked)
+if(unformatted)
+    list(JOIN unformatted "\n  " shown)
+    message(FATAL_ERROR "not formatted (clang-format -i fixes them):\n  ${shown}")
+endif()
+message(STATUS "${checked} files formatted")
