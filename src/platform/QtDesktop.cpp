@@ -1,7 +1,7 @@
 // The real desktop: Qt's message box, file dialogs and QDesktopServices.
-#include "QtDesktop.h"
+#include "platform/QtDesktop.h"
 
-#include "MessageBoxCodes.h"
+#include "platform/MessageBoxCodes.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -67,10 +67,6 @@ MessageBoxAnswer QtDesktop::MessageBox(const MessageBoxRequest& request) {
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, title, QString(), ToQtFilter(filter));
-}
-
-QStringList QtDesktop::OpenFileNames(QWidget* owner, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), ToQtFilter(filter));
 }
 
 QString QtDesktop::FolderName(QWidget* owner, const QString& title) {

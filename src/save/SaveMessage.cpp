@@ -1,5 +1,5 @@
 // The one message at the end of a save.
-#include "SaveMessage.h"
+#include "save/SaveMessage.h"
 
 #include <QFile>
 #include <QFileInfo>

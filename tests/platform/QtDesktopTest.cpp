@@ -1,7 +1,7 @@
 // The real desktop's message box (styles, answers, check box) and its conversions of filters and addresses.
-#include "QtDesktop.h"
-#include "MessageBoxCodes.h"
-#include "ModalDialogDriver.h"
+#include "platform/QtDesktop.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ModalDialogDriver.h"
 
 #include <QMessageBox>
 #include <QTest>

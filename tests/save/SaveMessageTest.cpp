@@ -1,7 +1,6 @@
 // The final message of a save for the outcomes the page tests do not reach on the road.
-#include "SaveMessage.h"
-
-#include <DialogTemplate.h>
+#include "save/SaveMessage.h"
+#include "frame/DialogTemplate.h"
 
 #include <QTest>
 

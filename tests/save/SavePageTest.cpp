@@ -1,15 +1,14 @@
 // The save page on the real road: main page, recovery mode, preview, save, over archives zipped and damaged
 // here; message boxes and the folder browser answer from a script.
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "COlveskSaveFilesDlg.h"
 #include "PageTestSupport.h"
 #include "SaveTestArchives.h"
-#include "ScriptedDesktop.h"
-
-#include <MessageBoxCodes.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ScriptedDesktop.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -248,8 +247,8 @@ private Q_SLOTS:
     // leads to a repaired archive of the entries it had listed.
     void savesTheEntriesThePreviewListed() {
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
-        theApp.m_nInputMode = 1;
-        theApp.m_nRecoveryMode = kStandard;
+        theApp.m_nInputMode = zr::InputMode::Single;
+        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
         theApp.m_strZipPath = m_archives->ManySmall(20000);
         auto* recMode = new COlveskRecModeDlg(m_main.get());
         recMode->OnNext();
@@ -354,11 +353,11 @@ private Q_SLOTS:
         QVERIFY(page);
         auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
         bar->setRange(0, 1000);
-        QCOMPARE(page->OnScanProgress(500, 0), std::intptr_t(1));
+        page->ShowEntryProgress(500);
         QCOMPARE(bar->value(), 500);
-        QCOMPARE(page->OnScanProgress(0, 0), std::intptr_t(1));
+        page->ShowEntryProgress(0);
         QCOMPARE(bar->value(), 500);
-        page->OnScanProgress(static_cast<std::uintptr_t>(-1), 0);
+        page->ShowEntryProgress(-1);
         QCOMPARE(bar->value(), 500);
     }
 
@@ -541,8 +540,8 @@ private Q_SLOTS:
         for (const QString& archive : archives)
             list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
         theApp.m_pFileList = &list;
-        theApp.m_nInputMode = 2;
-        theApp.m_nRecoveryMode = kStandard;
+        theApp.m_nInputMode = zr::InputMode::Multiple;
+        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
         auto* page = new Save(m_main.get());
         page->show();

@@ -1,14 +1,14 @@
 // Drives the road of one damaged archive to the save page on a real X server and saves a picture of each step
 // of a save: the page ready, the page while it saves, the final message, and a refused destination. Run under
 // Xvfb (see CMakeLists.txt); not a test.
-#include "AppLook.h"
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "COlveskSaveFilesDlg.h"
 #include "SaveTestArchives.h"
 #include "ScreenShooter.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "program/AppLook.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

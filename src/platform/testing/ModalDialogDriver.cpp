@@ -1,5 +1,5 @@
 // Presses buttons of real modal dialogs in tests, however late they open.
-#include "ModalDialogDriver.h"
+#include "platform/testing/ModalDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
