@@ -5,12 +5,40 @@
 #include "platform/IconTheme.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
 
 namespace zr {
 
 namespace {
+
+// Fusion with a radio button whose checked dot stands out on the dark palette: Fusion draws it in a grey close
+// to the button's own, so a bright dot is laid over it.
+class LookStyle : public QProxyStyle {
+public:
+    LookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorRadioButton || !(option->state & State_On)) {
+            return;
+        }
+        const QColor dot = option->state & State_Enabled ? QColor(120, 215, 155) : QColor(130, 130, 130);
+        const qreal diameter = std::min(option->rect.width(), option->rect.height()) * 0.45;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(dot);
+        painter->drawEllipse(QRectF(option->rect).center(), diameter / 2, diameter / 2);
+        painter->restore();
+    }
+};
 
 QPalette DarkPalette() {
     const QColor window(45, 45, 48);
@@ -50,7 +78,7 @@ QPalette DarkPalette() {
 } // namespace
 
 void ApplyLook() {
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new LookStyle); // the application takes it
     QApplication::setPalette(DarkPalette());
     PrepareIconTheme();
     QApplication::setWindowIcon(ImageStore::Icon(ImageStore::kAppIcon));

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -77,8 +78,10 @@ void COlveskSaveFilesDlg::OnBrowse() {
 }
 
 void COlveskSaveFilesDlg::ShowEntryProgress(int perMille) {
-    if (perMille > 0)
-        m_prgEntry->setValue(perMille);
+    if (perMille <= 0)
+        return;
+    m_prgEntry->setValue(perMille);
+    m_prgArchives->setValue(m_nArchiveIndex * kPerMille + std::min(perMille, kPerMille));
 }
 
 void COlveskSaveFilesDlg::OnSave() {
@@ -161,8 +164,13 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
     m_btnSave->hide();
     m_btnStop->show();
     m_stcWait->show();
-    m_prgArchives->setRange(0, archives);
+    // The upper bar runs over every archive's entries, so a save of one archive moves it too.
+    m_prgArchives->setRange(0, archives * kPerMille);
     m_prgArchives->setValue(0);
+    m_nArchiveIndex = 0;
+    // The destination is fixed for the run.
+    for (QWidget* control : std::initializer_list<QWidget*>{m_chkOriginalFolder, m_edtDestination, m_btnBrowse})
+        control->setEnabled(false);
     m_prgEntry->setRange(0, kPerMille);
     m_prgEntry->setValue(0);
     for (QWidget* control : std::initializer_list<QWidget*>{m_prgArchives, m_stcArchive, m_prgEntry, m_stcEntry})
@@ -170,7 +178,8 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
 }
 
 void COlveskSaveFilesDlg::ShowArchive(int index, int count, const QString& path) {
-    m_prgArchives->setValue(index);
+    m_nArchiveIndex = index;
+    m_prgArchives->setValue(index * kPerMille);
     m_stcArchive->setText(Text(QStringLiteral("archiveLabel")).arg(index + 1).arg(count).arg(path));
     m_prgEntry->setValue(0);
     m_stcEntry->clear();
@@ -192,6 +201,8 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
         label->clear();
         label->hide();
     }
+    m_chkOriginalFolder->setEnabled(true);
+    OnOriginalFolder();
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     --s_nActiveRuns;
 }

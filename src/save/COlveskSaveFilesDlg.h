@@ -76,6 +76,7 @@ private:
     QAbstractButton* m_btnBrowse;
     QAbstractButton* m_btnInfo;
     std::optional<std::vector<std::int64_t>> m_listedOffsets;
+    int m_nArchiveIndex = 0; // the archive being saved, counted from 0
 
     // Save workers between their start and their last change of the running flag. A worker told to stop may
     // still be finishing while the user opens a new save page; Save is refused until it has ended, so that its end

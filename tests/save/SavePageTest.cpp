@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -33,7 +34,6 @@ constexpr int kWaitMs = 120000;
 constexpr int kStandard = 1;
 constexpr int kAdvanced = 2;
 const QString kBusy = QStringLiteral("Please wait for the running process.");
-const QString kBrowseBusy = QStringLiteral("Please wait while process is running.");
 const QString kStopQuestion = QStringLiteral("Are you sure to stop the running process?");
 
 int Running() {
@@ -213,11 +213,14 @@ private Q_SLOTS:
         const QString message = SaveAndWait(page);
         const QString repaired = out + QStringLiteral("/road_repaired.zip");
         const QString report = out + QStringLiteral("/road_recovery-report.txt");
-        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
-                                         "Verified files: 3\nDamaged files: 1\nFiles left out: 0\n\n"
-                                         "Repaired zip file: %1\nReport: %2\n\n"
-                                         "Do you want to open the output folder?")
-                              .arg(repaired, report));
+        QCOMPARE(
+            message,
+            QStringLiteral(
+                "Recovery process completed.\n\n"
+                "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                "Repaired zip file: %1\nReport: %2\n\n"
+                "Do you want to open the output folder?")
+                .arg(repaired, report));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         QCOMPARE(FilesUnder(out),
@@ -266,7 +269,10 @@ private Q_SLOTS:
         Choose(page, out);
         const QString message = SaveAndWait(page);
         QVERIFY2(
-            message.contains(QStringLiteral("Verified files: %1\nDamaged files: 0\nFiles left out: 0\n").arg(rows)),
+            message.contains(
+                QStringLiteral(
+                    "Verified files: %1\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n")
+                    .arg(rows)),
             qPrintable(message));
         QCOMPARE(test::SaveTestArchives::UnzipNames(out + QStringLiteral("/many_repaired.zip")).size(), rows);
     }
@@ -374,14 +380,17 @@ private Q_SLOTS:
             QCOMPARE(page->Control<QLabel>(Save::kArchiveLabel)->text(),
                      QStringLiteral("Saving 1 of 1: %1").arg(archive));
             QVERIFY(page->Control<QLabel>(Save::kEntryLabel)->text().startsWith(QStringLiteral("File: ")));
-            for (int id : {Save::kBack, Save::kHome, 2, Save::kBrowse})
+            for (int id : {Save::kBack, Save::kHome, 2})
                 QTest::mouseClick(page->Control<QAbstractButton>(id), Qt::LeftButton);
             page->OnSave(); // Save lies under Stop while the run goes on
-            QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBrowseBusy, kBusy}));
+            QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBusy}));
+            for (int id : {Save::kBrowse, Save::kDestination, Save::kOriginalFolder})
+                QVERIFY(!page->Control(id)->isEnabled()); // the destination is fixed for the run
             QCOMPARE(m_desktop->DialogCount(), 0);
             QVERIFY(page->isVisible());
         });
-        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 6; }));
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 5; }));
+        QVERIFY(page->Control(Save::kDestination)->isEnabled() && page->Control(Save::kOriginalFolder)->isEnabled());
         QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process completed.")));
     }
 
@@ -552,13 +561,19 @@ private Q_SLOTS:
                 [&](int value) { archivesDone << value; });
         m_desktop->QueueAnswer(zr::IDYES);
         const QString message = SaveAndWait(page);
-        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
-                                         "Zip files saved: 2 of 2\n\n"
-                                         "Verified files: 7\nDamaged files: 1\nFiles left out: 0\n\n"
-                                         "Output folder: %1\n\n"
-                                         "Do you want to open the output folder?")
-                              .arg(out));
-        QCOMPARE(archivesDone, (QList<int>{1, 0}));
+        QCOMPARE(
+            message,
+            QStringLiteral(
+                "Recovery process completed.\n\n"
+                "Zip files saved: 2 of 2\n\n"
+                "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                "Output folder: %1\n\n"
+                "Do you want to open the output folder?")
+                .arg(out));
+        // The upper bar runs over both archives' entries, per mille each, and is emptied at the end.
+        QVERIFY(archivesDone.contains(1000));
+        QVERIFY(std::is_sorted(archivesDone.begin(), archivesDone.end() - 1));
+        QCOMPARE(archivesDone.last(), 0);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);

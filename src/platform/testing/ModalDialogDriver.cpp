@@ -23,6 +23,7 @@ void ModalDialogDriver::Poll() {
         return;
     }
     m_texts << box->text();
+    m_lastWidth = box->width();
     m_buttonTexts.clear();
     QAbstractButton* wanted = nullptr;
     for (QAbstractButton* button : box->buttons()) {
