@@ -3,17 +3,13 @@
 file(GLOB_RECURSE files LIST_DIRECTORIES false
      ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp
      ${ROOT}/bench/*.c ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
-set(unformatted "")
-foreach(file IN LISTS files)
-    execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${file} RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-    if(NOT result EQUAL 0)
-        file(RELATIVE_PATH shown ${ROOT} ${file})
-        list(APPEND unformatted ${shown})
-    endif()
-endforeach()
+# One clang-format run for every file: it names each file that differs.
+execute_process(COMMAND ${CLANG_FORMAT} --dry-run --Werror ${files} RESULT_VARIABLE result OUTPUT_QUIET
+                ERROR_VARIABLE report)
 list(LENGTH files checked)
-if(unformatted)
-    list(JOIN unformatted "\n  " shown)
+if(NOT result EQUAL 0)
+    string(REGEX MATCHALL "[^\n]*: error: code should be clang-formatted[^\n]*" faults "${report}")
+    list(JOIN faults "\n  " shown)
     message(FATAL_ERROR "not formatted (clang-format -i fixes them):\n  ${shown}")
 endif()
 message(STATUS "${checked} files formatted")
