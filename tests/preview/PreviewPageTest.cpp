@@ -300,13 +300,16 @@ private Q_SLOTS:
         QVERIFY(!IsShown(first, COlveskFilePreviewDlg::kCount));
         QTest::mouseClick(first->Control<QAbstractButton>(1010), Qt::LeftButton);
         QVERIFY(m_recMode->isVisible());
+        m_desktop->QueueAnswer(zr::IDNO);
+        m_recMode->OnClose(); // asks, as nothing the user can see is running
+        QCOMPARE(m_desktop->Texts().last(), QStringLiteral("Do you want to close the application?"));
 
         QPointer<COlveskFilePreviewDlg> second = Open(next, 2);
         QVERIFY(first && first->isHidden());
         QCOMPARE(Running(), 1);
         QTest::mouseClick(second->Control<QAbstractButton>(1010), Qt::LeftButton);
         second->OnClose();
-        QCOMPARE(m_desktop->Texts().mid(1), QStringList(2, kBusy));
+        QCOMPARE(m_desktop->Texts().mid(2), QStringList(2, kBusy));
         QVERIFY(second->isVisible());
 
         firstGate->Open();
@@ -318,7 +321,7 @@ private Q_SLOTS:
         secondGate->Open();
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(second) && IsShown(second, COlveskFilePreviewDlg::kCount), kWaitMs);
         QCOMPARE(Rows(second), 5);
-        QCOMPARE(m_desktop->Texts().size(), 3);
+        QCOMPARE(m_desktop->Texts().size(), 4);
     }
 
     // Stop, then Close: the program ends at once while the scan of a slow archive still runs; the scan is left
