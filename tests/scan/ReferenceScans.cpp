@@ -36,8 +36,7 @@ struct Standard {
 
     bool Run() const { return running.load() != 0; }
     void Progress(std::int64_t pos) {
-        target.Send(WM_SCAN_PROGRESS,
-                    static_cast<std::uintptr_t>(static_cast<std::int64_t>((double)pos / (double)L * 1000.0)), 0);
+        target.OnScanProgress(static_cast<std::int64_t>((double)pos / (double)L * 1000.0));
     }
     void Record(std::int64_t off) {
         if (offsets.empty() || off > offsets.back())
@@ -124,13 +123,12 @@ struct Standard {
     bool Walk() {
         const std::size_t n = offsets.size();
         if (n == 0) {
-            target.Send(WM_SCAN_PROGRESS, 1000, 0);
+            target.OnScanProgress(1000);
             return false;
         }
-        target.Send(WM_SCAN_PROGRESS, 0, 0);
+        target.OnScanProgress(0);
         for (std::size_t i = 0; i < n && Run(); ++i) {
-            target.Send(WM_SCAN_PROGRESS,
-                        static_cast<std::uintptr_t>(static_cast<std::int64_t>((double)i / (double)n * 1000.0)), 0);
+            target.OnScanProgress(static_cast<std::int64_t>((double)i / (double)n * 1000.0));
             std::uint8_t hb[30] = {};
             f.Seek(offsets[i]);
             if (f.Read(hb, 30) < 30)
@@ -179,9 +177,9 @@ struct Standard {
             info.nCompressedSize = cc;
             info.nUncompressedSize = cu;
             info.nHeaderOffset = offsets[i];
-            target.Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info), 0);
+            target.OnScanEntry(info);
         }
-        target.Send(WM_SCAN_PROGRESS, 1000, 0);
+        target.OnScanProgress(1000);
         return true;
     }
 };
