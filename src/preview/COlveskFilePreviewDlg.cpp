@@ -2,8 +2,8 @@
 #include "preview/COlveskFilePreviewDlg.h"
 
 #include "app/COlveskArchiveRepProjApp.h"
+#include "format/FileSource.h"
 #include "save/COlveskSaveFilesDlg.h"
-#include "scan/FileSource.h"
 #include "scan/ScanEntryInfo.h"
 
 #include <QLabel>
@@ -18,7 +18,7 @@ const QString kLongestDateTime = QStringLiteral("Wednesday, September 28, 2022 1
 COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
     static SourceOpener opener = [](const std::string& path) -> std::unique_ptr<zr::ByteSource> {
         auto file = std::make_unique<zr::FileSource>();
-        if (!file->Open(path))
+        if (file->Open(path) != zr::FileOpenResult::Opened)
             return nullptr;
         return file;
     };

@@ -2,10 +2,10 @@
 #pragma once
 
 #include "app/ScanMode.h"
+#include "format/ByteSource.h"
 #include "frame/WizardPage.h"
 #include "preview/CUseShGetFileInfo.h"
 #include "preview/ResultList.h"
-#include "scan/ByteSource.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // A byte source whose reads wait until its gate opens: a scan as slow as the test wants it.
 #pragma once
 
-#include "scan/ByteSource.h"
+#include "format/ByteSource.h"
 
 #include <condition_variable>
 #include <memory>
