@@ -14,7 +14,7 @@ COlveskArchiveRepProjApp theApp;
 COlveskArchiveRepProjApp::COlveskArchiveRepProjApp()
     : m_nRunning(0), m_pFileList(nullptr), m_nInputMode(0), m_nRecoveryMode(0), m_nScanStart(0), m_nScanEnd(0) {}
 
-int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState) {
+int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState, const QString& archivePath) {
     zr::ApplyLook();
     if (lockState == zr::InstanceLock::State::HeldElsewhere) {
         zr::ShowMessageBox(nullptr, zr::TextTable::Get(QStringLiteral("app"), QStringLiteral("anotherInstance")),
@@ -23,6 +23,9 @@ int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState) {
     }
     {
         COlveskArchiveRepProjDlg mainPage;
+        if (!archivePath.isEmpty()) {
+            mainPage.SetArchivePath(archivePath);
+        }
         mainPage.RunMainLoop();
         zr::WizardPage::WaitForWorkers(mainPage);
     }

@@ -16,8 +16,9 @@ class COlveskArchiveRepProjApp {
 public:
     COlveskArchiveRepProjApp();
 
-    // Refuses a second instance with a message, otherwise runs the main page until Close ends it. Always 0.
-    int InitInstance(zr::InstanceLock::State lockState);
+    // Refuses a second instance with a message, otherwise runs the main page until Close ends it, with
+    // archivePath filled in when one is given. Always 0.
+    int InitInstance(zr::InstanceLock::State lockState, const QString& archivePath = QString());
     int ExitInstance();
 
     // The scratch folder "zipTmpOlv" in the user's temporary directory (TMPDIR, else /tmp).
