@@ -5,7 +5,7 @@
 set -u
 export LC_ALL=C
 completion=$1
-cli=$2
+cli=$(realpath "$2")
 failures=0
 
 fail() {
@@ -16,6 +16,8 @@ fail() {
 # shellcheck source=/dev/null
 source "$completion" || exit 1
 registered=$(complete -p zip-repair-cli 2>&1)
+# compopt works only while bash itself runs a completion; the offers are what is checked here.
+compopt() { :; }
 [[ $registered == "complete -F _zip_repair_cli zip-repair-cli" ]] || fail "complete -p: $registered"
 
 # Completes the words of a line, the last one being completed; prints the offers sorted, space-separated.

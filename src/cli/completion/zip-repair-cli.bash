@@ -4,7 +4,9 @@ _zip_repair_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
     if ((COMP_CWORD == 1)); then
-        mapfile -t COMPREPLY < <(compgen -W 'scan repair extract --help --version' -- "$cur")
+        local first='scan repair extract'
+        [[ $cur == -* ]] && first='--help --version'
+        mapfile -t COMPREPLY < <(compgen -W "$first" -- "$cur")
         return
     fi
     local command=${COMP_WORDS[1]} options
