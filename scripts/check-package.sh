@@ -25,7 +25,10 @@ rm -rf "$out"
 mkdir -p "$out"
 
 echo "== lintian $deb"
-lintian --fail-on error --info "$deb" | tee "$out/lintian.txt"
+lintian_status=0
+lintian --fail-on error --display-info "$deb" >"$out/lintian.txt" || lintian_status=$?
+cat "$out/lintian.txt"
+[ "$lintian_status" -eq 0 ] || { echo "lintian: errors (status $lintian_status)" >&2; exit 1; }
 echo "lintian: no error"
 
 # The mirror this machine's apt uses (deb822 or one-line sources), else Debian's own.
@@ -44,7 +47,14 @@ trap cleanup EXIT INT TERM
 
 echo "== debootstrap bookworm (minbase) from $mirror"
 start=$(date +%s)
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$out/debootstrap.log" 2>&1 ||
+# The base system's packages are downloaded once and kept beside the package for the next run.
+cache=$PWD/build-package/bookworm-minbase.tgz
+if [ ! -f "$cache" ]; then
+    debootstrap --variant=minbase --make-tarball="$cache" bookworm "$root/download" "$mirror" \
+        >"$out/debootstrap.log" 2>&1 || { tail -n 20 "$out/debootstrap.log"; exit 1; }
+    rm -rf "$root/download"
+fi
+debootstrap --variant=minbase --unpack-tarball="$cache" bookworm "$root" "$mirror" >>"$out/debootstrap.log" 2>&1 ||
     { tail -n 20 "$out/debootstrap.log"; exit 1; }
 echo "debootstrap: $(($(date +%s) - start)) s, $(du -sm "$root" | cut -f1) MB"
 mount -t proc proc "$root/proc"

@@ -18,6 +18,6 @@ deb=$(ls build-package/zip-repair_*.deb)
 echo "$deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 if command -v lintian >/dev/null; then
-    lintian --fail-on error --info "$deb"
+    lintian --fail-on error --display-info "$deb"
     echo "lintian: no error"
 fi
