@@ -14,6 +14,8 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz
 add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz)
 install(FILES ${PROJECT_SOURCE_DIR}/res/package/copyright ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz
         DESTINATION ${ZR_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/res/package/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME zip-repair)
 
 set(CPACK_PACKAGE_NAME zip-repair)
 set(CPACK_PACKAGE_VENDOR Olvesk)
