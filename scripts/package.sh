@@ -5,12 +5,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-# The flags Debian builds its own packages with (PIE, RELRO, BIND_NOW, fortified calls, stack protector).
-eval "$(dpkg-buildflags --export=sh)"
-CFLAGS="$CFLAGS $CPPFLAGS"
-CXXFLAGS="$CXXFLAGS $CPPFLAGS"
-export CFLAGS CXXFLAGS LDFLAGS
-cmake --preset package >/dev/null
+# The flags Debian builds its own packages with, all hardening on (PIE, RELRO, BIND_NOW, fortified calls, stack
+# protector); given on every configure, since CMake reads CFLAGS and the like only on the first.
+DEB_BUILD_MAINT_OPTIONS=hardening=+all
+export DEB_BUILD_MAINT_OPTIONS
+cppflags=$(dpkg-buildflags --get CPPFLAGS)
+cmake --preset package -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-package --parallel "$(nproc)"
 rm -f build-package/zip-repair_*.deb
 (cd build-package && cpack -G DEB >/dev/null)
