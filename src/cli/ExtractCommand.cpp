@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "Saves the entries of each ARCHIVE into a new folder NAME_recovered. What can be decoded of a damaged entry\n"
     "is saved as \"FILE (damaged).EXT\"; encrypted entries are not saved. NAME_recovery-report.txt lists every\n"
     "entry. Nothing is written outside the folder and existing files are never overwritten.\n"
+    "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded and checked against their CRC-32.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR   create the folder in DIR, made if missing (default: each archive's own folder)\n"

@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "Writes NAME_repaired.zip for each ARCHIVE: every entry whose data checks out against its CRC-32, with fresh\n"
     "headers and a new central directory, and the entries that cannot be checked (encrypted, unknown method)\n"
     "copied as they stand. Damaged entries are left out. NAME_recovery-report.txt lists every entry.\n"
+    "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded to check them.\n"
     "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
     "\n"
     "Options:\n"
