@@ -2,8 +2,8 @@
 // recovery-mode page.
 #pragma once
 
-#include "COlveskRecModeDlg.h"
-#include "WizardPage.h"
+#include "frame/WizardPage.h"
+#include "pages/COlveskRecModeDlg.h"
 
 #include <QIcon>
 #include <QPointer>

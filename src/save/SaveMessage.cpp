@@ -1,5 +1,5 @@
 // The one message at the end of a save.
-#include "SaveMessage.h"
+#include "save/SaveMessage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,12 +46,14 @@ public:
         return m_done.join(QStringLiteral("\n\n"));
     }
 
-    void Counts(const RecoverySummary& counts) {
+    // A repaired archive leaves its damaged entries out, and the words say so, as the report does.
+    void Counts(RecoveryMode mode, const RecoverySummary& counts) {
+        const bool repaired = mode == RecoveryMode::Standard;
         Add("verified", QString::number(counts.verified));
         if (counts.notVerified > 0)
             Add("notVerified", QString::number(counts.notVerified));
-        Add("damaged", QString::number(counts.damaged));
-        Add("leftOut", QString::number(counts.leftOut));
+        Add(repaired ? "damagedLeftOut" : "damaged", QString::number(counts.damaged));
+        Add(repaired ? "otherLeftOut" : "leftOut", QString::number(counts.leftOut));
         End();
     }
 
@@ -69,7 +71,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
         text.End();
     }
     if (summary.Entries() > 0)
-        text.Counts(summary);
+        text.Counts(mode, summary);
     const bool standard = mode == RecoveryMode::Standard;
     if (!summary.outputPath.empty()) {
         text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
@@ -83,7 +85,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
     text.End();
 }
 
-void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResult>& results) {
+void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
     int saved = 0;
     for (const SaveResult& result : results) {
@@ -95,7 +97,7 @@ void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResul
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
     text.End();
-    text.Counts(totals);
+    text.Counts(mode, totals);
     const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
     for (const SaveResult& result : results) {
         if (Failed(result))
@@ -138,7 +140,7 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryM
     if (archives == 1 && results.size() == 1)
         OneArchive(text, mode, results[0]);
     else
-        SeveralArchives(text, archives, results);
+        SeveralArchives(text, mode, archives, results);
     SaveMessage message;
     message.folderToOpen = FolderToOpen(mode, results);
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {
