@@ -104,13 +104,18 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         outcome.stopped = true;
         return outcome;
     }
-    const std::uint64_t length = found.descriptor ? found.descriptor->compressedSize
-                                                  : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
+    std::optional<DescriptorValues> stated = found.descriptor;
+    const std::int64_t available = m_source.Size() - header.dataStart;
+    if (!stated && header.central && header.central->compressedSize <= static_cast<std::uint64_t>(available))
+        stated = DescriptorValues{header.central->crc, header.central->compressedSize, header.central->uncompressedSize,
+                                  0, false};
+    const std::uint64_t length =
+        stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
     const Run run = Decode(decoder, header.dataStart, length, length, sink);
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
-    if (!found.descriptor) {
+    if (!stated) {
         // With no header after it, the data runs to the end of a cut archive.
         const EntryReason missing =
             found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
@@ -118,14 +123,14 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         return outcome;
     }
     outcome.expectationKnown = true;
-    outcome.expectedCrc = found.descriptor->crc;
-    outcome.expectedSize = found.descriptor->uncompressedSize;
+    outcome.expectedCrc = stated->crc;
+    outcome.expectedSize = stated->uncompressedSize;
     outcome.crc = run.crc;
     outcome.uncompressedSize = outcome.compressedSize = run.produced;
-    if (run.state == DecodeState::End && run.crc == found.descriptor->crc) {
+    if (run.state == DecodeState::End && run.crc == stated->crc) {
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
-        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + found.descriptor->length);
+        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + stated->length);
     } else {
         outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
     }
@@ -151,10 +156,10 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
     outcome.decodedBytes = run.produced;
     if (run.state != DecodeState::End) {
         outcome.reason = run.failure;
-        if (!deferred) {
+        if (!deferred || header.central) {
             outcome.expectationKnown = true;
-            outcome.expectedCrc = header.fields.crc32;
-            outcome.expectedSize = header.uncompressedSize;
+            outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
+            outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
         }
         return outcome;
     }
@@ -176,7 +181,10 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
             DataDescriptor::Match(m_source, outcome.recordEnd, run.crc, run.consumed, run.produced, header.zip64);
     if (descriptor)
         outcome.recordEnd += static_cast<std::int64_t>(descriptor->length);
-    if (headerAgrees || descriptor) {
+    const bool centralAgrees = header.central && run.crc == header.central->crc &&
+                               run.produced == header.central->uncompressedSize &&
+                               run.consumed == header.central->compressedSize;
+    if (headerAgrees || descriptor || centralAgrees) {
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
         return;
@@ -195,6 +203,10 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
         return;
+    } else if (header.central) {
+        outcome.expectationKnown = true;
+        outcome.expectedCrc = header.central->crc;
+        outcome.expectedSize = header.central->uncompressedSize;
     } else {
         // Nothing states a CRC: the stream is complete but cannot be checked.
         outcome.status = EntryStatus::NotVerified;

@@ -18,6 +18,11 @@ public:
     // Whether a signature found in the raw bytes looks like a real header rather than a chance match in data.
     static bool IsPlausible(const EntryHeader& header);
 
+    // Whether a header cannot be a real entry's: a name that is empty or holds NUL or control bytes, a method no
+    // writer uses, or stored data whose two sizes differ. Such a header whose data does not verify is taken for
+    // a chance signature.
+    static bool LooksFalse(const EntryHeader& header);
+
 private:
     InputSource& m_source;
 };
