@@ -46,12 +46,22 @@ public:
         return m_done.join(QStringLiteral("\n\n"));
     }
 
-    void Counts(const RecoverySummary& counts) {
+    void Counts(const RecoverySummary& counts, RecoveryMode mode) {
         Add("verified", QString::number(counts.verified));
+        // A repaired archive copies only what cannot be checked at all; recovered files keep a marked name.
         if (counts.notVerified > 0)
-            Add("notVerified", QString::number(counts.notVerified));
+            Add(mode == RecoveryMode::Standard ? "notVerified" : "notVerifiedMarked",
+                QString::number(counts.notVerified));
         Add("damaged", QString::number(counts.damaged));
         Add("leftOut", QString::number(counts.leftOut));
+    }
+
+    // What the archive's end says is missing: a run that lost entries is not a clean one.
+    void Missing(int endsNotFound, int missing, bool several) {
+        if (endsNotFound > 0)
+            Add(several ? Text("endMissingArchives").arg(endsNotFound) : Text("endMissing"));
+        if (missing > 0)
+            Add("missing", QString::number(missing));
         End();
     }
 
@@ -68,8 +78,11 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
         text.Add("notTouched");
         text.End();
     }
-    if (summary.Entries() > 0)
-        text.Counts(summary);
+    if (summary.Entries() > 0) {
+        text.Counts(summary, mode);
+        const bool ran = !Failed(result) && !summary.stopped;
+        text.Missing(ran && !summary.endFound ? 1 : 0, ran ? static_cast<int>(summary.missingNames.size()) : 0, false);
+    }
     const bool standard = mode == RecoveryMode::Standard;
     if (!summary.outputPath.empty()) {
         text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
@@ -83,19 +96,26 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
     text.End();
 }
 
-void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResult>& results) {
+void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
     int saved = 0;
+    int endsNotFound = 0;
+    int missing = 0;
     for (const SaveResult& result : results) {
         totals.verified += result.summary.verified;
         totals.notVerified += result.summary.notVerified;
         totals.damaged += result.summary.damaged;
         totals.leftOut += result.summary.leftOut;
         saved += result.summary.outputPath.empty() ? 0 : 1;
+        if (!Failed(result) && !result.summary.stopped && result.summary.Entries() > 0) {
+            endsNotFound += result.summary.endFound ? 0 : 1;
+            missing += static_cast<int>(result.summary.missingNames.size());
+        }
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
     text.End();
-    text.Counts(totals);
+    text.Counts(totals, mode);
+    text.Missing(endsNotFound, missing, true);
     const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
     for (const SaveResult& result : results) {
         if (Failed(result))
@@ -138,7 +158,7 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryM
     if (archives == 1 && results.size() == 1)
         OneArchive(text, mode, results[0]);
     else
-        SeveralArchives(text, archives, results);
+        SeveralArchives(text, mode, archives, results);
     SaveMessage message;
     message.folderToOpen = FolderToOpen(mode, results);
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {
