@@ -61,7 +61,7 @@ bool ExtractDriver::Fit(MappedPath& path) const {
 EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int number) {
     Result result;
     result.outcome = m_measurer.Measure(header, nullptr, false);
-    result.falseHeader = result.outcome.status != EntryStatus::Verified && LocalHeaderReader::LooksFalse(header);
+    result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
     MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
     if (result.outcome.stopped || result.falseHeader || path.directories.empty())
         return result;
@@ -81,7 +81,7 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     Result result;
     if (header.Encrypted() || !HasDecoder(header.fields.method)) {
         result.outcome = m_measurer.Measure(header, nullptr, false);
-        result.falseHeader = LocalHeaderReader::LooksFalse(header);
+        result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
         result.note = "not saved";
         return result;
     }
@@ -95,7 +95,7 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     const bool verified = outcome.status == EntryStatus::Verified;
     // Decoded to its end, but nothing in the archive states the CRC-32 that would show it is right.
     const bool unchecked = outcome.reason == EntryReason::NoChecksum;
-    result.falseHeader = !verified && LocalHeaderReader::LooksFalse(header);
+    result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
     if (result.falseHeader)
         return result;
     if (!verified && !unchecked && outcome.decodedBytes == 0) {

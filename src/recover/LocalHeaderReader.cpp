@@ -76,7 +76,9 @@ bool LocalHeaderReader::IsPlausible(const EntryHeader& header) {
     return (header.fields.flags & kReservedFlags) == 0 && header.fields.nameLength > 0;
 }
 
-bool LocalHeaderReader::LooksFalse(const EntryHeader& header) {
+bool LocalHeaderReader::IsFalse(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (outcome.status == EntryStatus::Verified && outcome.uncompressedSize > 0)
+        return false;
     if (header.name.empty() || !KnownMethod(header.fields.method))
         return true;
     if (std::any_of(header.name.begin(), header.name.end(),

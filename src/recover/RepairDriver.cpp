@@ -91,7 +91,7 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
-    result.falseHeader = outcome.status != EntryStatus::Verified && LocalHeaderReader::LooksFalse(header);
+    result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
     if (result.falseHeader)
         return result;
     if (outcome.reason == EntryReason::NoChecksum) {
