@@ -43,6 +43,13 @@ std::size_t LocalHeaderSearch::ReadAroundErrors() {
             got = m_source.ReadAt(m_base + static_cast<std::int64_t>(done), m_buffer.data() + done, want);
         } catch (const InputReadError&) {
             std::memset(m_buffer.data() + done, 0, want);
+            const std::int64_t first = m_base + static_cast<std::int64_t>(done);
+            const std::int64_t last = first + static_cast<std::int64_t>(want) - 1;
+            // Pieces overlap, so a block may fail twice; neighbouring blocks make one stretch.
+            if (!m_unreadable.empty() && first <= m_unreadable.back().second + 1)
+                m_unreadable.back().second = std::max(m_unreadable.back().second, last);
+            else
+                m_unreadable.emplace_back(first, last);
         }
         done += got;
         if (got < want)

@@ -15,6 +15,7 @@ public:
 
     std::optional<std::int64_t> Next() override;
     bool Named() const override { return false; }
+    std::vector<std::pair<std::int64_t, std::int64_t>> Unreadable() const override { return m_unreadable; }
 
 private:
     bool Refill();
@@ -28,6 +29,7 @@ private:
     std::size_t m_limit = 0; // positions below it are searched in this piece
     std::size_t m_index = 0;
     bool m_last = false;
+    std::vector<std::pair<std::int64_t, std::int64_t>> m_unreadable; // merged, in order
 };
 
 } // namespace zr::recover

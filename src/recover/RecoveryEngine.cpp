@@ -126,6 +126,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
             return summary;
         }
         walker.Missing(summary);
+        summary.unreadable = candidates->Unreadable();
         report.End(summary, walker.OtherSignatures());
         summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem));
     } catch (const RecoverFailure& failure) {

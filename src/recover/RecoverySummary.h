@@ -3,7 +3,9 @@
 
 #include "RecoverError.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zr::recover {
@@ -22,8 +24,9 @@ struct RecoverySummary {
     int centralNamed = 0;
     int centralRecovered = 0;
     std::vector<std::string> missingNames;
-    std::string outputPath; // empty when nothing was written
-    std::string reportPath; // empty when no report could be written
+    std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
+    std::string outputPath;                                        // empty when nothing was written
+    std::string reportPath;                                        // empty when no report could be written
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed

@@ -18,6 +18,14 @@ std::string Hex32(std::uint32_t value) {
     return text;
 }
 
+// 1048576 as "1,048,576".
+std::string Grouped(std::int64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3 && digits[at - 4] != '-'; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
     if (outcome.extentKnown)
         return std::to_string(outcome.compressedSize) + " -> " + std::to_string(outcome.uncompressedSize) + " bytes";
@@ -95,6 +103,8 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
                 Line("  " + name);
         }
     }
+    for (const auto& [first, last] : summary.unreadable)
+        Line("Unreadable: bytes " + Grouped(first) + "\u2013" + Grouped(last) + " (read as zeros).");
     if (otherSignatures > 0)
         Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
     Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));
