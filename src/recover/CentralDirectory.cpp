@@ -126,8 +126,10 @@ CentralDirectory CentralDirectory::Read(InputSource& source) {
         const std::int64_t shift = start - static_cast<std::int64_t>(end->offset);
         std::array<std::uint8_t, 4> first{};
         const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && Signature(first.data(), 0x01, 0x02);
-        // A directory that does not begin where it should is searched a little further back too.
-        const std::int64_t from = aligned ? start : std::max<std::int64_t>(0, start - start / 8 - 4096);
+        // A directory that does not begin where it should (bytes were added inside it) is searched further back,
+        // as far again as its stated size.
+        const std::int64_t from =
+            aligned ? start : std::max<std::int64_t>(0, start - static_cast<std::int64_t>(end->size) - 4096);
         directory.ReadHeaders(source, from, end->start, end->disk);
         for (CentralEntry& entry : directory.m_entries)
             entry.localOffset = entry.localOffset < 0 ? -1 : entry.localOffset + shift;

@@ -46,12 +46,11 @@ public:
         return m_done.join(QStringLiteral("\n\n"));
     }
 
-    void Counts(const RecoverySummary& counts, RecoveryMode mode) {
+    void Counts(const RecoverySummary& counts) {
         Add("verified", QString::number(counts.verified));
-        // A repaired archive copies only what cannot be checked at all; recovered files keep a marked name.
+        // Counted apart: never to be taken for verified data, whether copied, left out or saved marked.
         if (counts.notVerified > 0)
-            Add(mode == RecoveryMode::Standard ? "notVerified" : "notVerifiedMarked",
-                QString::number(counts.notVerified));
+            Add("notVerified", QString::number(counts.notVerified));
         Add("damaged", QString::number(counts.damaged));
         Add("leftOut", QString::number(counts.leftOut));
     }
@@ -79,7 +78,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
         text.End();
     }
     if (summary.Entries() > 0) {
-        text.Counts(summary, mode);
+        text.Counts(summary);
         const bool ran = !Failed(result) && !summary.stopped;
         text.Missing(ran && !summary.endFound ? 1 : 0, ran ? static_cast<int>(summary.missingNames.size()) : 0, false);
     }
@@ -96,7 +95,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
     text.End();
 }
 
-void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const std::vector<SaveResult>& results) {
+void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
     int saved = 0;
     int endsNotFound = 0;
@@ -114,7 +113,7 @@ void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const st
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
     text.End();
-    text.Counts(totals, mode);
+    text.Counts(totals);
     text.Missing(endsNotFound, missing, true);
     const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
     for (const SaveResult& result : results) {
@@ -158,7 +157,7 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryM
     if (archives == 1 && results.size() == 1)
         OneArchive(text, mode, results[0]);
     else
-        SeveralArchives(text, mode, archives, results);
+        SeveralArchives(text, archives, results);
     SaveMessage message;
     message.folderToOpen = FolderToOpen(mode, results);
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {

@@ -53,11 +53,11 @@ private Q_SLOTS:
 
         const int standard = static_cast<int>(RecoveryMode::Standard);
         const int advanced = static_cast<int>(RecoveryMode::Advanced);
-        QTest::newRow("entries copied without check are counted")
+        QTest::newRow("entries not verified are counted apart")
             << standard << 1 << std::vector{Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_repaired.zip")}
             << QStringLiteral(
                    "Recovery process completed.\n\n"
-                   "Verified files: 2\nFiles copied without check: 1\nDamaged files: 0\nFiles left out: 0\n\n"
+                   "Verified files: 2\nFiles not verified (see the report): 1\nDamaged files: 0\nFiles left out: 0\n\n"
                    "Repaired zip file: /out/a_repaired.zip\nReport: /out/report.txt\n\n"
                    "Do you want to open the output folder?")
             << QStringLiteral("/out");
@@ -66,7 +66,7 @@ private Q_SLOTS:
         QTest::newRow("an archive without its end is not a clean run, unverified files counted apart")
             << advanced << 1 << std::vector{cut}
             << QStringLiteral("Recovery process completed.\n\n"
-                              "Verified files: 2\nFiles that could not be checked, not verified: 1\n"
+                              "Verified files: 2\nFiles not verified (see the report): 1\n"
                               "Damaged files: 0\nFiles left out: 0\n"
                               "Not a clean run: the end of the zip file was not found, so files after the end of "
                               "the data may be lost.\n\n"
@@ -79,7 +79,7 @@ private Q_SLOTS:
             << standard << 2 << std::vector{cut, split}
             << QStringLiteral("Recovery process completed.\n\n"
                               "Zip files saved: 2 of 2\n\n"
-                              "Verified files: 13\nFiles copied without check: 1\nDamaged files: 0\n"
+                              "Verified files: 13\nFiles not verified (see the report): 1\nDamaged files: 0\n"
                               "Files left out: 0\n"
                               "Not a clean run: zip files whose end was not found: 1\n"
                               "Not a clean run: files the zip file names but that were not found: 2\n\n"
