@@ -92,6 +92,9 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
+    if (file.Size() > outcome.decodedBytes)
+        file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
+
     const bool verified = outcome.status == EntryStatus::Verified;
     // Decoded to its end, but nothing in the archive states the CRC-32 that would show it is right.
     const bool unchecked = outcome.reason == EntryReason::NoChecksum;

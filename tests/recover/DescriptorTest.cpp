@@ -97,6 +97,43 @@ TEST_P(LostDescriptorTest, OnlyAStatedCrcMakesTheEntryWhole) {
     }
 }
 
+// An unchecked stream that decodes across a whole entry (as CRLF damage makes one) is cut where that entry
+// begins: the entry inside is recovered on its own, never swallowed.
+TEST(DescriptorTest, AnUncheckedStreamIsCutAtAVerifiedEntryInsideIt) {
+    TempDir dir;
+    ZipBuilder inside;
+    inside.Add(MakeEntry("b.txt", "the entry inside", 8));
+    const std::string prefix = "prefix text ";
+    const std::string payload = prefix + inside.Build(false);
+    // A deflate stream: one stored block holding the payload, then an empty final block.
+    std::string stream("\x00", 1);
+    stream += static_cast<char>(payload.size() & 0xFF);
+    stream += static_cast<char>(payload.size() >> 8);
+    stream += static_cast<char>(~payload.size() & 0xFF);
+    stream += static_cast<char>((~payload.size() >> 8) & 0xFF);
+    stream += payload + std::string("\x03\x00", 2);
+    RawEntry outer = MakeEntry("a.txt", payload, 8);
+    outer.flags = 0x0008; // its descriptor is lost and the header holds no CRC
+    outer.compressed = stream;
+    outer.compressedGiven = true;
+    ZipBuilder builder;
+    builder.Add(outer);
+    builder.Add(MakeEntry("c.txt", "after", 0));
+    std::string bytes = builder.Build(false);
+    std::fill(bytes.begin() + 14, bytes.begin() + 26, '\0');
+    WriteFile(dir / "in.zip", bytes);
+
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(summary.verified, 2);
+    EXPECT_EQ(summary.damaged, 1);
+    EXPECT_EQ(ReadTree(summary.outputPath),
+              (std::map<std::string, std::string>{
+                  {"a (damaged).txt", prefix}, {"b.txt", "the entry inside"}, {"c.txt", "after"}}));
+    EXPECT_NE(Find(ReadFile(summary.reportPath), "a.txt").find("its data runs into an entry that verifies"),
+              std::string::npos)
+        << ReadFile(summary.reportPath);
+}
+
 INSTANTIATE_TEST_SUITE_P(Central, LostDescriptorTest,
                          testing::Values(LostDescriptorCase{"NoCentralDirectory", CentralSays::Nothing,
                                                             EntryStatus::NotVerified, "a (unverified).txt", false},
