@@ -76,8 +76,9 @@ TEST_P(LostDescriptorTest, OnlyAStatedCrcMakesTheEntryWhole) {
     EXPECT_EQ(extracted.damaged, c.status == EntryStatus::Damaged ? 1 : 0);
     EXPECT_EQ(ReadFile(dir / "in_recovered/" + c.savedAs), entry.data);
     EXPECT_EQ(ReadFile(dir / "in_recovered/b.txt"), "after");
-    if (c.status != EntryStatus::Verified)
+    if (c.status != EntryStatus::Verified) {
         EXPECT_FALSE(Exists(dir / "in_recovered/a.txt"));
+    }
     EXPECT_EQ(extracted.unverifiedNames,
               c.status == EntryStatus::NotVerified ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
 
