@@ -61,8 +61,9 @@ end = whole.rfind(b"PK\x05\x06")
 seeds["split-last-part.zip"] = whole[:end + 4] + b"\x01\x00\x01\x00" + whole[end + 8:]
 raw = io.BytesIO()
 with zipfile.ZipFile(raw, "w", zipfile.ZIP_STORED) as z:
-    z.writestr("a/" * 3000 + "deep.txt", b"deep")
-    z.writestr("a/" * 3000 + "deeper/x.txt", b"x")
+    # Longer than a path may be, in few folders: each run's output stays quick to make and remove.
+    z.writestr(("d" * 200 + "/") * 25 + "deep.txt", b"deep")
+    z.writestr(("d" * 200 + "/") * 25 + "deeper/x.txt", b"x")
 seeds["deep-names.zip"] = raw.getvalue()
 false_header = b"PK\x03\x04\x14\x00\x00\x00\x08\x00" + bytes(16) + b"\x04\x00\x00\x00\x00\x01PK" + b"\x7a" * 32
 seeds["false-header.zip"] = false_header + whole
