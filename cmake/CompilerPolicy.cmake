@@ -12,22 +12,16 @@ target_compile_features(zr_policy INTERFACE cxx_std_20)
 target_compile_options(zr_policy INTERFACE -Wall -Wextra -Wpedantic)
 target_compile_definitions(zr_policy INTERFACE
     QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
-    QT_NO_SIGNALS_SLOTS_KEYWORDS)
+    QT_NO_SIGNALS_SLOTS_KEYWORDS QT_NO_CONTEXTLESS_CONNECT)
+
+# The ci preset turns every warning into an error.
+option(ZR_WERROR "Treat warnings as errors" OFF)
+if(ZR_WERROR)
+    target_compile_options(zr_policy INTERFACE -Werror)
+endif()
 
 if(ZR_SANITIZE)
     set(ZR_SAN_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_compile_options(${ZR_SAN_FLAGS})
     add_link_options(${ZR_SAN_FLAGS})
 endif()
-
-# Qt-free rooms must stay Qt-free: fails the build when one of their sources names a Qt header.
-function(zr_forbid_qt target)
-    get_target_property(srcs ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(src ${srcs})
-        file(STRINGS ${dir}/${src} qt_includes REGEX "^#include *<Q")
-        if(qt_includes)
-            message(FATAL_ERROR "${target} must not include Qt: ${src}: ${qt_includes}")
-        endif()
-    endforeach()
-endfunction()

@@ -1,13 +1,15 @@
 #!/bin/sh
-# Builds the program's pages, drives them on a virtual X server (Xvfb) and saves a PNG of each step into docs/.
+# Builds the program's pages, drives them on a virtual X server (Xvfb) and saves a PNG of each step into docs/:
+# the first pages and the preview (page_screenshots), then the save page (save_screenshots, the save-*.png).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build build --parallel "$(nproc)" --target page_screenshots
+cmake --build build --parallel "$(nproc)" --target page_screenshots save_screenshots
 XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
-QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" \
-    build/bin/page_screenshots docs
+for program in build/bin/page_screenshots build/tests/save/save_screenshots; do
+    QT_QPA_PLATFORM=xcb xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24" "$program" docs
+done

@@ -1,17 +1,18 @@
 // The preview page against its baselines, in one run: the time from Next on the recovery-mode page until the
 // count is shown, versus the command-line scan of the same archive plus as many empty synchronous UI-thread
 // calls as entries; and the longest pause of a 10 ms UI-thread timer while the page scans.
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "ScriptedDesktop.h"
-
-#include <RecoveredEntry.h>
-#include <UiThreadCall.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/UiThreadCall.h"
+#include "platform/testing/ScriptedDesktop.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "scan/AdvancedScan.h"
+#include "scan/RecoveredEntry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
@@ -83,7 +84,7 @@ private:
 };
 
 PageRun RunPage(const QString& archive, int mode) {
-    theApp.m_nInputMode = 1;
+    theApp.m_nInputMode = zr::InputMode::Single;
     theApp.m_strZipPath = archive;
     COlveskRecModeDlg recMode(nullptr);
     recMode.show();
@@ -148,16 +149,13 @@ CallsRun EmptyUiCalls(int count) {
     return {clock.nsecsElapsed() / 1e9, pauses.Stop()};
 }
 
-// The application's own Advanced scan into an empty record list, as a page's first Advanced scan does; the
-// command line streams its records instead of keeping them.
+// The Advanced scan into an empty record list; the command line streams its records instead of keeping them.
 double AppAdvancedScan(const QString& archive) {
-    std::vector<zr::RecoveredEntry>().swap(theApp.m_vecRecovered);
+    std::vector<zr::RecoveredEntry> records;
     QElapsedTimer clock;
     clock.start();
-    theApp.ScanArchiveAdvanced(archive);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    std::vector<zr::RecoveredEntry>().swap(theApp.m_vecRecovered);
-    return seconds;
+    zr::ScanArchiveAdvanced(QFile::encodeName(archive).toStdString(), records);
+    return clock.nsecsElapsed() / 1e9;
 }
 
 double Median(std::vector<double> values) {

@@ -5,6 +5,8 @@
                                        by 7-Zip), cat | bsdtar -x, 7zz x -tzip, and zip-repair-cli extract
   bench.py speed CLI BASELINE WORKDIR  repair and extract of a 1 GiB deflated archive with its central directory
                                        zeroed, against zip -FF, a bare inflate + CRC-32 pass and cat | bsdtar -x
+  bench.py deflate64 SPEED WORKDIR     the Deflate64 decoder against zlib's inflate on the same 64 MiB, both
+                                       compressed by 7-Zip (SPEED: the recover_deflate64_speed program)
 
 The corpus is the tests' one, built by real tools at run time (tests/recover/make_damaged_archives.py).
 """
@@ -110,8 +112,13 @@ def score(folder, originals, tool):
 
 
 def originals_of(path):
+    """The files of an intact archive; Python's zipfile cannot decode Deflate64, so 7-Zip reads those."""
+    def read(z, i):
+        if i.compress_type != 9:
+            return z.read(i)
+        return subprocess.run(["7zz", "e", "-so", "-bd", path, i.filename], check=True, capture_output=True).stdout
     with zipfile.ZipFile(path) as z:
-        return {i.filename: z.read(i) for i in z.infolist() if not i.filename.endswith("/")}
+        return {i.filename: read(z, i) for i in z.infolist() if not i.filename.endswith("/")}
 
 
 def recovery(cli, work):
@@ -124,25 +131,38 @@ def recovery(cli, work):
             cases[case] = archive
     other = originals_of(os.path.join(corpus, "other.orig"))
     totals = {}
+    deflate64 = {}
     for case, archive in sorted(cases.items()):
         producer, damage = case.rsplit("-", 1)
         originals = originals_of(os.path.join(corpus, producer + ".orig"))
         if damage == "concat":
             originals.update(other)
-        row = totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}})
-        row["files"] += len(originals)
-        row["bytes"] += sum(len(d) for d in originals.values())
+        rows = [totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}})]
+        if "deflate64" in producer:
+            rows.append(deflate64.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}}))
+        for row in rows:
+            row["files"] += len(originals)
+            row["bytes"] += sum(len(d) for d in originals.values())
         for tool in TOOLS:
             out = os.path.join(work, "out", case + "-" + tool.split()[0].replace("-", ""))
             shutil.rmtree(out, ignore_errors=True)
             folder = extract_with(tool, archive, out, cli)
             files, good, wrong = score(folder, originals, tool)
-            row[tool][0] += files
-            row[tool][1] += good
-            row[tool][2] += wrong
+            for row in rows:
+                row[tool][0] += files
+                row[tool][1] += good
+                row[tool][2] += wrong
             shutil.rmtree(out, ignore_errors=True)
-    print("Files recovered intact / bytes recovered / files with wrong content under their plain name, summed over "
-          "%d producers per damage" % len({c.rsplit("-", 1)[0] for c in cases}))
+    producers = len({c.rsplit("-", 1)[0] for c in cases})
+    all_best = print_table("Files recovered intact / bytes recovered / files with wrong content under their plain "
+                           "name, summed over %d producers per damage" % producers, totals)
+    print()
+    all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
+    print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
+
+
+def print_table(title, totals):
+    print(title)
     header = "%-12s %15s" % ("damage", "originals") + "".join("%26s" % t for t in TOOLS) + "   ours best?"
     print(header)
     all_best = True
@@ -158,8 +178,8 @@ def recovery(cli, work):
         all_best &= verdict == "yes"
         print("%-12s %5d %9d %s   %s (files %+d, bytes %+d vs best peer)" % (
             damage, row["files"], row["bytes"], cells, verdict, ours[0] - best_files, ours[1] - best_bytes))
-    print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
     print("ours: files with wrong content under their plain name:", ours_wrong)
+    return all_best
 
 
 def make_speed_archive(work):
@@ -241,12 +261,39 @@ def speed(cli, baseline, work, rounds=3):
     shutil.rmtree(out, ignore_errors=True)
 
 
+def deflate64_speed(program, work):
+    """The same 64 MiB of text and tokens (~1.6:1) as 7-Zip's deflate and as its Deflate64, in one archive."""
+    folder = os.path.join(work, "deflate64")
+    archive = os.path.join(folder, "both.zip")
+    if not os.path.exists(archive):
+        shutil.rmtree(folder, ignore_errors=True)
+        rng = random.Random(9)
+        words = ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(3, 10)))
+                 for _ in range(30000)]
+        data = bytearray()
+        while len(data) < 64 << 20:
+            if rng.random() < 0.5:
+                data += " ".join(rng.choice(words) for _ in range(2000)).encode() + b"\n"
+            else:
+                data += rng.randbytes(6000).hex().encode()[:9000] + b"\n"
+        for method in ("Deflate", "Deflate64"):
+            os.makedirs(os.path.join(folder, method))
+            with open(os.path.join(folder, method, "data.txt"), "wb") as f:
+                f.write(data)
+            subprocess.run(["7zz", "a", "-tzip", "-mm=" + method, "-bd", archive, method], cwd=folder, check=True,
+                           stdout=subprocess.DEVNULL)
+            shutil.rmtree(os.path.join(folder, method))
+    subprocess.run([program, archive], check=True)
+
+
 def main():
     paths = [os.path.abspath(a) for a in sys.argv[2:]]
     if len(paths) == 2 and sys.argv[1] == "recovery":
         recovery(*paths)
     elif len(paths) == 3 and sys.argv[1] == "speed":
         speed(*paths)
+    elif len(paths) == 2 and sys.argv[1] == "deflate64":
+        deflate64_speed(*paths)
     else:
         print(__doc__)
         sys.exit(2)

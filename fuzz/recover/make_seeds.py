@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """Writes small seed archives for the recovery fuzzer into the folder given: every method, descriptors, ZIP64,
 an archive inside an archive, cut and damaged copies (a CRLF transfer, a zeroed descriptor, a lost first part
-of a split archive, a false header), and names deeper than a file system takes."""
+of a split archive, a false header), and names deeper than a file system takes. With a second folder, also
+writes Deflate64 streams by 7-Zip for the Deflate64 fuzzer there (two bytes of piece sizes, then the stream)."""
 import io
 import os
+import random
+import shutil
+import struct
+import subprocess
 import sys
+import tempfile
 import zipfile
 
 OUT = sys.argv[1]
@@ -42,6 +48,28 @@ seeds = {
     "streamed-deflated.zip": archive(zipfile.ZIP_DEFLATED, stream=True),
     "streamed-stored-zip64.zip": archive(zipfile.ZIP_STORED, stream=True, zip64=True),
 }
+
+
+def deflate64_archive():
+    """7-Zip's Deflate64 archive of text, repeats 40 KB apart and bytes it stores, or None without 7-Zip."""
+    if shutil.which("7zz") is None:
+        return None
+    rng = random.Random(64)
+    block = rng.randbytes(2000)
+    files = {"a.txt": TEXT * 4, "far.bin": block + rng.randbytes(40000) + block, "rand.bin": rng.randbytes(3000)}
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        subprocess.run(["7zz", "a", "-tzip", "-mm=Deflate64", "-bd", "d.zip"] + sorted(files), cwd=folder,
+                       check=True, stdout=subprocess.DEVNULL)
+        with open(os.path.join(folder, "d.zip"), "rb") as f:
+            return f.read()
+
+
+d64 = deflate64_archive()
+if d64 is not None:
+    seeds["deflate64.zip"] = d64
 inner = seeds["deflated.zip"]
 raw = io.BytesIO()
 with zipfile.ZipFile(raw, "w", zipfile.ZIP_STORED) as z:
@@ -70,3 +98,13 @@ seeds["false-header.zip"] = false_header + whole
 for name, data in seeds.items():
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)
+if len(sys.argv) > 2 and d64 is not None:
+    streams = sys.argv[2]
+    os.makedirs(streams, exist_ok=True)
+    for i in zipfile.ZipFile(io.BytesIO(d64)).infolist():
+        if i.compress_type != 9:
+            continue
+        name_length, extra_length = struct.unpack_from("<HH", d64, i.header_offset + 26)
+        start = i.header_offset + 30 + name_length + extra_length
+        with open(os.path.join(streams, i.filename + ".d64"), "wb") as f:
+            f.write(bytes([7, 3]) + d64[start:start + i.compress_size])

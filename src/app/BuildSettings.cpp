@@ -1,5 +1,5 @@
 // The addresses and the notice line chosen when the program was built.
-#include "BuildSettings.h"
+#include "app/BuildSettings.h"
 
 #include "BuildConfig.h"
 

@@ -1,33 +1,12 @@
-// The application object: the state shared by the pages and the workers, the start and the scratch folder.
-#include "COlveskArchiveRepProjApp.h"
+// The application object: the state shared by the pages and the workers, and the scratch folder.
+#include "app/COlveskArchiveRepProjApp.h"
 
-#include "AppLook.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "DesktopCalls.h"
-#include "MessageBoxCodes.h"
-#include "TempFolder.h"
-#include "TextTable.h"
-#include "WizardPage.h"
+#include "app/TempFolder.h"
 
 COlveskArchiveRepProjApp theApp;
 
 COlveskArchiveRepProjApp::COlveskArchiveRepProjApp()
-    : m_nRunning(0), m_pFileList(nullptr), m_nInputMode(0), m_nRecoveryMode(0), m_nScanStart(0), m_nScanEnd(0) {}
-
-int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState) {
-    zr::ApplyLook();
-    if (lockState == zr::InstanceLock::State::HeldElsewhere) {
-        zr::ShowMessageBox(nullptr, zr::TextTable::Get(QStringLiteral("app"), QStringLiteral("anotherInstance")),
-                           zr::TextTable::Get(QStringLiteral("app"), QStringLiteral("title")), zr::MB_ICONINFORMATION);
-        return 0;
-    }
-    {
-        COlveskArchiveRepProjDlg mainPage;
-        mainPage.RunMainLoop();
-        zr::WizardPage::WaitForWorkers(mainPage);
-    }
-    return 0;
-}
+    : m_nRunning(0), m_pFileList(nullptr), m_nInputMode(zr::InputMode::None), m_nRecoveryMode(zr::ScanMode::None) {}
 
 int COlveskArchiveRepProjApp::ExitInstance() {
     return 0;

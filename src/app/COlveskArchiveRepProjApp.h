@@ -1,14 +1,13 @@
-// The application object: the state shared by the pages and the workers, the start and the scratch folder.
+// The application object: the state shared by the pages and the workers, and the scratch folder.
 #pragma once
 
-#include "InstanceLock.h"
-#include "RecoveredEntry.h"
+#include "app/InputMode.h"
+#include "app/ScanMode.h"
+#include "platform/InstanceLock.h"
 
 #include <QString>
 
 #include <atomic>
-#include <cstdint>
-#include <vector>
 
 class QTreeWidget;
 
@@ -17,6 +16,7 @@ public:
     COlveskArchiveRepProjApp();
 
     // Refuses a second instance with a message, otherwise runs the main page until Close ends it. Always 0.
+    // Defined with the program's start (src/program), the one layer that knows the main page.
     int InitInstance(zr::InstanceLock::State lockState);
     int ExitInstance();
 
@@ -25,22 +25,16 @@ public:
     void RemoveTempDir();
     static void DeleteDirContents(const QString& folder);
 
-    // The byte-by-byte scan of path into m_vecRecovered; false when the archive cannot be opened or read.
-    bool ScanArchiveAdvanced(const QString& path);
-
     // Where the single-instance lock lives: machine-wide, shared by every user.
     static std::string InstanceLockPath();
 
-    // 1 while a stoppable worker runs; a page sets 0 to ask it to stop. Single relaxed loads and stores only:
-    // no other data is handed over through it.
+    // 1 while a worker the user can see runs; a page sets 0 to ask it to stop. Written on the UI thread only,
+    // read by the workers with single relaxed loads: no other data is handed over through it.
     std::atomic<int> m_nRunning;
-    QTreeWidget* m_pFileList;                       // the multiple-files page's list of archives, not owned
-    std::vector<zr::RecoveredEntry> m_vecRecovered; // filled and read on the Advanced worker's thread
-    int m_nInputMode;                               // 1 one archive, 2 several
-    int m_nRecoveryMode;                            // 1 Standard Mode, 2 Advanced Mode
-    QString m_strZipPath;                           // the one archive; empty in multiple mode
-    std::int64_t m_nScanStart;                      // bounds handed to the Standard scan; 0 means the whole file
-    std::int64_t m_nScanEnd;
+    QTreeWidget* m_pFileList; // the multiple-files page's list of archives, not owned
+    zr::InputMode m_nInputMode;
+    zr::ScanMode m_nRecoveryMode;
+    QString m_strZipPath; // the one archive; empty in multiple mode
     QString m_strTempDir; // the scratch folder, ending in '/'; empty until CreateTempDir
 };
 

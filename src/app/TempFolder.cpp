@@ -1,5 +1,5 @@
 // The scratch folder "zipTmpOlv" in the user's temporary directory, and its clean-up.
-#include "TempFolder.h"
+#include "app/TempFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "is saved as \"FILE (damaged).EXT\", an entry that decodes but whose CRC-32 the archive states nowhere as\n"
     "\"FILE (unverified).EXT\"; encrypted entries are not saved. NAME_recovery-report.txt lists every entry and\n"
     "what is missing. Nothing is written outside the folder and existing files are never overwritten.\n"
+    "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded and checked against their CRC-32.\n"
     "\n"
     "Options:\n"
     "  -o, --output DIR   create the folder in DIR, made if missing (default: each archive's own folder)\n"

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "headers and a new central directory, and the entries that cannot be checked (encrypted, unknown method)\n"
     "copied as they stand. Damaged entries, and those whose CRC-32 the archive states nowhere, are left out.\n"
     "NAME_recovery-report.txt lists every entry and what is missing.\n"
+    "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded to check them.\n"
     "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
     "\n"
     "Options:\n"

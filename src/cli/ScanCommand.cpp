@@ -51,17 +51,13 @@ public:
             std::fputc('\n', stderr);
     }
 
-    std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) override {
-        if (message == WM_SCAN_ENTRY) {
-            m_listing.Add(*reinterpret_cast<const ScanEntryInfo*>(wParam));
-        } else if (message == WM_SCAN_PROGRESS) {
-            const auto value = static_cast<std::int64_t>(wParam);
-            progress.push_back(value);
-            if (m_showProgress && value != m_shown)
-                std::fprintf(stderr, "\rScanning... %5.1f%%", static_cast<double>(value) / 10.0);
-            m_shown = value;
-        }
-        return 1;
+    void OnScanEntry(const ScanEntryInfo& entry) override { m_listing.Add(entry); }
+
+    void OnScanProgress(std::int64_t perMille) override {
+        progress.push_back(perMille);
+        if (m_showProgress && perMille != m_shown)
+            std::fprintf(stderr, "\rScanning... %5.1f%%", static_cast<double>(perMille) / 10.0);
+        m_shown = perMille;
     }
 
     std::vector<std::int64_t> progress;

@@ -1,10 +1,10 @@
 // The main page: one archive (a path typed or picked) or several, then Next to the recovery-mode page.
-#include "COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
 
-#include "COlveskArchiveRepProjApp.h"
-#include "DesktopCalls.h"
-#include "ImageStore.h"
-#include "MessageBoxCodes.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "frame/ImageStore.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -60,11 +60,11 @@ void COlveskArchiveRepProjDlg::OnNext() {
             zr::ShowMessageBox(this, Text(QStringLiteral("invalidPath")), AppTitle(), zr::MB_ICONINFORMATION);
             return;
         }
-        theApp.m_nInputMode = 1;
+        theApp.m_nInputMode = zr::InputMode::Single;
         theApp.m_strZipPath = path;
     }
     if (Control<QRadioButton>(kMultiple)->isChecked()) {
-        theApp.m_nInputMode = 2;
+        theApp.m_nInputMode = zr::InputMode::Multiple;
         theApp.m_strZipPath.clear();
     }
     CreateNextPage(m_pRecModeDlg);

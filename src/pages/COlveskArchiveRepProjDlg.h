@@ -1,8 +1,8 @@
 // The main page: one archive (a path typed or picked) or several, then Next to the recovery-mode page.
 #pragma once
 
-#include "COlveskRecModeDlg.h"
-#include "WizardPage.h"
+#include "frame/WizardPage.h"
+#include "pages/COlveskRecModeDlg.h"
 
 #include <QIcon>
 #include <QPointer>

@@ -1,8 +1,8 @@
 // The recovery-mode page: Standard Mode (a fast chunked search) or Advanced Mode (a byte-by-byte search).
-#include "COlveskRecModeDlg.h"
+#include "pages/COlveskRecModeDlg.h"
 
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskFilePreviewDlg.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "preview/COlveskFilePreviewDlg.h"
 
 #include <QRadioButton>
 
@@ -36,12 +36,12 @@ void COlveskRecModeDlg::OnInfo() {
 // The preview page for one archive; the multiple-files page plugs in here for several.
 void COlveskRecModeDlg::OnNext() {
     if (Control<QRadioButton>(kStandard)->isChecked()) {
-        theApp.m_nRecoveryMode = 1;
+        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
     }
     if (Control<QRadioButton>(kAdvanced)->isChecked()) {
-        theApp.m_nRecoveryMode = 2;
+        theApp.m_nRecoveryMode = zr::ScanMode::Advanced;
     }
-    if (theApp.m_nInputMode == 1) {
+    if (theApp.m_nInputMode == zr::InputMode::Single) {
         CreateNextPage(m_pPreviewDlg);
     }
 }

@@ -1,7 +1,7 @@
 // The recovery-mode page: Standard Mode (a fast chunked search) or Advanced Mode (a byte-by-byte search).
 #pragma once
 
-#include "WizardPage.h"
+#include "frame/WizardPage.h"
 
 #include <QPointer>
 

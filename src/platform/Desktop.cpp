@@ -1,7 +1,7 @@
 // Holds the desktop in use: the real one unless a test installed its own.
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
-#include "QtDesktop.h"
+#include "platform/QtDesktop.h"
 
 namespace zr {
 

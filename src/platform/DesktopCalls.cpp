@@ -1,8 +1,8 @@
 // Marshals each desktop call to the UI thread and hands it to the desktop in use.
-#include "DesktopCalls.h"
+#include "platform/DesktopCalls.h"
 
-#include "Desktop.h"
-#include "UiThreadCall.h"
+#include "platform/Desktop.h"
+#include "platform/UiThreadCall.h"
 
 #include <QCoreApplication>
 
@@ -25,21 +25,8 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     return AskDesktop({owner, text, caption, style, {}}).button;
 }
 
-int ShowMessageBoxWithCheck(QWidget* owner, const QString& text, const QString& caption, unsigned style,
-                            const QString& checkLabel, int* checkResult) {
-    const MessageBoxAnswer answer = AskDesktop({owner, text, caption, style, checkLabel});
-    if (checkResult != nullptr) {
-        *checkResult = answer.checked ? answer.button : 0;
-    }
-    return answer.button;
-}
-
 QString GetOpenFileName(QWidget* owner, const QString& filter) {
     return OnUiThread([&] { return Desktop::Current().OpenFileName(owner, QString(), filter); });
-}
-
-QStringList GetOpenFileNames(QWidget* owner, const QString& filter) {
-    return OnUiThread([&] { return Desktop::Current().OpenFileNames(owner, QString(), filter); });
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& title) {

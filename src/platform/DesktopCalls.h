@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class QWidget;
 
@@ -11,14 +10,8 @@ namespace zr {
 // A message box with the given MB_ style; returns the button's identifier (IDOK, IDYES, IDNO).
 int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style);
 
-// The extended form with a check box labelled checkLabel. *checkResult is set when the box closes: to the
-// button's identifier if the box was ticked, to 0 if it was not.
-int ShowMessageBoxWithCheck(QWidget* owner, const QString& text, const QString& caption, unsigned style,
-                            const QString& checkLabel, int* checkResult);
-
-// File-open dialogs; filter is in the "Name (*.ext)|*.ext||" form. Empty when the user cancelled.
+// The file-open dialog; filter is in the "Name (*.ext)|*.ext||" form. Empty when the user cancelled.
 QString GetOpenFileName(QWidget* owner, const QString& filter);
-QStringList GetOpenFileNames(QWidget* owner, const QString& filter);
 
 // The folder browser; empty when the user cancelled.
 QString BrowseForFolder(QWidget* owner, const QString& title);

@@ -1,5 +1,5 @@
 // Makes the freedesktop icon theme reachable wherever the program runs.
-#include "IconTheme.h"
+#include "platform/IconTheme.h"
 
 #include <QIcon>
 #include <QStandardPaths>

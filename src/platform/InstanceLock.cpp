@@ -1,5 +1,5 @@
 // The machine-wide single-instance lock: flock on a shared file in the system's temporary directory.
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,11 +1,13 @@
 // The real desktop: Qt's message box, file dialogs and QDesktopServices.
-#include "QtDesktop.h"
+#include "platform/QtDesktop.h"
 
-#include "MessageBoxCodes.h"
+#include "platform/MessageBoxCodes.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -36,6 +38,21 @@ void AddButtons(QMessageBox& box, unsigned style) {
     }
 }
 
+// A box never narrower than its caption needs beside the window manager's icon and buttons, so that the caption
+// shows whole in the title bar.
+void FitCaption(QMessageBox& box, const QString& caption) {
+    constexpr int kTitleBarExtras = 160;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr || caption.isEmpty()) {
+        return;
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 int IdOf(QMessageBox::StandardButton button) {
     switch (button) {
     case QMessageBox::Yes:
@@ -58,6 +75,7 @@ MessageBoxAnswer QtDesktop::MessageBox(const MessageBoxRequest& request) {
     if (!request.checkLabel.isEmpty()) {
         box.setCheckBox(new QCheckBox(request.checkLabel, &box));
     }
+    FitCaption(box, request.caption);
     box.exec();
     MessageBoxAnswer answer;
     answer.button = IdOf(box.standardButton(box.clickedButton()));
@@ -67,10 +85,6 @@ MessageBoxAnswer QtDesktop::MessageBox(const MessageBoxRequest& request) {
 
 QString QtDesktop::OpenFileName(QWidget* owner, const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(owner, title, QString(), ToQtFilter(filter));
-}
-
-QStringList QtDesktop::OpenFileNames(QWidget* owner, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), ToQtFilter(filter));
 }
 
 QString QtDesktop::FolderName(QWidget* owner, const QString& title) {

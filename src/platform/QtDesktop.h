@@ -1,7 +1,7 @@
 // The real desktop: Qt's message box, file dialogs and QDesktopServices.
 #pragma once
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 #include <QUrl>
 
@@ -11,7 +11,6 @@ class QtDesktop : public Desktop {
 public:
     MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
     QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
-    QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString FolderName(QWidget* owner, const QString& title) override;
     void OpenAddress(const QString& address) override;
 

@@ -1,5 +1,5 @@
 // The program's texts, kept as JSON tables in the resources: one file per table, looked up by key.
-#include "TextTable.h"
+#include "platform/TextTable.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,20 +1,36 @@
 // The preview page: scans the one chosen archive on a worker thread at once and lists every entry found.
-#include "COlveskFilePreviewDlg.h"
+#include "preview/COlveskFilePreviewDlg.h"
 
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskSaveFilesDlg.h"
-
-#include <ScanEntryInfo.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "save/COlveskSaveFilesDlg.h"
+#include "scan/FileSource.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
 
+namespace {
+// As long as a date of the Advanced scan gets: the longest weekday and month names, two-digit numbers.
+const QString kLongestDateTime = QStringLiteral("Wednesday, September 28, 2022 12:00:00 PM");
+} // namespace
+
+COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
+    static SourceOpener opener = [](const std::string& path) -> std::unique_ptr<zr::ByteSource> {
+        auto file = std::make_unique<zr::FileSource>();
+        if (!file->Open(path))
+            return nullptr;
+        return file;
+    };
+    return opener;
+}
+
 COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
     : WizardPage(kTemplate, creator), m_pListView(Control<QTableView>(kList)), m_lstFiles(*m_pListView),
       m_progress(Control<QProgressBar>(kProgress)), m_hSmallImages(nullptr), m_stcWait(Control<QLabel>(kWait)),
       m_btnStop(Control<QAbstractButton>(kStop)), m_btnNext(Control<QAbstractButton>(kNext)),
-      m_stcCount(Control<QLabel>(kCount)), m_stcCountCaption(Control<QLabel>(kCountCaption)) {
+      m_stcCount(Control<QLabel>(kCount)), m_stcCountCaption(Control<QLabel>(kCountCaption)),
+      m_nScanMode(theApp.m_nRecoveryMode) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     OnInitDialog();
 }
@@ -23,8 +39,8 @@ void COlveskFilePreviewDlg::OnInitDialog() {
     m_lstFiles.InsertColumn(Text(QStringLiteral("fileName")));
     m_lstFiles.InsertColumn(Text(QStringLiteral("compressedSize")));
     m_lstFiles.InsertColumn(Text(QStringLiteral("uncompressedSize")));
-    if (theApp.m_nRecoveryMode == 2)
-        m_lstFiles.InsertColumn(Text(QStringLiteral("dateTime")));
+    if (m_nScanMode == zr::ScanMode::Advanced)
+        m_lstFiles.InsertColumn(Text(QStringLiteral("dateTime")), kLongestDateTime);
     m_progress->setValue(0);
     m_progress->hide();
     m_stcWait->hide();
@@ -36,28 +52,26 @@ void COlveskFilePreviewDlg::OnInitDialog() {
     StartScan();
 }
 
-std::intptr_t COlveskFilePreviewDlg::OnScanEntry(std::uintptr_t wParam, std::intptr_t) {
-    const auto& info = *reinterpret_cast<const zr::ScanEntryInfo*>(wParam);
+void COlveskFilePreviewDlg::OnScanEntry(const zr::ScanEntryInfo& entry) {
     zr::ResultListModel& rows = m_lstFiles.Model();
-    const QString name = QString::fromStdU16String(info.strFileName);
+    const QString name = QString::fromStdU16String(entry.strFileName);
     const int row = rows.AppendItem(name, m_fileInfo.GetIconIndex(name));
-    rows.SetItemText(row, 1, QString::number(info.nCompressedSize));
-    rows.SetItemText(row, 2, QString::number(info.nUncompressedSize));
-    rows.SetItemData(row, info.nHeaderOffset); // what the save page hands to the recovery
+    rows.SetItemText(row, 1, QString::number(entry.nCompressedSize));
+    rows.SetItemText(row, 2, QString::number(entry.nUncompressedSize));
+    rows.SetItemData(row, entry.nHeaderOffset); // what the save page hands to the recovery
     m_lstFiles.EnsureVisible(rows.GetItemCount() - 1);
-    return 1;
 }
 
-std::intptr_t COlveskFilePreviewDlg::OnScanProgress(std::uintptr_t wParam, std::intptr_t) {
-    const int progress = static_cast<int>(wParam);
-    if (progress > 0)
-        m_progress->setValue(progress);
-    return 1;
+void COlveskFilePreviewDlg::OnScanProgress(int perMille) {
+    if (perMille > 0)
+        m_progress->setValue(perMille);
 }
 
+// Back also ends the listing of a stopped scan that has not yet ended: the page's rows are gone.
 void COlveskFilePreviewDlg::OnBack() {
     if (IsBusy(QStringLiteral("back")))
         return;
+    m_bListing = false;
     m_lstFiles.Model().DeleteAllItems();
     GoBack();
 }
@@ -67,7 +81,28 @@ void COlveskFilePreviewDlg::OnHome() {
         GoHome();
 }
 
+// The save page is handed the local header offsets of the rows listed here.
 void COlveskFilePreviewDlg::OnNext() {
-    if (!IsBusy(QStringLiteral("next")))
-        CreateNextPage(m_pSaveFilesDlg);
+    if (IsBusy(QStringLiteral("next")))
+        return;
+    const zr::ResultListModel& rows = m_lstFiles.Model();
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(static_cast<std::size_t>(rows.GetItemCount()));
+    for (int row = 0; row < rows.GetItemCount(); ++row)
+        offsets.push_back(rows.GetItemData(row));
+    CreateNextPage(m_pSaveFilesDlg, std::move(offsets));
+}
+
+// The Standard scan stops within a step of its search and ends its own listing. The Advanced scan cannot be
+// stopped: its listing ends here at once, with the rows listed so far, and the scan runs to its end unseen.
+void COlveskFilePreviewDlg::OnStop() {
+    if (!m_bListing || theApp.m_nRunning.load(std::memory_order_relaxed) != 1)
+        return;
+    if (!AskStop() || !m_bListing)
+        return;
+    m_nScanRunning.store(0, std::memory_order_relaxed);
+    if (m_nScanMode == zr::ScanMode::Advanced) {
+        RestoreIdleState();
+        ShowCount();
+    }
 }

@@ -1,14 +1,20 @@
 // The preview page: scans the one chosen archive on a worker thread at once and lists every entry found.
 #pragma once
 
-#include "CUseShGetFileInfo.h"
-#include "ResultList.h"
-
-#include <WizardPage.h>
+#include "app/ScanMode.h"
+#include "frame/WizardPage.h"
+#include "preview/CUseShGetFileInfo.h"
+#include "preview/ResultList.h"
+#include "scan/ByteSource.h"
 
 #include <QPointer>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -17,8 +23,8 @@ class QTableView;
 class COlveskSaveFilesDlg;
 
 namespace zr {
-struct RecoveredEntry;
-}
+struct ScanEntryInfo;
+} // namespace zr
 
 class COlveskFilePreviewDlg : public zr::WizardPage {
     Q_OBJECT
@@ -34,33 +40,47 @@ public:
     static constexpr int kStop = 1033;
     static constexpr int kNext = 1008;
 
+    // Opens the archive at a local path for a scan; null when it cannot be opened. Tests put a slower or
+    // failing source in its place.
+    using SourceOpener = std::function<std::unique_ptr<zr::ByteSource>(const std::string& path)>;
+    static SourceOpener& OpenSource();
+
     // Sets up the page and starts the scan of theApp.m_strZipPath in theApp.m_nRecoveryMode.
     explicit COlveskFilePreviewDlg(zr::WizardPage* creator);
 
-    // The Standard scan's messages, run on the UI thread while the scanning worker waits. wParam of
-    // OnScanEntry is the address of a ScanEntryInfo valid only during the call. Both return 1.
-    std::intptr_t OnScanEntry(std::uintptr_t wParam, std::intptr_t lParam);
-    std::intptr_t OnScanProgress(std::uintptr_t wParam, std::intptr_t lParam);
+    // The Standard scan's reports (WM_SCAN_ENTRY, WM_SCAN_PROGRESS), run on the UI thread while the scanning
+    // worker waits, and only while the listing lasts.
+    void OnScanEntry(const zr::ScanEntryInfo& entry);
+    void OnScanProgress(int perMille);
+    // UI thread only: this page's scan is listing its entries (ended by its worker, a confirmed Stop or Back).
+    bool IsListing() const { return m_bListing; }
 
     void OnBack() override;
     void OnHome() override;
     void OnNext() override;
+    void OnStop() override;
 
     const zr::ResultList& List() const { return m_lstFiles; }
 
 private:
     void OnInitDialog();
     void StartScan();
-    static unsigned StandardScanThreadProc(COlveskFilePreviewDlg* page);
-    static unsigned AdvancedScanThreadProc(COlveskFilePreviewDlg* page);
-    static unsigned ListAdvancedScan(COlveskFilePreviewDlg* page, const QString& path);
+    static void StandardScanThreadProc(COlveskFilePreviewDlg* page);
+    static void AdvancedScanThreadProc(COlveskFilePreviewDlg* page);
+    struct ListedEntry;
+    static void ListAdvancedScan(COlveskFilePreviewDlg* page, const std::vector<ListedEntry>& entries);
 
-    // Worker-thread steps; each control change runs on the UI thread before the worker goes on.
+    // Worker-thread steps; each runs on the UI thread before the worker goes on, and only while the listing
+    // lasts: a confirmed Stop ends the listing at once, and the worker's later steps change nothing.
+    template <typename Change> bool WhileListing(Change&& change);
+    bool AddRecoveredRow(const ListedEntry& entry, int progress);
+    void EndListing(bool showCount);
+
+    // On the UI thread: the running look and the flags, set before the worker starts so that no click can
+    // slip between the start and the worker's first step; and the idle look, the flags down.
     void ShowRunningLook();
-    void AddRecoveredRow(const zr::RecoveredEntry& entry, int progress);
     void RestoreIdleState();
     void ShowCount();
-    template <typename Change> void Ui(Change&& change);
 
     QTableView* m_pListView;
     zr::ResultList m_lstFiles;
@@ -73,5 +93,8 @@ private:
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;
     QString m_strArchivePath;
+    zr::ScanMode m_nScanMode;
+    bool m_bListing = false;            // UI thread only
+    std::atomic<int> m_nScanRunning{0}; // this page's own stop flag, read by its Standard scan
     QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
 };

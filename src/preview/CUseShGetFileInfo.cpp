@@ -1,7 +1,7 @@
 // The small icon of a file type for a name, decided by the name alone: the file is never looked for.
-#include "CUseShGetFileInfo.h"
+#include "preview/CUseShGetFileInfo.h"
 
-#include "SmallImageList.h"
+#include "preview/SmallImageList.h"
 
 #include <algorithm>
 

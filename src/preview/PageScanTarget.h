@@ -1,7 +1,7 @@
-// Hands the Standard scan's messages to the preview page on its UI thread; the scanning worker waits for each.
+// Hands the Standard scan's reports to the preview page on its UI thread; the scanning worker waits for each.
 #pragma once
 
-#include <ScanTarget.h>
+#include "scan/ScanTarget.h"
 
 class COlveskFilePreviewDlg;
 
@@ -11,12 +11,13 @@ class PageScanTarget : public ScanTarget {
 public:
     explicit PageScanTarget(::COlveskFilePreviewDlg& page) : m_page(page) {}
 
-    std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void OnScanEntry(const ScanEntryInfo& entry) override;
+    void OnScanProgress(std::int64_t perMille) override;
 
 private:
     ::COlveskFilePreviewDlg& m_page;
     // The last progress the page was given: a repeated value would change nothing on screen, so it is not sent.
-    std::intptr_t m_lastProgress = 0;
+    std::int64_t m_lastProgress = 0;
 };
 
 } // namespace zr

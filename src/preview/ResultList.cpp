@@ -1,8 +1,10 @@
 // The result list control: a report-style table over a ResultListModel.
-#include "ResultList.h"
+#include "preview/ResultList.h"
 
 #include <QHeaderView>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace zr {
 
@@ -31,10 +33,16 @@ ResultList::ResultList(QTableView& view) : m_view(view) {
     connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_pendingVisibleRow = -1; });
 }
 
-int ResultList::InsertColumn(const QString& heading) {
+int ResultList::InsertColumn(const QString& heading, const QString& widest) {
     const int column = m_model.InsertColumn(heading);
-    if (column >= 0)
-        m_view.setColumnWidth(column, kColumnWidth);
+    if (column == 0) {
+        m_view.horizontalHeader()->setStretchLastSection(false);
+        m_view.horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    } else if (column > 0) {
+        constexpr int kPadding = 12; // the cell's margins and a little air
+        const int needed = m_view.fontMetrics().horizontalAdvance(widest) + kPadding;
+        m_view.setColumnWidth(column, std::max(kColumnWidth, needed));
+    }
     return column;
 }
 

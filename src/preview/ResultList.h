@@ -2,7 +2,7 @@
 // multiple selection, no sorting and no editing.
 #pragma once
 
-#include "ResultListModel.h"
+#include "preview/ResultListModel.h"
 
 #include <QObject>
 
@@ -20,8 +20,9 @@ public:
     ResultListModel& Model() { return m_model; }
     const ResultListModel& Model() const { return m_model; }
 
-    // Adds a column 150 pixels wide, heading left-aligned; returns its index.
-    int InsertColumn(const QString& heading);
+    // Adds a column, heading left-aligned; returns its index. The first column (the names) takes the width the
+    // others leave; each other column is 150 pixels wide, or as wide as widest (its longest text) needs.
+    int InsertColumn(const QString& heading, const QString& widest = {});
     // Scrolls so that the row is entirely visible, once the view has been told about it.
     void EnsureVisible(int row);
 

@@ -1,7 +1,7 @@
 // The rows of the result list: append-only storage, told to views in batches.
-#include "ResultListModel.h"
+#include "preview/ResultListModel.h"
 
-#include "SmallImageList.h"
+#include "preview/SmallImageList.h"
 
 namespace zr {
 

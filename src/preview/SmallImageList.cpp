@@ -1,7 +1,7 @@
 // The process's one list of small file-type icons, one per type; index 0 is the generic file icon.
-#include "SmallImageList.h"
+#include "preview/SmallImageList.h"
 
-#include <IconTheme.h>
+#include "platform/IconTheme.h"
 
 #include <QApplication>
 #include <QMimeDatabase>

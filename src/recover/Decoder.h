@@ -8,7 +8,7 @@
 namespace zr::recover {
 
 enum class DecodeState {
-    More,         // give more input or output room
+    More,         // give more input or output space
     End,          // the compressed stream ended; consumed says where
     Corrupt,      // the data cannot be decoded further
     TooMuchMemory // the stream asks for more memory than is allowed

@@ -2,6 +2,7 @@
 #include "DecoderFactory.h"
 
 #include "Bzip2Decoder.h"
+#include "Deflate64Decoder.h"
 #include "InflateDecoder.h"
 #include "LzmaDecoder.h"
 #include "StoredDecoder.h"
@@ -16,6 +17,7 @@ bool HasDecoder(std::uint16_t method) {
     switch (method) {
     case kMethodStored:
     case kMethodDeflate:
+    case kMethodDeflate64:
     case kMethodBzip2:
     case kMethodLzma:
     case kMethodZstd:
@@ -32,6 +34,8 @@ std::unique_ptr<Decoder> MakeDecoder(std::uint16_t method, std::uint64_t knownSi
         return std::make_unique<StoredDecoder>(knownSize);
     case kMethodDeflate:
         return std::make_unique<InflateDecoder>();
+    case kMethodDeflate64:
+        return std::make_unique<Deflate64Decoder>();
     case kMethodBzip2:
         return std::make_unique<Bzip2Decoder>();
     case kMethodLzma:
@@ -51,7 +55,7 @@ std::string MethodName(std::uint16_t method) {
         return "stored";
     case kMethodDeflate:
         return "deflate";
-    case 9:
+    case kMethodDeflate64:
         return "deflate64";
     case kMethodBzip2:
         return "bzip2";

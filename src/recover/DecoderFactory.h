@@ -12,6 +12,7 @@ namespace zr::recover {
 enum : std::uint16_t {
     kMethodStored = 0,
     kMethodDeflate = 8,
+    kMethodDeflate64 = 9,
     kMethodBzip2 = 12,
     kMethodLzma = 14,
     kMethodZstd = 93,

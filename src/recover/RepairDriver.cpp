@@ -18,6 +18,8 @@ constexpr std::size_t kCopyPiece = 1 << 20;
 
 std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
+    case kMethodDeflate64:
+        return 21;
     case kMethodBzip2:
         return 46;
     case kMethodLzma:

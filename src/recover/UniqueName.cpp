@@ -23,8 +23,8 @@ UniqueName::UniqueName(std::string_view name, std::string_view marker, bool whol
 
 std::string UniqueName::Candidate(int n) const {
     const std::string suffix = n <= 1 ? std::string() : " (" + std::to_string(n) + ")";
-    const std::size_t room = kMaxComponent - m_extension.size() - m_marker.size() - suffix.size();
-    return std::string(CutUtf8(m_stem, room)) + m_marker + suffix + m_extension;
+    const std::size_t space = kMaxComponent - m_extension.size() - m_marker.size() - suffix.size();
+    return std::string(CutUtf8(m_stem, space)) + m_marker + suffix + m_extension;
 }
 
 std::string_view UniqueName::CutUtf8(std::string_view text, std::size_t limit) {

@@ -21,7 +21,7 @@ std::span<const std::uint8_t> Bytes(const std::string& s) {
 void ZipWriter::BeginEntry(const ZipEntryRecord& record) {
     m_current = record;
     m_current.localHeaderOffset = m_archive.Size();
-    // The kept extra records must leave room for the ZIP64 record in a 16-bit length.
+    // The kept extra records must leave space for the ZIP64 record in a 16-bit length.
     if (m_current.extra.size() + 32 > kMax16)
         m_current.extra.clear();
     m_archive.Write(Bytes(ZipRecords::LocalHeader(m_current)));

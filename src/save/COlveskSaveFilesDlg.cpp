@@ -1,15 +1,12 @@
 // The save page: where the output goes, and Save, which recovers the listed entries on a worker thread.
-#include "COlveskSaveFilesDlg.h"
+#include "save/COlveskSaveFilesDlg.h"
 
-#include "DestinationCheck.h"
-#include "SaveMessage.h"
-#include "SaveOperation.h"
-
-#include <COlveskArchiveRepProjApp.h>
-#include <COlveskFilePreviewDlg.h>
-#include <DesktopCalls.h>
-#include <MessageBoxCodes.h>
-#include <ScanEntries.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
+#include "save/DestinationCheck.h"
+#include "save/SaveMessage.h"
+#include "save/SaveOperation.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -18,6 +15,7 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -27,13 +25,15 @@ namespace {
 constexpr int kPerMille = 1000;
 } // namespace
 
-COlveskSaveFilesDlg::COlveskSaveFilesDlg(zr::WizardPage* creator)
+COlveskSaveFilesDlg::COlveskSaveFilesDlg(zr::WizardPage* creator,
+                                         std::optional<std::vector<std::int64_t>> listedOffsets)
     : WizardPage(kTemplate, creator), m_btnStop(Control<QAbstractButton>(kStop)),
       m_btnSave(Control<QAbstractButton>(kSave)), m_chkOriginalFolder(Control<QCheckBox>(kOriginalFolder)),
       m_edtDestination(Control<QLineEdit>(kDestination)), m_prgArchives(Control<QProgressBar>(kArchivesBar)),
-      m_stcArchive(Control<QLabel>(kArchiveLabel)), m_nInputMode(0), m_stcWait(Control<QLabel>(kWait)),
-      m_prgEntry(Control<QProgressBar>(kEntryBar)), m_stcEntry(Control<QLabel>(kEntryLabel)),
-      m_btnBrowse(Control<QAbstractButton>(kBrowse)), m_btnInfo(Control<QAbstractButton>(kInfo)) {
+      m_stcArchive(Control<QLabel>(kArchiveLabel)), m_nInputMode(zr::InputMode::None),
+      m_stcWait(Control<QLabel>(kWait)), m_prgEntry(Control<QProgressBar>(kEntryBar)),
+      m_stcEntry(Control<QLabel>(kEntryLabel)), m_btnBrowse(Control<QAbstractButton>(kBrowse)),
+      m_btnInfo(Control<QAbstractButton>(kInfo)), m_listedOffsets(std::move(listedOffsets)) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     OnCommand(kOriginalFolder, this, &COlveskSaveFilesDlg::OnOriginalFolder);
     OnCommand(kInfo, this, &COlveskSaveFilesDlg::OnInfo);
@@ -77,11 +77,11 @@ void COlveskSaveFilesDlg::OnBrowse() {
         m_edtDestination->setText(folder);
 }
 
-std::intptr_t COlveskSaveFilesDlg::OnScanProgress(std::uintptr_t wParam, std::intptr_t) {
-    const int progress = static_cast<int>(wParam);
-    if (progress > 0)
-        m_prgEntry->setValue(progress);
-    return 1;
+void COlveskSaveFilesDlg::ShowEntryProgress(int perMille) {
+    if (perMille <= 0)
+        return;
+    m_prgEntry->setValue(perMille);
+    m_prgArchives->setValue(m_nArchiveIndex * kPerMille + std::min(perMille, kPerMille));
 }
 
 void COlveskSaveFilesDlg::OnSave() {
@@ -96,9 +96,9 @@ void COlveskSaveFilesDlg::OnSave() {
 
 std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     QStringList archives;
-    if (m_nInputMode == 1)
+    if (m_nInputMode == zr::InputMode::Single)
         archives << m_strZipPath;
-    else if (m_nInputMode == 2 && theApp.m_pFileList != nullptr)
+    else if (m_nInputMode == zr::InputMode::Multiple && theApp.m_pFileList != nullptr)
         for (int row = 0; row < theApp.m_pFileList->topLevelItemCount(); ++row)
             archives << theApp.m_pFileList->topLevelItem(row)->text(0);
     const bool own = m_chkOriginalFolder->isChecked();
@@ -106,15 +106,16 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     if (!own && !AcceptDestination(chosen))
         return std::nullopt;
     zr::SaveJob job;
-    job.mode = theApp.m_nRecoveryMode == 2 ? zr::recover::RecoveryMode::Advanced : zr::recover::RecoveryMode::Standard;
+    job.mode = theApp.m_nRecoveryMode == zr::ScanMode::Advanced ? zr::recover::RecoveryMode::Advanced
+                                                                : zr::recover::RecoveryMode::Standard;
     for (const QString& archive : archives) {
         zr::SaveItem item;
         item.archivePath = archive;
         item.destinationFolder = own ? QFileInfo(archive).absolutePath() : QFileInfo(chosen).absoluteFilePath();
         if (own && !AcceptDestination(item.destinationFolder))
             return std::nullopt;
-        if (m_nInputMode == 1)
-            item.headerOffsets = ListedHeaderOffsets();
+        if (m_nInputMode == zr::InputMode::Single)
+            item.headerOffsets = m_listedOffsets;
         job.items.push_back(std::move(item));
     }
     return job;
@@ -140,38 +141,22 @@ bool COlveskSaveFilesDlg::AcceptDestination(const QString& folder) {
     return false;
 }
 
-// The entries the preview page listed: its rows after a Standard scan, the Advanced scan's records otherwise.
-// None when this page was not opened from a preview, and the run then searches the archive itself.
-std::optional<std::vector<std::int64_t>> COlveskSaveFilesDlg::ListedHeaderOffsets() const {
-    if (theApp.m_nRecoveryMode == 2)
-        return zr::recover::HeaderOffsetsOf(theApp.m_vecRecovered);
-    const auto* preview = qobject_cast<const COlveskFilePreviewDlg*>(Creator());
-    if (preview == nullptr)
-        return std::nullopt;
-    const zr::ResultListModel& rows = preview->List().Model();
-    std::vector<std::int64_t> offsets;
-    offsets.reserve(static_cast<std::size_t>(rows.GetItemCount()));
-    for (int row = 0; row < rows.GetItemCount(); ++row)
-        offsets.push_back(rows.GetItemData(row));
-    return offsets;
-}
-
 // The running look and the flag are set here, on the UI thread, so that no click between this press and the
 // worker's start can navigate away or start a second run.
 void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
     ShowRunningLook(static_cast<int>(job.items.size()));
     theApp.m_nRunning.store(1, std::memory_order_relaxed);
     ++s_nActiveRuns;
-    Hold();
+    Hold(WorkerKind::Writes);
     try {
         std::thread([operation = zr::SaveOperation(*this, std::move(job), theApp.m_nRunning), this]() mutable {
             operation.Run();
-            Release();
+            Release(WorkerKind::Writes);
         }).detach();
     } catch (const std::system_error&) {
         // No thread could be started: nothing ran.
         RestoreIdleState();
-        Release();
+        Release(WorkerKind::Writes);
     }
 }
 
@@ -179,8 +164,13 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
     m_btnSave->hide();
     m_btnStop->show();
     m_stcWait->show();
-    m_prgArchives->setRange(0, archives);
+    // The upper bar runs over every archive's entries, so a save of one archive moves it too.
+    m_prgArchives->setRange(0, archives * kPerMille);
     m_prgArchives->setValue(0);
+    m_nArchiveIndex = 0;
+    // The destination is fixed for the run.
+    for (QWidget* control : std::initializer_list<QWidget*>{m_chkOriginalFolder, m_edtDestination, m_btnBrowse})
+        control->setEnabled(false);
     m_prgEntry->setRange(0, kPerMille);
     m_prgEntry->setValue(0);
     for (QWidget* control : std::initializer_list<QWidget*>{m_prgArchives, m_stcArchive, m_prgEntry, m_stcEntry})
@@ -188,7 +178,8 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
 }
 
 void COlveskSaveFilesDlg::ShowArchive(int index, int count, const QString& path) {
-    m_prgArchives->setValue(index);
+    m_nArchiveIndex = index;
+    m_prgArchives->setValue(index * kPerMille);
     m_stcArchive->setText(Text(QStringLiteral("archiveLabel")).arg(index + 1).arg(count).arg(path));
     m_prgEntry->setValue(0);
     m_stcEntry->clear();
@@ -210,6 +201,8 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
         label->clear();
         label->hide();
     }
+    m_chkOriginalFolder->setEnabled(true);
+    OnOriginalFolder();
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     --s_nActiveRuns;
 }

@@ -2,9 +2,9 @@
 // listed entries on a worker thread while the page shows its progress.
 #pragma once
 
-#include "SaveJob.h"
-
-#include <WizardPage.h>
+#include "app/InputMode.h"
+#include "frame/WizardPage.h"
+#include "save/SaveJob.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,15 +35,18 @@ public:
     static constexpr int kWait = 1032;
     static constexpr int kSave = 1034;
 
-    explicit COlveskSaveFilesDlg(zr::WizardPage* creator);
+    // listedOffsets: the local header offsets of the entries the scan of the one archive listed; none when the
+    // archive was not scanned, and the run then searches it itself.
+    explicit COlveskSaveFilesDlg(zr::WizardPage* creator,
+                                 std::optional<std::vector<std::int64_t>> listedOffsets = std::nullopt);
 
-    // Moves the bar of the archive being saved; values of 0 or less change nothing. Returns 1.
-    std::intptr_t OnScanProgress(std::uintptr_t wParam, std::intptr_t lParam);
     void OnSave();
 
     // The save worker's steps, each run on the UI thread while the worker waits.
     void ShowArchive(int index, int count, const QString& path);
     void ShowEntry(const QString& name);
+    // Moves the bar of the archive being saved; values of 0 or less change nothing.
+    void ShowEntryProgress(int perMille);
     void EndSave(zr::recover::RecoveryMode mode, int archives, const std::vector<zr::SaveResult>& results);
 
 private:
@@ -55,7 +58,6 @@ private:
     // The job of this press of Save; none when a destination was refused (the message has been shown).
     std::optional<zr::SaveJob> MakeJob();
     bool AcceptDestination(const QString& folder);
-    std::optional<std::vector<std::int64_t>> ListedHeaderOffsets() const;
     void StartSave(zr::SaveJob job);
     void ShowRunningLook(int archives);
     void RestoreIdleState();
@@ -66,13 +68,15 @@ private:
     QLineEdit* m_edtDestination;
     QProgressBar* m_prgArchives;
     QLabel* m_stcArchive;
-    int m_nInputMode;
+    zr::InputMode m_nInputMode;
     QString m_strZipPath;
     QLabel* m_stcWait;
     QProgressBar* m_prgEntry;
     QLabel* m_stcEntry;
     QAbstractButton* m_btnBrowse;
     QAbstractButton* m_btnInfo;
+    std::optional<std::vector<std::int64_t>> m_listedOffsets;
+    int m_nArchiveIndex = 0; // the archive being saved, counted from 0
 
     // Save workers between their start and their last change of the running flag. A worker told to stop may
     // still be finishing while the user opens a new save page; Save is refused until it has ended, so that its end

@@ -1,5 +1,5 @@
 // The test a destination folder passes before anything is saved into it.
-#include "DestinationCheck.h"
+#include "save/DestinationCheck.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // which entries the scan listed.
 #pragma once
 
-#include <RecoveryRequest.h>
-#include <RecoverySummary.h>
+#include "recover/RecoveryRequest.h"
+#include "recover/RecoverySummary.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The one message at the end of a save.
-#include "SaveMessage.h"
+#include "save/SaveMessage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,13 +46,15 @@ public:
         return m_done.join(QStringLiteral("\n\n"));
     }
 
-    void Counts(const RecoverySummary& counts) {
+    // A repaired archive leaves its damaged entries out, and the words say so, as the report does.
+    void Counts(RecoveryMode mode, const RecoverySummary& counts) {
+        const bool repaired = mode == RecoveryMode::Standard;
         Add("verified", QString::number(counts.verified));
         // Counted apart: never to be taken for verified data, whether copied, left out or saved marked.
         if (counts.notVerified > 0)
             Add("notVerified", QString::number(counts.notVerified));
-        Add("damaged", QString::number(counts.damaged));
-        Add("leftOut", QString::number(counts.leftOut));
+        Add(repaired ? "damagedLeftOut" : "damaged", QString::number(counts.damaged));
+        Add(repaired ? "otherLeftOut" : "leftOut", QString::number(counts.leftOut));
     }
 
     // What the archive's end says is missing: a run that lost entries is not a clean one.
@@ -78,7 +80,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
         text.End();
     }
     if (summary.Entries() > 0) {
-        text.Counts(summary);
+        text.Counts(mode, summary);
         const bool ran = !Failed(result) && !summary.stopped;
         text.Missing(ran && !summary.endFound ? 1 : 0, ran ? static_cast<int>(summary.missingNames.size()) : 0, false);
     }
@@ -95,7 +97,7 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
     text.End();
 }
 
-void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResult>& results) {
+void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
     int saved = 0;
     int endsNotFound = 0;
@@ -113,7 +115,7 @@ void SeveralArchives(Paragraphs& text, int archives, const std::vector<SaveResul
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
     text.End();
-    text.Counts(totals);
+    text.Counts(mode, totals);
     text.Missing(endsNotFound, missing, true);
     const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
     for (const SaveResult& result : results) {
@@ -157,7 +159,7 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, RecoveryM
     if (archives == 1 && results.size() == 1)
         OneArchive(text, mode, results[0]);
     else
-        SeveralArchives(text, archives, results);
+        SeveralArchives(text, mode, archives, results);
     SaveMessage message;
     message.folderToOpen = FolderToOpen(mode, results);
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {

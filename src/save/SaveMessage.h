@@ -1,7 +1,7 @@
 // The one message at the end of a save: what was saved and where, what a stop kept, what failed.
 #pragma once
 
-#include "SaveJob.h"
+#include "save/SaveJob.h"
 
 #include <QHash>
 #include <QString>

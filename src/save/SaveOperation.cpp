@@ -1,11 +1,10 @@
 // The save operation: the archives of a job recovered one after the other on a worker thread.
-#include "SaveOperation.h"
+#include "save/SaveOperation.h"
 
-#include "COlveskSaveFilesDlg.h"
-#include "SaveProgress.h"
-
-#include <RecoveryEngine.h>
-#include <UiThreadCall.h>
+#include "platform/UiThreadCall.h"
+#include "recover/RecoveryEngine.h"
+#include "save/COlveskSaveFilesDlg.h"
+#include "save/SaveProgress.h"
 
 #include <QFile>
 

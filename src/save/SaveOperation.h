@@ -2,7 +2,7 @@
 // each step, and the page handed the results at the end.
 #pragma once
 
-#include "SaveJob.h"
+#include "save/SaveJob.h"
 
 #include <atomic>
 

@@ -1,9 +1,8 @@
 // Hands a recovery run's progress to the save page on its UI thread.
-#include "SaveProgress.h"
+#include "save/SaveProgress.h"
 
-#include "COlveskSaveFilesDlg.h"
-
-#include <UiThreadCall.h>
+#include "platform/UiThreadCall.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 namespace zr {
 
@@ -38,7 +37,7 @@ void SaveProgress::Send(int perMille) {
         if (showName)
             m_page.ShowEntry(m_pendingName);
         if (perMille > 0)
-            m_page.OnScanProgress(static_cast<std::uintptr_t>(perMille), 0);
+            m_page.ShowEntryProgress(perMille);
     });
 }
 

@@ -1,7 +1,7 @@
 // Hands a recovery run's progress to the save page on its UI thread; the worker waits for each change.
 #pragma once
 
-#include <RecoveryProgress.h>
+#include "recover/RecoveryProgress.h"
 
 #include <QString>
 

@@ -60,14 +60,14 @@ bool StandardScan::Run(std::int64_t startOffset, std::int64_t endOffset) {
     return Walk();
 }
 
-void StandardScan::Send(std::uint32_t message, std::uintptr_t wParam) {
+void StandardScan::ReportProgress(std::int64_t perMille) {
     if (m_target)
-        m_target->Send(message, wParam, 0);
+        m_target->OnScanProgress(perMille);
 }
 
 void StandardScan::SendProgress(std::int64_t position) {
     const double perMille = static_cast<double>(position) / static_cast<double>(m_length) * 1000.0;
-    Send(WM_SCAN_PROGRESS, static_cast<std::uintptr_t>(static_cast<std::int64_t>(perMille)));
+    ReportProgress(static_cast<std::int64_t>(perMille));
 }
 
 // Sends the progress and tells whether the scan may go on; a stop request is kept.
@@ -180,16 +180,16 @@ void StandardScan::SearchTail(std::int64_t rangeEnd) {
 bool StandardScan::Walk() {
     const std::size_t n = m_offsets.size();
     if (n == 0) {
-        Send(WM_SCAN_PROGRESS, 1000);
+        ReportProgress(1000);
         return false;
     }
-    Send(WM_SCAN_PROGRESS, 0);
+    ReportProgress(0);
     for (std::size_t i = 0; i < n && Running(); ++i) {
         const double perMille = static_cast<double>(i) / static_cast<double>(n) * 1000.0;
-        Send(WM_SCAN_PROGRESS, static_cast<std::uintptr_t>(static_cast<std::int64_t>(perMille)));
+        ReportProgress(static_cast<std::int64_t>(perMille));
         WalkEntry(i);
     }
-    Send(WM_SCAN_PROGRESS, 1000);
+    ReportProgress(1000);
     return true;
 }
 
@@ -225,7 +225,8 @@ void StandardScan::WalkEntry(std::size_t i) {
     info.nCrc32 = header.crc32;
     info.nNameLength = header.nameLength;
     info.nExtraLength = header.extraLength;
-    Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info));
+    if (m_target)
+        m_target->OnScanEntry(info);
 }
 
 // The sizes of an entry written with a data descriptor: the 8 bytes in front of the next header found.

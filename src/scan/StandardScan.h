@@ -25,7 +25,7 @@ public:
 
 private:
     bool Running() const { return m_running.load(std::memory_order_relaxed) != 0; }
-    void Send(std::uint32_t message, std::uintptr_t wParam);
+    void ReportProgress(std::int64_t perMille);
     void SendProgress(std::int64_t position);
     bool SendProgressAndCheck(std::int64_t position);
     bool AdvanceTo(std::int64_t position);

@@ -1,6 +1,6 @@
 // The scratch folder: where it is made, what the clean-up removes, and what it never touches.
-#include "TempFolder.h"
-#include "COlveskArchiveRepProjApp.h"
+#include "app/TempFolder.h"
+#include "app/COlveskArchiveRepProjApp.h"
 
 #include <QDir>
 #include <QFile>

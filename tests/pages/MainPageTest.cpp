@@ -1,9 +1,9 @@
 // The main page: the choice of one or several archives, Next's tests, and the road to the recovery-mode page.
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "MessageBoxCodes.h"
 #include "PageTestSupport.h"
-#include "ScriptedDesktop.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ScriptedDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::keyClicks(PathEdit(), path);
         test::Click(m_pPage, kNext);
         QVERIFY(m_pDesktop->Texts().isEmpty());
-        QCOMPARE(theApp.m_nInputMode, 1);
+        QVERIFY(theApp.m_nInputMode == zr::InputMode::Single);
         QCOMPARE(theApp.m_strZipPath, path);
         COlveskRecModeDlg* next = m_pPage->RecModeDlg();
         QVERIFY(next != nullptr);
@@ -105,7 +105,7 @@ private Q_SLOTS:
             QCOMPARE(m_pDesktop->Texts(), QStringList{kInvalidPath});
             QCOMPARE(m_pDesktop->Boxes().at(0).style, zr::MB_ICONINFORMATION);
             QCOMPARE(m_pDesktop->Boxes().at(0).owner, m_pPage);
-            QCOMPARE(theApp.m_nInputMode, 0);
+            QVERIFY(theApp.m_nInputMode == zr::InputMode::None);
             QVERIFY(m_pPage->RecModeDlg() == nullptr);
             QVERIFY(m_pPage->isVisible());
         }
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(!m_pPage->Control(COlveskArchiveRepProjDlg::kBrowse)->isEnabled());
         QVERIFY(!m_pPage->Control<QRadioButton>(COlveskArchiveRepProjDlg::kSingle)->isChecked());
         test::Click(m_pPage, kNext);
-        QCOMPARE(theApp.m_nInputMode, 2);
+        QVERIFY(theApp.m_nInputMode == zr::InputMode::Multiple);
         QVERIFY(theApp.m_strZipPath.isEmpty());
         QVERIFY(m_pDesktop->Texts().isEmpty());
         QCOMPARE(PathEdit()->text(), QStringLiteral("typed.zip")); // the edit keeps its text

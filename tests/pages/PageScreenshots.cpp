@@ -1,15 +1,15 @@
 // Drives the program's pages through the road of one archive on a real X server and saves a picture of each
 // step: the main page, its refusal, the recovery-mode page with a tooltip, the Help menu, the About box and
 // the Close question. Run by scripts/screenshots.sh under Xvfb; not a test.
-#include "AppLook.h"
-#include "COlveskAboutDlg.h"
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "DesktopCalls.h"
-#include "HelpMenu.h"
-#include "MessageBoxCodes.h"
 #include "ScreenShooter.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "frame/COlveskAboutDlg.h"
+#include "frame/HelpMenu.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
+#include "program/AppLook.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
 // The recovery-mode page: the mode recorded by Next, the info icons, Back and the Close guard.
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "ImageStore.h"
-#include "MessageBoxCodes.h"
 #include "PageTestSupport.h"
-#include "ScriptedDesktop.h"
+#include "frame/ImageStore.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ScriptedDesktop.h"
 
 #include <QRadioButton>
 
@@ -59,8 +59,8 @@ private Q_SLOTS:
             test::Click(m_pPage, click);
         }
         test::Click(m_pPage, kNext);
-        QCOMPARE(theApp.m_nRecoveryMode, mode);
         const bool advanced = mode == 2;
+        QVERIFY(theApp.m_nRecoveryMode == (advanced ? zr::ScanMode::Advanced : zr::ScanMode::Standard));
         QCOMPARE(m_pPage->Control<QRadioButton>(COlveskRecModeDlg::kAdvanced)->isChecked(), advanced);
         QCOMPARE(m_pPage->Control<QRadioButton>(COlveskRecModeDlg::kStandard)->isChecked(), !advanced);
         QVERIFY(m_pDesktop->Texts().isEmpty());

@@ -1,8 +1,8 @@
 // The desktop calls: answers from the scripted desktop, the check-box result, and calls made from a worker.
-#include "DesktopCalls.h"
-#include "MessageBoxCodes.h"
-#include "ScriptedDesktop.h"
-#include "UiThreadCall.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/UiThreadCall.h"
+#include "platform/testing/ScriptedDesktop.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -27,38 +27,14 @@ private Q_SLOTS:
         QCOMPARE(desktop.Boxes().at(1).caption, QStringLiteral("cap"));
     }
 
-    void checkResultIsTheButtonOnlyWhenTicked_data() {
-        QTest::addColumn<int>("button");
-        QTest::addColumn<bool>("ticked");
-        QTest::addColumn<int>("checkResult");
-        QTest::newRow("ok, ticked") << zr::IDOK << true << zr::IDOK;
-        QTest::newRow("ok, not ticked") << zr::IDOK << false << 0;
-        QTest::newRow("yes, ticked") << zr::IDYES << true << zr::IDYES;
-    }
-    void checkResultIsTheButtonOnlyWhenTicked() {
-        QFETCH(int, button);
-        QFETCH(bool, ticked);
-        QFETCH(int, checkResult);
-        zr::ScriptedDesktop desktop;
-        desktop.QueueAnswer(button, ticked);
-        int result = -1;
-        QCOMPARE(zr::ShowMessageBoxWithCheck(nullptr, QStringLiteral("dup"), QStringLiteral("cap"),
-                                             zr::MB_ICONINFORMATION, QStringLiteral("Do not show again"), &result),
-                 button);
-        QCOMPARE(result, checkResult);
-        QCOMPARE(desktop.Boxes().at(0).checkLabel, QStringLiteral("Do not show again"));
-    }
-
     void dialogsAnswerFromTheScriptThenCancel() {
         zr::ScriptedDesktop desktop;
         desktop.QueueFileName(QStringLiteral("/data/a.zip"));
-        desktop.QueueFileNames({QStringLiteral("/x/1.zip"), QStringLiteral("/x/2.zip")});
         desktop.QueueFolder(QStringLiteral("/out"));
         QCOMPARE(zr::GetOpenFileName(nullptr, QString()), QStringLiteral("/data/a.zip"));
-        QCOMPARE(zr::GetOpenFileNames(nullptr, QString()).size(), 2);
         QCOMPARE(zr::BrowseForFolder(nullptr, QString()), QStringLiteral("/out"));
         QVERIFY(zr::GetOpenFileName(nullptr, QString()).isEmpty());
-        QCOMPARE(desktop.DialogCount(), 4);
+        QCOMPARE(desktop.DialogCount(), 3);
     }
 
     void emptyAddressOpensNothing() {

@@ -1,5 +1,5 @@
 // The single-instance lock: one holder per lock file, across processes, released when the holder dies.
-#include "InstanceLock.h"
+#include "platform/InstanceLock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,10 @@
 // The real desktop's message box (styles, answers, check box) and its conversions of filters and addresses.
-#include "QtDesktop.h"
-#include "MessageBoxCodes.h"
-#include "ModalDialogDriver.h"
+#include "platform/QtDesktop.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ModalDialogDriver.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
 
@@ -38,6 +40,16 @@ private Q_SLOTS:
         seen.sort();
         buttons.sort();
         QCOMPARE(seen, buttons);
+    }
+
+    // A short text does not make the box narrower than its caption.
+    void boxIsWideEnoughForItsCaption() {
+        zr::ModalDialogDriver driver(QStringLiteral("OK"));
+        const QString caption = QStringLiteral("Olvesk Zip Repair(Demo) v22.0");
+        zr::QtDesktop().MessageBox({nullptr, QStringLiteral("Done."), caption, zr::MB_ICONINFORMATION, {}});
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(driver.LastWidth() > QFontMetrics(bold).horizontalAdvance(caption) + 100);
     }
 
     void extendedBoxReportsItsCheckBox() {

@@ -1,8 +1,8 @@
 // File-type icons are chosen by the entry's name alone: the type its extension gives, never the disk.
-#include "CUseShGetFileInfo.h"
-#include "IconTheme.h"
-#include "ResultListModel.h"
-#include "SmallImageList.h"
+#include "platform/IconTheme.h"
+#include "preview/CUseShGetFileInfo.h"
+#include "preview/ResultListModel.h"
+#include "preview/SmallImageList.h"
 
 #include <QDir>
 #include <QMimeDatabase>

@@ -1,16 +1,18 @@
 // The preview page on the real road: the recovery-mode page's Next opens it over archives built here, its
 // worker scans them, and message boxes answer from a script.
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "CUseShGetFileInfo.h"
-#include "ScriptedDesktop.h"
+#include "GatedSource.h"
 #include "ZipFixture.h"
-
-#include <MessageBoxCodes.h>
-#include <ScanEntryInfo.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ScriptedDesktop.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "preview/CUseShGetFileInfo.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
@@ -47,7 +49,7 @@ class PreviewPageTest : public QObject {
 private:
     // Opens the preview page for path the way the user does: recovery-mode page, a mode, Next.
     COlveskFilePreviewDlg* Open(const QString& path, int mode) {
-        theApp.m_nInputMode = 1;
+        theApp.m_nInputMode = zr::InputMode::Single;
         theApp.m_strZipPath = path;
         if (!m_recMode)
             m_recMode = std::make_unique<COlveskRecModeDlg>(nullptr);
@@ -89,10 +91,25 @@ private:
         action();
     }
 
+    // Scans of these archives read through a gate that the test opens.
+    void GateArchives(const QList<QPair<QString, std::shared_ptr<zr::test::Gate>>>& gates) {
+        COlveskFilePreviewDlg::OpenSource() = [gates, open = m_defaultOpener](const std::string& path) {
+            std::unique_ptr<zr::ByteSource> source = open(path);
+            for (const auto& [archive, gate] : gates) {
+                if (source && QFile::encodeName(archive).toStdString() == path)
+                    return std::unique_ptr<zr::ByteSource>(
+                        std::make_unique<zr::test::GatedSource>(std::move(source), gate));
+            }
+            return source;
+        };
+    }
+
     void Stop(COlveskFilePreviewDlg* page) {
         m_desktop->QueueAnswer(zr::IDYES);
         QTest::mouseClick(page->Control<QAbstractButton>(COlveskFilePreviewDlg::kStop), Qt::LeftButton);
     }
+
+    const COlveskFilePreviewDlg::SourceOpener m_defaultOpener = COlveskFilePreviewDlg::OpenSource();
 
 private Q_SLOTS:
     void init() {
@@ -101,6 +118,7 @@ private Q_SLOTS:
     }
 
     void cleanup() {
+        COlveskFilePreviewDlg::OpenSource() = m_defaultOpener;
         if (m_recMode) {
             zr::WizardPage::WaitForWorkers(*m_recMode); // no worker may outlive its test
             m_recMode.reset();
@@ -205,19 +223,19 @@ private Q_SLOTS:
         QCOMPARE(Running(), 0);
     }
 
-    void stopDoesNotShortenAdvancedScan() {
+    // A confirmed Stop ends the Advanced listing at once: the rows listed so far stay and are counted.
+    void stopEndsAdvancedListing() {
         constexpr int entries = 3000;
         COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(entries)), 2);
-        int rowsAtStop = -1;
-        WhenScanning(page, [&] {
-            rowsAtStop = Rows(page);
-            Stop(page);
-        });
-        QCOMPARE(Running(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Rows(page) >= 10, kWaitMs);
+        Stop(page);
+        QVERIFY(IsIdle(page));
+        const int rowsAtStop = Rows(page);
         QVERIFY(rowsAtStop < entries);
-        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
-        QCOMPARE(Rows(page), entries);
-        QCOMPARE(CountText(page), QString::number(entries));
+        QCOMPARE(CountText(page), QString::number(rowsAtStop));
+        QVERIFY(IsShown(page, COlveskFilePreviewDlg::kCount));
+        QTest::qWait(200);
+        QCOMPARE(Rows(page), rowsAtStop);
     }
 
     void navigationWaitsForScan() {
@@ -251,7 +269,7 @@ private Q_SLOTS:
     }
 
     // After a confirmed Stop the user may leave and start another scan while the first worker still runs: the
-    // first page stays alive until its worker ends, and the second scan runs after it, complete.
+    // first page stays alive, hidden, until its worker ends, and the second scan runs at once, complete.
     void pageReplacedWhileItsWorkerRuns() {
         constexpr int entries = 4000;
         QPointer<COlveskFilePreviewDlg> first = Open(Archive(zr::test::ManyEntries(entries)), 2);
@@ -260,23 +278,70 @@ private Q_SLOTS:
             QTest::mouseClick(first->Control<QAbstractButton>(1010), Qt::LeftButton);
         });
         QPointer<COlveskFilePreviewDlg> second = Open(Archive(zr::test::ManyEntries(5)), 2);
-        QVERIFY(first); // still held by its worker
         QVERIFY(first->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(!first, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(second) && IsShown(second, COlveskFilePreviewDlg::kCount), kWaitMs);
         QCOMPARE(Rows(second), 5);
         QCOMPARE(CountText(second), QStringLiteral("5"));
+        QTRY_VERIFY_WITH_TIMEOUT(!first, kWaitMs);
     }
 
-    // Stop, then Close: the program ends while the Advanced worker still lists its rows.
-    void programEndsWhileWorkerRuns() {
-        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(4000)), 2);
-        WhenScanning(page, [&] { Stop(page); });
+    // The Advanced scan of a slow archive cannot be stopped, only left: Stop, Back and Next give a new page whose
+    // own scan runs and guards the page at once, while the old scan ends unseen, touching neither page nor flag.
+    void stoppedSlowScanRunsOnUnseen() {
+        const auto firstGate = std::make_shared<zr::test::Gate>();
+        const auto secondGate = std::make_shared<zr::test::Gate>();
+        const QString slow = Archive(zr::test::ManyEntries(50));
+        const QString next = Archive(zr::test::ManyEntries(5));
+        GateArchives({{slow, firstGate}, {next, secondGate}});
+        QPointer<COlveskFilePreviewDlg> first = Open(slow, 2);
+        QVERIFY(IsShown(first, COlveskFilePreviewDlg::kStop));
+        Stop(first);
+        QVERIFY(IsIdle(first)); // at once, though its scan waits at its first read
+        QVERIFY(!IsShown(first, COlveskFilePreviewDlg::kCount));
+        QTest::mouseClick(first->Control<QAbstractButton>(1010), Qt::LeftButton);
+        QVERIFY(m_recMode->isVisible());
+        m_desktop->QueueAnswer(zr::IDNO);
+        m_recMode->OnClose(); // asks, as nothing the user can see is running
+        QCOMPARE(m_desktop->Texts().last(), QStringLiteral("Do you want to close the application?"));
+
+        QPointer<COlveskFilePreviewDlg> second = Open(next, 2);
+        QVERIFY(first && first->isHidden());
+        QCOMPARE(Running(), 1);
+        QTest::mouseClick(second->Control<QAbstractButton>(1010), Qt::LeftButton);
+        second->OnClose();
+        QCOMPARE(m_desktop->Texts().mid(2), QStringList(2, kBusy));
+        QVERIFY(second->isVisible());
+
+        firstGate->Open();
+        QTRY_VERIFY_WITH_TIMEOUT(!first, kWaitMs); // its worker has ended
+        QCOMPARE(Running(), 1);
+        QVERIFY(IsShown(second, COlveskFilePreviewDlg::kStop));
+        QCOMPARE(Rows(second), 0);
+
+        secondGate->Open();
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(second) && IsShown(second, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(second), 5);
+        QCOMPARE(m_desktop->Texts().size(), 4);
+    }
+
+    // Stop, then Close: the program ends at once while the scan of a slow archive still runs; the scan is left
+    // behind with the pages it holds.
+    void closeAfterStopEndsAtOnce() {
+        const auto gate = std::make_shared<zr::test::Gate>();
+        const QString slow = Archive(zr::test::ManyEntries(50));
+        GateArchives({{slow, gate}});
+        COlveskFilePreviewDlg* page = Open(slow, 2);
+        Stop(page);
         m_desktop->QueueAnswer(zr::IDYES);
         page->OnClose();
         QVERIFY(page->IsQuitPosted());
-        zr::WizardPage::WaitForWorkers(*m_recMode);
-        m_recMode.reset();
+        QCOMPARE(m_desktop->Texts().last(), QStringLiteral("Do you want to close the application?"));
+        QElapsedTimer ending;
+        ending.start();
+        QVERIFY(zr::WizardPage::EndWorkers(*m_recMode));
+        QVERIFY(ending.elapsed() < 1000);
+        QVERIFY(zr::WizardPage::WorkersLeft());
+        gate->Open(); // the test, unlike the program, waits for the worker before deleting the pages
     }
 
     void entriesShowSizesInDecimal_data() {
@@ -290,27 +355,27 @@ private Q_SLOTS:
     void entriesShowSizesInDecimal() {
         QFETCH(qint64, size);
         QFETCH(QString, text);
-        theApp.m_nRecoveryMode = 0; // no worker: the handlers alone
+        theApp.m_nRecoveryMode = zr::ScanMode::None; // no worker: the handlers alone
         auto page = std::make_unique<COlveskFilePreviewDlg>(nullptr);
         zr::ScanEntryInfo info;
         info.strFileName = u"x.bin";
         info.nCompressedSize = size;
         info.nUncompressedSize = size + 1;
-        QCOMPARE(page->OnScanEntry(reinterpret_cast<std::uintptr_t>(&info), 0), std::intptr_t(1));
+        page->OnScanEntry(info);
         QCOMPARE(Cell(page.get(), 0, 1), text);
         QCOMPARE(Cell(page.get(), 0, 2), QString::number(size + 1));
     }
 
     void progressIgnoresValuesOfZeroOrLess() {
-        theApp.m_nRecoveryMode = 0;
+        theApp.m_nRecoveryMode = zr::ScanMode::None;
         auto page = std::make_unique<COlveskFilePreviewDlg>(nullptr);
         auto* bar = page->Control<QProgressBar>(COlveskFilePreviewDlg::kProgress);
         bar->setRange(0, 1000);
-        page->OnScanProgress(500, 0);
+        page->OnScanProgress(500);
         QCOMPARE(bar->value(), 500);
-        page->OnScanProgress(0, 0);
+        page->OnScanProgress(0);
         QCOMPARE(bar->value(), 500);
-        page->OnScanProgress(static_cast<std::uintptr_t>(-1), 0);
+        page->OnScanProgress(-1);
         QCOMPARE(bar->value(), 500);
     }
 

@@ -1,6 +1,9 @@
-// Test-side compressors over zlib, libbz2, liblzma and libzstd.
+// Test-side compressors over zlib, libbz2, liblzma and libzstd, and 7-Zip for Deflate64.
 #include "Compressors.h"
 
+#include "TestFiles.h"
+
+#include <algorithm>
 #include <bzlib.h>
 #include <lzma.h>
 #include <stdexcept>
@@ -23,6 +26,48 @@ std::string Deflate(const std::string& data, int level) {
     out.resize(s.total_out);
     deflateEnd(&s);
     return out;
+}
+
+namespace {
+
+std::uint32_t Le(const std::string& bytes, std::size_t at, int width) {
+    std::uint32_t v = 0;
+    for (int i = width - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<std::uint8_t>(bytes.at(at + static_cast<std::size_t>(i)));
+    return v;
+}
+
+std::string StoredBlocks(const std::string& data) {
+    std::string out;
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min<std::size_t>(data.size() - at, 0xFFFF);
+        const bool last = at + n == data.size();
+        out += static_cast<char>(last ? 1 : 0);
+        for (const std::size_t v : {n, n ^ 0xFFFF}) {
+            out += static_cast<char>(v & 0xFF);
+            out += static_cast<char>(v >> 8);
+        }
+        out.append(data, at, n);
+        at += n;
+    } while (at < data.size());
+    return out;
+}
+
+} // namespace
+
+std::string Deflate64(const std::string& data) {
+    TempDir dir;
+    WriteFile(dir / "data", data);
+    const CommandResult made =
+        RunCommand("cd " + ShellQuote(dir.Path()) + " && 7zz a -tzip -mm=Deflate64 -bd -bso0 -bsp0 d.zip data");
+    if (made.status != 0)
+        throw std::runtime_error("7zz: " + made.output);
+    const std::string zip = ReadFile(dir / "d.zip");
+    if (Le(zip, 8, 2) != 9)
+        return StoredBlocks(data);
+    const std::size_t start = 30 + Le(zip, 26, 2) + Le(zip, 28, 2);
+    return zip.substr(start, Le(zip, 18, 4));
 }
 
 std::string Bzip2(const std::string& data) {

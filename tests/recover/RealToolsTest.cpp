@@ -1,6 +1,6 @@
-// Archives made by real tools (Info-ZIP zip, Python's zipfile, jar, 7-Zip, bsdtar), damaged in the usual ways:
-// every entry the damage did not touch comes back byte for byte, nothing wrong is saved under a real name, and
-// the repaired archive tests clean in unzip, 7-Zip and Python's zipfile.
+// Archives made by real tools (Info-ZIP zip, Python's zipfile, jar, 7-Zip also as Deflate64, bsdtar), damaged in the
+// usual ways: every entry the damage did not touch comes back byte for byte, nothing wrong is saved under a real name,
+// and the repaired archive tests clean in unzip, 7-Zip and Python's zipfile.
 #include "Compressors.h"
 #include "EntryPathMapper.h"
 #include "TestFiles.h"
@@ -28,7 +28,7 @@ struct Case {
 
 const char* const kProducers[] = {
     "zip",     "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
-    "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "bsdtar"};
+    "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar"};
 const char* const kDamages[] = {"intact",   "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3",
                                 "junk1000", "concat",   "bitflip",     "crlf",    "desc4k",  "cutentry"};
 
@@ -126,11 +126,13 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
         return;
     }
     const std::string repaired = ShellQuote(summary.outputPath);
-    const CommandResult python =
-        RunCommand(kPython +
-                   " -c 'import sys,zipfile,zlib; z=zipfile.ZipFile(sys.argv[1]); assert z.testzip() is None; "
-                   "[print(i.filename, zlib.crc32(z.read(i))) for i in z.infolist()]' " +
-                   repaired);
+    // Python's zipfile cannot decode Deflate64: for those entries it lists the stated CRC, and unzip and 7-Zip
+    // check the data below. Reading an entry checks its CRC.
+    const CommandResult python = RunCommand(kPython +
+                                            " -c 'import sys,zipfile,zlib; z=zipfile.ZipFile(sys.argv[1]); "
+                                            "[print(i.filename, i.CRC if i.compress_type == 9 else "
+                                            "zlib.crc32(z.read(i))) for i in z.infolist()]' " +
+                                            repaired);
     ASSERT_EQ(python.status, 0) << python.output;
     for (const ExpectedEntry& e : c.entries) {
         const std::string line = e.name + " " + std::to_string(e.crc) + "\n";

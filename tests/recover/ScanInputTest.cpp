@@ -13,11 +13,8 @@ namespace {
 // Keeps the entries the Standard scan sends.
 class Collector : public ScanTarget {
 public:
-    std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) override {
-        if (message == WM_SCAN_ENTRY)
-            entries.push_back(*reinterpret_cast<const ScanEntryInfo*>(wParam));
-        return 1;
-    }
+    void OnScanEntry(const ScanEntryInfo& entry) override { entries.push_back(entry); }
+    void OnScanProgress(std::int64_t) override {}
     std::vector<ScanEntryInfo> entries;
 };
 

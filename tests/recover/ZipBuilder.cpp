@@ -31,6 +31,8 @@ std::string ZipBuilder::Compress(std::uint16_t method, const std::string& data) 
         return data;
     case 8:
         return Deflate(data);
+    case 9:
+        return Deflate64(data);
     case 12:
         return Bzip2(data);
     case 14:

@@ -95,10 +95,11 @@ def producers(names):
     python_archive(target("pyzip64"), names, zipfile.ZIP_DEFLATED, zip64=True)
     run(["jar", "cfM", target("jar"), "."])
     run(["7zz", "a", "-tzip", "-bd", target("7z"), "."], stdout=subprocess.DEVNULL)
+    run(["7zz", "a", "-tzip", "-mm=Deflate64", "-bd", target("7zdeflate64"), "."], stdout=subprocess.DEVNULL)
     run(["bsdtar", "--format", "zip", "-cf", target("bsdtar"), "."])
     run(["zip", "-qX", target("other"), "second-archive.txt"], cwd=OTHER)
     for p in ["zip", "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream", "pybzip2",
-              "pylzma", "pyzip64", "jar", "7z", "bsdtar"]:
+              "pylzma", "pyzip64", "jar", "7z", "7zdeflate64", "bsdtar"]:
         made[p] = target(p)
     return made
 
@@ -113,7 +114,8 @@ def entries(path, shift=0):
         result = []
         for i in infos:
             end = starts[starts.index(i.header_offset) + 1]
-            crc = zlib.crc32(z.read(i)) & 0xFFFFFFFF
+            # Python's zipfile cannot decode Deflate64; the intact archive's own CRC stands for it.
+            crc = i.CRC if i.compress_type == 9 else zlib.crc32(z.read(i)) & 0xFFFFFFFF
             stored = i.filename.encode("utf-8" if i.flag_bits & 0x800 else "cp437").hex()
             result.append((i.filename, stored, i.flag_bits, crc, i.file_size, i.header_offset + shift, end + shift))
         return sorted(result, key=lambda e: e[5])

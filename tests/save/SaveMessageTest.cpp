@@ -1,7 +1,6 @@
 // The final message of a save for the outcomes the page tests do not reach on the road.
-#include "SaveMessage.h"
-
-#include <DialogTemplate.h>
+#include "save/SaveMessage.h"
+#include "frame/DialogTemplate.h"
 
 #include <QTest>
 
@@ -57,7 +56,8 @@ private Q_SLOTS:
             << standard << 1 << std::vector{Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_repaired.zip")}
             << QStringLiteral(
                    "Recovery process completed.\n\n"
-                   "Verified files: 2\nFiles not verified (see the report): 1\nDamaged files: 0\nFiles left out: 0\n\n"
+                   "Verified files: 2\nFiles not verified (see the report): 1\nDamaged files, left out of the "
+                   "repaired archive: 0\nOther files left out: 0\n\n"
                    "Repaired zip file: /out/a_repaired.zip\nReport: /out/report.txt\n\n"
                    "Do you want to open the output folder?")
             << QStringLiteral("/out");
@@ -79,8 +79,8 @@ private Q_SLOTS:
             << standard << 2 << std::vector{cut, split}
             << QStringLiteral("Recovery process completed.\n\n"
                               "Zip files saved: 2 of 2\n\n"
-                              "Verified files: 13\nFiles not verified (see the report): 1\nDamaged files: 0\n"
-                              "Files left out: 0\n"
+                              "Verified files: 13\nFiles not verified (see the report): 1\n"
+                              "Damaged files, left out of the repaired archive: 0\nOther files left out: 0\n"
                               "Not a clean run: zip files whose end was not found: 1\n"
                               "Not a clean run: files the zip file names but that were not found: 2\n\n"
                               "Output folder: /out\n\n"
@@ -92,12 +92,13 @@ private Q_SLOTS:
         QTest::newRow("one of several failed")
             << standard << 2
             << std::vector{Result("/in/a.zip", "/out", 3, 0, 1, "/out/a_repaired.zip"), Failed("/in/b.zip", "/out")}
-            << QStringLiteral("Recovery process completed.\n\n"
-                              "Zip files saved: 1 of 2\n\n"
-                              "Verified files: 3\nDamaged files: 1\nFiles left out: 0\n\n"
-                              "b.zip: The archive could not be read.\nThe zip file itself was not changed.\n\n"
-                              "Output folder: /out\n\n"
-                              "Do you want to open the output folder?")
+            << QStringLiteral(
+                   "Recovery process completed.\n\n"
+                   "Zip files saved: 1 of 2\n\n"
+                   "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                   "b.zip: The archive could not be read.\nThe zip file itself was not changed.\n\n"
+                   "Output folder: /out\n\n"
+                   "Do you want to open the output folder?")
             << QStringLiteral("/out");
         QTest::newRow("several folders are not offered")
             << advanced << 2
@@ -110,19 +111,21 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("stopped between archives")
             << standard << 3 << std::vector{Result("/in/a.zip", "/out", 1, 0, 0, "/out/a_repaired.zip")}
-            << QStringLiteral("Recovery process stopped.\n\n"
-                              "Zip files saved: 1 of 3\n\n"
-                              "Verified files: 1\nDamaged files: 0\nFiles left out: 0\n\n"
-                              "Output folder: /out\n\n"
-                              "Do you want to open the output folder?")
+            << QStringLiteral(
+                   "Recovery process stopped.\n\n"
+                   "Zip files saved: 1 of 3\n\n"
+                   "Verified files: 1\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
+                   "Output folder: /out\n\n"
+                   "Do you want to open the output folder?")
             << QStringLiteral("/out");
         QTest::newRow("every archive failed")
             << standard << 2 << std::vector{Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}
-            << QStringLiteral("Recovery process failed.\n\n"
-                              "Zip files saved: 0 of 2\n\n"
-                              "Verified files: 0\nDamaged files: 0\nFiles left out: 0\n\n"
-                              "a.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
-                              "The zip file itself was not changed.")
+            << QStringLiteral(
+                   "Recovery process failed.\n\n"
+                   "Zip files saved: 0 of 2\n\n"
+                   "Verified files: 0\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
+                   "a.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
+                   "The zip file itself was not changed.")
             << QString();
     }
 

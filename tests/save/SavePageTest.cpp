@@ -1,15 +1,14 @@
 // The save page on the real road: main page, recovery mode, preview, save, over archives zipped and damaged
 // here; message boxes and the folder browser answer from a script.
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "COlveskSaveFilesDlg.h"
 #include "PageTestSupport.h"
 #include "SaveTestArchives.h"
-#include "ScriptedDesktop.h"
-
-#include <MessageBoxCodes.h>
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/ScriptedDesktop.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -34,7 +34,6 @@ constexpr int kWaitMs = 120000;
 constexpr int kStandard = 1;
 constexpr int kAdvanced = 2;
 const QString kBusy = QStringLiteral("Please wait for the running process.");
-const QString kBrowseBusy = QStringLiteral("Please wait while process is running.");
 const QString kStopQuestion = QStringLiteral("Are you sure to stop the running process?");
 
 int Running() {
@@ -214,11 +213,14 @@ private Q_SLOTS:
         const QString message = SaveAndWait(page);
         const QString repaired = out + QStringLiteral("/road_repaired.zip");
         const QString report = out + QStringLiteral("/road_recovery-report.txt");
-        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
-                                         "Verified files: 3\nDamaged files: 1\nFiles left out: 0\n\n"
-                                         "Repaired zip file: %1\nReport: %2\n\n"
-                                         "Do you want to open the output folder?")
-                              .arg(repaired, report));
+        QCOMPARE(
+            message,
+            QStringLiteral(
+                "Recovery process completed.\n\n"
+                "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                "Repaired zip file: %1\nReport: %2\n\n"
+                "Do you want to open the output folder?")
+                .arg(repaired, report));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         QCOMPARE(FilesUnder(out),
@@ -248,8 +250,8 @@ private Q_SLOTS:
     // leads to a repaired archive of the entries it had listed.
     void savesTheEntriesThePreviewListed() {
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
-        theApp.m_nInputMode = 1;
-        theApp.m_nRecoveryMode = kStandard;
+        theApp.m_nInputMode = zr::InputMode::Single;
+        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
         theApp.m_strZipPath = m_archives->ManySmall(20000);
         auto* recMode = new COlveskRecModeDlg(m_main.get());
         recMode->OnNext();
@@ -267,7 +269,10 @@ private Q_SLOTS:
         Choose(page, out);
         const QString message = SaveAndWait(page);
         QVERIFY2(
-            message.contains(QStringLiteral("Verified files: %1\nDamaged files: 0\nFiles left out: 0\n").arg(rows)),
+            message.contains(
+                QStringLiteral(
+                    "Verified files: %1\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n")
+                    .arg(rows)),
             qPrintable(message));
         QCOMPARE(test::SaveTestArchives::UnzipNames(out + QStringLiteral("/many_repaired.zip")).size(), rows);
     }
@@ -354,11 +359,11 @@ private Q_SLOTS:
         QVERIFY(page);
         auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
         bar->setRange(0, 1000);
-        QCOMPARE(page->OnScanProgress(500, 0), std::intptr_t(1));
+        page->ShowEntryProgress(500);
         QCOMPARE(bar->value(), 500);
-        QCOMPARE(page->OnScanProgress(0, 0), std::intptr_t(1));
+        page->ShowEntryProgress(0);
         QCOMPARE(bar->value(), 500);
-        page->OnScanProgress(static_cast<std::uintptr_t>(-1), 0);
+        page->ShowEntryProgress(-1);
         QCOMPARE(bar->value(), 500);
     }
 
@@ -375,14 +380,17 @@ private Q_SLOTS:
             QCOMPARE(page->Control<QLabel>(Save::kArchiveLabel)->text(),
                      QStringLiteral("Saving 1 of 1: %1").arg(archive));
             QVERIFY(page->Control<QLabel>(Save::kEntryLabel)->text().startsWith(QStringLiteral("File: ")));
-            for (int id : {Save::kBack, Save::kHome, 2, Save::kBrowse})
+            for (int id : {Save::kBack, Save::kHome, 2})
                 QTest::mouseClick(page->Control<QAbstractButton>(id), Qt::LeftButton);
             page->OnSave(); // Save lies under Stop while the run goes on
-            QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBrowseBusy, kBusy}));
+            QCOMPARE(m_desktop->Texts(), (QStringList{kBusy, kBusy, kBusy, kBusy}));
+            for (int id : {Save::kBrowse, Save::kDestination, Save::kOriginalFolder})
+                QVERIFY(!page->Control(id)->isEnabled()); // the destination is fixed for the run
             QCOMPARE(m_desktop->DialogCount(), 0);
             QVERIFY(page->isVisible());
         });
-        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 6; }));
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Texts().size() == 5; }));
+        QVERIFY(page->Control(Save::kDestination)->isEnabled() && page->Control(Save::kOriginalFolder)->isEnabled());
         QVERIFY(m_desktop->Texts().last().startsWith(QStringLiteral("Recovery process completed.")));
     }
 
@@ -541,8 +549,8 @@ private Q_SLOTS:
         for (const QString& archive : archives)
             list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
         theApp.m_pFileList = &list;
-        theApp.m_nInputMode = 2;
-        theApp.m_nRecoveryMode = kStandard;
+        theApp.m_nInputMode = zr::InputMode::Multiple;
+        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
         auto* page = new Save(m_main.get());
         page->show();
@@ -553,13 +561,19 @@ private Q_SLOTS:
                 [&](int value) { archivesDone << value; });
         m_desktop->QueueAnswer(zr::IDYES);
         const QString message = SaveAndWait(page);
-        QCOMPARE(message, QStringLiteral("Recovery process completed.\n\n"
-                                         "Zip files saved: 2 of 2\n\n"
-                                         "Verified files: 7\nDamaged files: 1\nFiles left out: 0\n\n"
-                                         "Output folder: %1\n\n"
-                                         "Do you want to open the output folder?")
-                              .arg(out));
-        QCOMPARE(archivesDone, (QList<int>{1, 0}));
+        QCOMPARE(
+            message,
+            QStringLiteral(
+                "Recovery process completed.\n\n"
+                "Zip files saved: 2 of 2\n\n"
+                "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                "Output folder: %1\n\n"
+                "Do you want to open the output folder?")
+                .arg(out));
+        // The upper bar runs over both archives' entries, per mille each, and is emptied at the end.
+        QVERIFY(archivesDone.contains(1000));
+        QVERIFY(std::is_sorted(archivesDone.begin(), archivesDone.end() - 1));
+        QCOMPARE(archivesDone.last(), 0);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);

@@ -1,14 +1,15 @@
-// Drives the road of one damaged archive to the save page on a real X server and saves a picture of each step
-// of a save: the page ready, the page while it saves, the final message, and a refused destination. Run under
+// Drives the road of one damaged archive to the save page on a real X server and saves a picture of the preview
+// and of each step of a save: the page ready, the page while it saves, the final message, and a refused
+// destination. Run under
 // Xvfb (see CMakeLists.txt); not a test.
-#include "AppLook.h"
-#include "COlveskArchiveRepProjApp.h"
-#include "COlveskArchiveRepProjDlg.h"
-#include "COlveskFilePreviewDlg.h"
-#include "COlveskRecModeDlg.h"
-#include "COlveskSaveFilesDlg.h"
 #include "SaveTestArchives.h"
 #include "ScreenShooter.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "pages/COlveskArchiveRepProjDlg.h"
+#include "pages/COlveskRecModeDlg.h"
+#include "preview/COlveskFilePreviewDlg.h"
+#include "program/AppLook.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -21,11 +22,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 zr::test::ScreenShooter g_shooter{QStringLiteral("save-")};
+zr::test::ScreenShooter g_previewShooter{QStringLiteral("preview-")};
 
 // Shoots the next message box once it is up, over the page, then answers it with No (or OK).
 void ShootNextBox(const QString& name, QWidget* page) {
@@ -55,8 +58,10 @@ bool WaitFor(const std::function<bool()>& done) {
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc > 1)
+    if (argc > 1) {
         g_shooter.SetFolder(QString::fromLocal8Bit(argv[1]));
+        g_previewShooter.SetFolder(QString::fromLocal8Bit(argv[1]));
+    }
     zr::ApplyLook();
 
     QTemporaryDir work;
@@ -86,6 +91,7 @@ int main(int argc, char* argv[]) {
             return theApp.m_nRunning.load() == 0 && preview->Control(COlveskFilePreviewDlg::kNext)->isVisible();
         }))
         return 1;
+    g_previewShooter.Shoot(QStringLiteral("standard"), preview->frameGeometry());
     preview->OnNext();
     auto* page = preview->findChild<COlveskSaveFilesDlg*>(QString(), Qt::FindDirectChildrenOnly);
 
@@ -112,5 +118,5 @@ int main(int argc, char* argv[]) {
                page->Control(COlveskSaveFilesDlg::kSave)->isVisible();
     });
     zr::WizardPage::WaitForWorkers(mainPage);
-    return g_shooter.ExitCode();
+    return std::max(g_shooter.ExitCode(), g_previewShooter.ExitCode());
 }

@@ -35,8 +35,7 @@ struct Standard {
 
     bool Run() const { return running.load() != 0; }
     void Progress(std::int64_t pos) {
-        target.Send(WM_SCAN_PROGRESS,
-                    static_cast<std::uintptr_t>(static_cast<std::int64_t>((double)pos / (double)L * 1000.0)), 0);
+        target.OnScanProgress(static_cast<std::int64_t>((double)pos / (double)L * 1000.0));
     }
     void Record(std::int64_t off) {
         if (offsets.empty() || off > offsets.back())
@@ -123,13 +122,12 @@ struct Standard {
     bool Walk() {
         const std::size_t n = offsets.size();
         if (n == 0) {
-            target.Send(WM_SCAN_PROGRESS, 1000, 0);
+            target.OnScanProgress(1000);
             return false;
         }
-        target.Send(WM_SCAN_PROGRESS, 0, 0);
+        target.OnScanProgress(0);
         for (std::size_t i = 0; i < n && Run(); ++i) {
-            target.Send(WM_SCAN_PROGRESS,
-                        static_cast<std::uintptr_t>(static_cast<std::int64_t>((double)i / (double)n * 1000.0)), 0);
+            target.OnScanProgress(static_cast<std::int64_t>((double)i / (double)n * 1000.0));
             std::uint8_t hb[30] = {};
             f.Seek(offsets[i]);
             if (f.Read(hb, 30) < 30)
@@ -186,9 +184,9 @@ struct Standard {
             info.nCrc32 = h.crc32;
             info.nNameLength = h.nameLength;
             info.nExtraLength = h.extraLength;
-            target.Send(WM_SCAN_ENTRY, reinterpret_cast<std::uintptr_t>(&info), 0);
+            target.OnScanEntry(info);
         }
-        target.Send(WM_SCAN_PROGRESS, 1000, 0);
+        target.OnScanProgress(1000);
         return true;
     }
 };

@@ -24,17 +24,23 @@ std::ostream& operator<<(std::ostream& out, const ScanMessage& m) {
                << m.entry.nCompressedSize << "/" << m.entry.nUncompressedSize;
 }
 
-std::intptr_t ScanRecorder::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+void ScanRecorder::OnScanEntry(const ScanEntryInfo& entry) {
     ScanMessage m;
-    m.isEntry = message == WM_SCAN_ENTRY;
-    if (m.isEntry)
-        m.entry = *reinterpret_cast<const ScanEntryInfo*>(wParam);
-    else
-        m.progress = static_cast<std::int64_t>(wParam);
-    messages.push_back(m);
+    m.isEntry = true;
+    m.entry = entry;
+    Record(m);
+}
+
+void ScanRecorder::OnScanProgress(std::int64_t perMille) {
+    ScanMessage m;
+    m.progress = perMille;
+    Record(m);
+}
+
+void ScanRecorder::Record(const ScanMessage& message) {
+    messages.push_back(message);
     if (onMessage)
         onMessage(messages.back());
-    return 1;
 }
 
 std::vector<std::int64_t> ScanRecorder::Progress() const {

@@ -23,7 +23,8 @@ std::ostream& operator<<(std::ostream& out, const ScanMessage& message);
 
 class ScanRecorder : public ScanTarget {
 public:
-    std::intptr_t Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+    void OnScanEntry(const ScanEntryInfo& entry) override;
+    void OnScanProgress(std::int64_t perMille) override;
 
     std::vector<std::int64_t> Progress() const;
     std::vector<ScanEntryInfo> Entries() const;
@@ -31,6 +32,9 @@ public:
     std::vector<ScanMessage> messages;
     // Called after each message is recorded (a test can ask the scan to stop from here).
     std::function<void(const ScanMessage&)> onMessage;
+
+private:
+    void Record(const ScanMessage& message);
 };
 
 std::string Narrow(const std::u16string& text);

@@ -1,5 +1,5 @@
 // Presses buttons of real modal dialogs in tests, however late they open.
-#include "ModalDialogDriver.h"
+#include "platform/testing/ModalDialogDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,6 +23,7 @@ void ModalDialogDriver::Poll() {
         return;
     }
     m_texts << box->text();
+    m_lastWidth = box->width();
     m_buttonTexts.clear();
     QAbstractButton* wanted = nullptr;
     for (QAbstractButton* button : box->buttons()) {

@@ -20,6 +20,7 @@ public:
     QStringList Texts() const { return m_texts; }
     QStringList CheckLabels() const { return m_checkLabels; }
     QStringList ButtonTexts() const { return m_buttonTexts; } // of the last box seen, without '&'
+    int LastWidth() const { return m_lastWidth; }             // of the last box seen, in pixels
 
 private:
     void Poll();
@@ -30,6 +31,7 @@ private:
     QStringList m_texts;
     QStringList m_checkLabels;
     QStringList m_buttonTexts;
+    int m_lastWidth = 0;
 };
 
 } // namespace zr

@@ -1,7 +1,7 @@
 // A desktop for tests: boxes and dialogs answer from a script at once and every request is recorded.
-#include "ScriptedDesktop.h"
+#include "platform/testing/ScriptedDesktop.h"
 
-#include "MessageBoxCodes.h"
+#include "platform/MessageBoxCodes.h"
 
 namespace zr {
 
@@ -91,10 +91,6 @@ QStringList ScriptedDesktop::NextPaths() {
 
 QString ScriptedDesktop::OpenFileName(QWidget*, const QString&, const QString&) {
     return NextPaths().value(0);
-}
-
-QStringList ScriptedDesktop::OpenFileNames(QWidget*, const QString&, const QString&) {
-    return NextPaths();
 }
 
 QString ScriptedDesktop::FolderName(QWidget*, const QString&) {

@@ -1,7 +1,7 @@
 // A desktop for tests: boxes and dialogs answer from a script at once and every request is recorded.
 #pragma once
 
-#include "Desktop.h"
+#include "platform/Desktop.h"
 
 #include <QList>
 #include <QMutex>
@@ -37,7 +37,6 @@ public:
 
     MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
     QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
-    QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString FolderName(QWidget* owner, const QString& title) override;
     void OpenAddress(const QString& address) override;
 

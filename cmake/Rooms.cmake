@@ -1,6 +1,0 @@
-# A room is a folder with its own CMakeLists.txt; rooms not yet built are skipped.
-function(zr_add_room dir)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-        add_subdirectory(${dir})
-    endif()
-endfunction()

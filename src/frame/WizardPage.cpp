@@ -1,0 +1,276 @@
+// The frame every wizard page shares: navigation, Close, Help, minimise, Stop, the busy guard.
+#include "frame/WizardPage.h"
+
+#include "app/BuildSettings.h"
+#include "app/COlveskArchiveRepProjApp.h"
+#include "frame/COlveskAboutDlg.h"
+#include "frame/HelpMenu.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextTable.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QWindow>
+
+namespace zr {
+
+int WizardPage::s_nHolds = 0;
+int WizardPage::s_nWriterHolds = 0;
+
+namespace {
+
+QString FrameText(const QString& key) {
+    return TextTable::Get(QStringLiteral("frame"), key);
+}
+
+} // namespace
+
+WizardPage::WizardPage(int templateId, WizardPage* creator)
+    : TemplateDialog(templateId, creator, Qt::Window | Qt::FramelessWindowHint), m_menuHelp(new HelpMenu(this)) {
+    BindFrameControls();
+}
+
+void WizardPage::BindFrameControls() {
+    for (const ControlTemplate& control : Template().controls) {
+        auto* button = Control<QAbstractButton>(control.id);
+        if (button == nullptr || control.role.isEmpty()) {
+            continue;
+        }
+        const QString& role = control.role;
+        if (role == u"help") {
+            connect(button, &QAbstractButton::clicked, this, &WizardPage::OnHelp);
+        } else if (role == u"close" || role == u"closeicon") {
+            connect(button, &QAbstractButton::clicked, this, &WizardPage::OnClose);
+        } else if (role == u"minimize") {
+            connect(button, &QAbstractButton::clicked, this, &WizardPage::OnMinimize);
+        } else if (role == u"next") {
+            connect(button, &QAbstractButton::clicked, this, [this] { OnNext(); });
+        } else if (role == u"back") {
+            connect(button, &QAbstractButton::clicked, this, [this] { OnBack(); });
+        } else if (role == u"home") {
+            connect(button, &QAbstractButton::clicked, this, [this] { OnHome(); });
+        } else if (role == u"stop") {
+            button->hide(); // it lies over Next (or Save) and shows only while a worker runs
+            connect(button, &QAbstractButton::clicked, this, [this] { OnStop(); });
+        }
+    }
+}
+
+void WizardPage::RunMainLoop() {
+    show();
+    if (m_bQuitPosted) {
+        return;
+    }
+    QEventLoop loop;
+    m_pMainLoop = &loop;
+    loop.exec();
+    m_pMainLoop = nullptr;
+}
+
+void WizardPage::HideAll(WizardPage& mainPage) {
+    for (WizardPage* page : mainPage.findChildren<WizardPage*>()) {
+        page->hide();
+    }
+    mainPage.hide();
+}
+
+bool WizardPage::EndWorkers(WizardPage& mainPage) {
+    HideAll(mainPage);
+    while (s_nWriterHolds > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    if (s_nHolds > 0) {
+        return true;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return false;
+}
+
+void WizardPage::WaitForWorkers(WizardPage& mainPage) {
+    HideAll(mainPage);
+    while (s_nHolds > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+WizardPage* WizardPage::Creator() const {
+    return qobject_cast<WizardPage*>(parentWidget());
+}
+
+WizardPage* WizardPage::MainPage() {
+    WizardPage* page = this;
+    while (WizardPage* creator = page->Creator()) {
+        page = creator;
+    }
+    return page;
+}
+
+bool WizardPage::IsBusy(const QString& command) {
+    const QString text = Template().busy.value(command);
+    if (text.isEmpty() || theApp.m_nRunning.load(std::memory_order_relaxed) != 1) {
+        return false;
+    }
+    ShowMessageBox(this, text, AppTitle(), MB_ICONINFORMATION);
+    return true;
+}
+
+void WizardPage::Hold(WorkerKind kind) {
+    ++m_nHolds;
+    ++s_nHolds;
+    if (kind == WorkerKind::Writes) {
+        ++s_nWriterHolds;
+    }
+}
+
+void WizardPage::Release(WorkerKind kind) {
+    QMetaObject::invokeMethod(
+        this, [this, kind] { ReleaseOnUiThread(kind); }, Qt::QueuedConnection);
+}
+
+void WizardPage::ReleaseOnUiThread(WorkerKind kind) {
+    --s_nHolds;
+    if (kind == WorkerKind::Writes) {
+        --s_nWriterHolds;
+    }
+    if (--m_nHolds == 0 && m_bRetired) {
+        deleteLater();
+    }
+}
+
+// A held page leaves the chain (so deleting its creator does not delete it) and deletes itself later.
+void WizardPage::RetirePage(WizardPage* page) {
+    if (page == nullptr) {
+        return;
+    }
+    QList<WizardPage*> pages = page->findChildren<WizardPage*>();
+    pages.prepend(page);
+    for (WizardPage* held : pages) {
+        if (held->m_nHolds > 0) {
+            held->hide();
+            held->m_bRetired = true;
+            held->setParent(nullptr, held->windowFlags());
+        }
+    }
+    if (!page->m_bRetired) {
+        delete page;
+    }
+}
+
+void WizardPage::OnClose() {
+    if (IsBusy(QStringLiteral("close"))) {
+        return;
+    }
+    if (ShowMessageBox(this, FrameText(QStringLiteral("closeQuestion")), AppTitle(), MB_YESNO | MB_ICONQUESTION) !=
+        IDYES) {
+        return;
+    }
+    theApp.RemoveTempDir();
+    OpenAddress(BuildSettings::ProductPage());
+    PostQuit();
+}
+
+void WizardPage::PostQuit() {
+    WizardPage* mainPage = MainPage();
+    mainPage->m_bQuitPosted = true;
+    QMetaObject::invokeMethod(
+        mainPage, [mainPage] { mainPage->EndMainLoop(); }, Qt::QueuedConnection);
+}
+
+void WizardPage::EndMainLoop() {
+    if (m_pMainLoop != nullptr) {
+        m_pMainLoop->exit(0);
+    }
+}
+
+bool WizardPage::IsQuitPosted() const {
+    const WizardPage* page = this;
+    while (const WizardPage* creator = page->Creator()) {
+        page = creator;
+    }
+    return page->m_bQuitPosted;
+}
+
+void WizardPage::OnMinimize() {
+    showMinimized();
+}
+
+void WizardPage::OnHelp() {
+    const QWidget* button = qobject_cast<QWidget*>(sender());
+    const QPoint below = button != nullptr ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos();
+    OnHelpCommand(m_menuHelp->Run(below));
+}
+
+void WizardPage::OnHelpCommand(int command) {
+    if (command == HelpMenu::kHelp) {
+        OpenAddress(BuildSettings::HelpPage());
+    } else if (command == HelpMenu::kAbout) {
+        theAboutDlg.DoModal();
+    }
+}
+
+void WizardPage::OnBack() {
+    if (!IsBusy(QStringLiteral("back"))) {
+        GoBack();
+    }
+}
+
+void WizardPage::OnHome() {
+    if (!IsBusy(QStringLiteral("home"))) {
+        GoHome();
+    }
+}
+
+void WizardPage::OnStop() {
+    if (theApp.m_nRunning.load(std::memory_order_relaxed) == 1) {
+        AskStop();
+    }
+}
+
+// The page's window is only hidden: its creator deletes the object when it makes a new page, and a worker
+// that may still use the page never finds it gone.
+void WizardPage::GoBack() {
+    if (WizardPage* creator = Creator()) {
+        creator->move(pos());
+        creator->show();
+    }
+    hide();
+}
+
+// The pages between this one and the main page stay hidden and keep their contents.
+void WizardPage::GoHome() {
+    setResult(QDialog::Accepted);
+    hide();
+    WizardPage* mainPage = MainPage();
+    if (mainPage != this) {
+        mainPage->move(pos());
+        mainPage->show();
+    }
+}
+
+bool WizardPage::AskStop() {
+    if (ShowMessageBox(this, FrameText(QStringLiteral("stopQuestion")), AppTitle(), MB_YESNO | MB_ICONINFORMATION) !=
+        IDYES) {
+        return false;
+    }
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
+    return true;
+}
+
+// The window manager's close (Alt+F4, the task bar) is the Close command.
+void WizardPage::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    OnClose();
+}
+
+// Every page is a window of its own in the task bar, and none blocks or hides with another.
+void WizardPage::showEvent(QShowEvent* event) {
+    if (QWindow* window = windowHandle()) {
+        window->setTransientParent(nullptr);
+    }
+    TemplateDialog::showEvent(event);
+}
+
+} // namespace zr

@@ -1,0 +1,4 @@
+// The top page.
+#pragma once
+
+#include "preview/PreviewPage.h"
