@@ -2,6 +2,7 @@
 #include "recover/RecoveryEngine.h"
 
 #include "format/FileSource.h"
+#include "recover/CentralDirectory.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryWalker.h"
 #include "recover/ExtractDriver.h"
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace zr::recover {
@@ -106,7 +108,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         OutputFile reportFile(destination.Fd(), "the report");
         ReportWriter report(reportFile);
         report.Begin(request.archivePath, request.output);
-        EntryWalker walker(source, meter, report);
+        CentralDirectory central = CentralDirectory::Read(source);
+        EntryWalker walker(source, meter, report, central);
         if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {
@@ -115,7 +118,9 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
                     summary.outputPath = JoinPath(folder, driver.Finish(stem));
             });
         } else {
-            ExtractDriver driver(source, meter, destination, stem);
+            std::error_code error;
+            const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
+            ExtractDriver driver(source, meter, destination, stem, destinationLength);
             Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
             summary.outputPath = JoinPath(folder, driver.Finish());
         }
@@ -123,6 +128,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             SetFailure(summary, RecoverError::NoEntries, "");
             return summary;
         }
+        walker.Missing(summary);
+        summary.unreadable = candidates->Unreadable();
         report.End(summary, walker.OtherSignatures());
         summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem));
     } catch (const RecoverFailure& failure) {
