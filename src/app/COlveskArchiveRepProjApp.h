@@ -15,9 +15,10 @@ class COlveskArchiveRepProjApp {
 public:
     COlveskArchiveRepProjApp();
 
-    // Refuses a second instance with a message, otherwise runs the main page until Close ends it. Always 0.
+    // Refuses a second instance with a message, otherwise runs the main page until Close ends it, with
+    // archivePath filled in when one is given. Always 0.
     // Defined with the program's start (src/program), the one layer that knows the main page.
-    int InitInstance(zr::InstanceLock::State lockState);
+    int InitInstance(zr::InstanceLock::State lockState, const QString& archivePath = QString());
     int ExitInstance();
 
     // The scratch folder "zipTmpOlv" in the user's temporary directory (TMPDIR, else /tmp).

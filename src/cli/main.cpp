@@ -1,5 +1,6 @@
 // zip-repair-cli: scans damaged ZIP archives and recovers what they still hold, for scripts and batch work.
 #include "Commands.h"
+#include "Version.h"
 
 #include <cstdio>
 #include <string>
@@ -14,6 +15,10 @@ void PrintUsage(std::FILE* out) {
                "  scan      list the entries found in an archive's raw bytes\n"
                "  repair    write a new, repaired archive\n"
                "  extract   save the recovered files into a folder\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help    show this help\n"
+               "  --version     show the version\n"
                "\n"
                "Run 'zip-repair-cli COMMAND --help' for the options of a command.\n",
                out);
@@ -36,6 +41,10 @@ int main(int argc, char** argv) {
         return zr::cli::RunExtractCommand(args);
     if (command == "--help" || command == "-h") {
         PrintUsage(stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("zip-repair-cli %s\n", zr::build::kVersion);
         return 0;
     }
     std::fprintf(stderr, "zip-repair-cli: unknown command '%s'\n", command.c_str());

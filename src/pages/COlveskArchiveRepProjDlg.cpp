@@ -1,4 +1,5 @@
-// The main page: one archive (a path typed or picked) or several, then Next to the recovery-mode page.
+// The main page: one archive (a path typed, picked, dropped or given at start) or several, then Next to the
+// recovery-mode page.
 #include "pages/COlveskArchiveRepProjDlg.h"
 
 #include "app/COlveskArchiveRepProjApp.h"
@@ -6,9 +7,13 @@
 #include "platform/DesktopCalls.h"
 #include "platform/MessageBoxCodes.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
+#include <QUrl>
 
 #include <unistd.h>
 
@@ -21,7 +26,38 @@ COlveskArchiveRepProjDlg::COlveskArchiveRepProjDlg()
     OnCommand(kMultiple, this, &COlveskArchiveRepProjDlg::OnMultiple);
     OnCommand(kBrowse, this, &COlveskArchiveRepProjDlg::OnBrowse);
     OnSingle();
+    // A file dropped anywhere on the page, the path edit included, is taken by the page, not typed as text.
+    setAcceptDrops(true);
+    Control(kPath)->setAcceptDrops(false);
     theApp.RemoveTempDir();
+}
+
+void COlveskArchiveRepProjDlg::SetArchivePath(const QString& path) {
+    OnSingle();
+    Control<QLineEdit>(kPath)->setText(path);
+}
+
+QString COlveskArchiveRepProjDlg::DraggedArchive(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) {
+        return QString();
+    }
+    const QString path = urls.front().toLocalFile();
+    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
+}
+
+void COlveskArchiveRepProjDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedArchive(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void COlveskArchiveRepProjDlg::dropEvent(QDropEvent* event) {
+    const QString path = DraggedArchive(event->mimeData());
+    if (!path.isEmpty()) {
+        SetArchivePath(path);
+        event->acceptProposedAction();
+    }
 }
 
 void COlveskArchiveRepProjDlg::OnSingle() {

@@ -1,4 +1,5 @@
-// The main page: one archive (a path typed or picked) or several, then Next to the recovery-mode page.
+// The main page: one archive (a path typed, picked, dropped or given at start) or several, then Next to the
+// recovery-mode page.
 #pragma once
 
 #include "frame/WizardPage.h"
@@ -6,6 +7,8 @@
 
 #include <QIcon>
 #include <QPointer>
+
+class QMimeData;
 
 class COlveskArchiveRepProjDlg : public zr::WizardPage {
     Q_OBJECT
@@ -21,12 +24,20 @@ public:
 
     void OnNext() override;
     COlveskRecModeDlg* RecModeDlg() const { return m_pRecModeDlg; }
+    // Chooses "Select single file" with path in the edit: an archive given at start or dropped on the page.
+    void SetArchivePath(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void OnSingle();
     void OnMultiple();
     void OnBrowse();
     bool IsValidArchivePath(const QString& path) const;
+    // The path of the one local .zip file being dragged; empty for anything else, several files included.
+    static QString DraggedArchive(const QMimeData* data);
 
     QIcon m_hIcon;
     QPointer<COlveskRecModeDlg> m_pRecModeDlg;

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState) {
+int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState, const QString& archivePath) {
     zr::ApplyLook();
     if (lockState == zr::InstanceLock::State::HeldElsewhere) {
         zr::ShowMessageBox(nullptr, zr::TextTable::Get(QStringLiteral("app"), QStringLiteral("anotherInstance")),
@@ -16,6 +16,9 @@ int COlveskArchiveRepProjApp::InitInstance(zr::InstanceLock::State lockState) {
         return 0;
     }
     auto mainPage = std::make_unique<COlveskArchiveRepProjDlg>();
+    if (!archivePath.isEmpty()) {
+        mainPage->SetArchivePath(archivePath);
+    }
     mainPage->RunMainLoop();
     if (zr::WizardPage::EndWorkers(*mainPage)) {
         // A scan still holds a page: the pages stay, and the program's end abandons the scan.

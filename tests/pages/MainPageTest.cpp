@@ -139,6 +139,42 @@ private Q_SLOTS:
         QCOMPARE(m_pDesktop->DialogCount(), 2);
     }
 
+    // One local file named like an archive fills the path and chooses "Select single file"; anything else, several
+    // archives included, is refused and changes nothing.
+    void droppedArchiveFillsThePath_data() {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<bool>("multipleBefore");
+        QTest::addColumn<QString>("filled");
+        const QUrl archive = QUrl::fromLocalFile(QStringLiteral("/data/old backup \u00e4.zip"));
+        QTest::newRow("one archive") << QList<QUrl>{archive} << false << archive.toLocalFile();
+        QTest::newRow("one archive in multiple mode") << QList<QUrl>{archive} << true << archive.toLocalFile();
+        QTest::newRow("capitals") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/A.ZIP"))} << false
+                                  << QStringLiteral("/d/A.ZIP");
+        QTest::newRow("not an archive") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/a.rar"))} << false
+                                        << QString();
+        QTest::newRow("zip not at the end")
+            << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/a.zip.bak"))} << false << QString();
+        QTest::newRow("two archives") << QList<QUrl>{archive, QUrl::fromLocalFile(QStringLiteral("/d/b.zip"))} << false
+                                      << QString();
+        QTest::newRow("remote") << QList<QUrl>{QUrl(QStringLiteral("https://example.com/a.zip"))} << false << QString();
+        QTest::newRow("no file") << QList<QUrl>{} << false << QString();
+    }
+    void droppedArchiveFillsThePath() {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(bool, multipleBefore);
+        QFETCH(QString, filled);
+        PathEdit()->setText(QStringLiteral("typed.zip"));
+        if (multipleBefore) {
+            test::Click(m_pPage, COlveskArchiveRepProjDlg::kMultiple);
+        }
+        QCOMPARE(test::DropUrls(m_pPage, urls), !filled.isEmpty());
+        QCOMPARE(PathEdit()->text(), filled.isEmpty() ? QStringLiteral("typed.zip") : filled);
+        const bool single = !multipleBefore || !filled.isEmpty();
+        QCOMPARE(m_pPage->Control<QRadioButton>(COlveskArchiveRepProjDlg::kSingle)->isChecked(), single);
+        QCOMPARE(PathEdit()->isEnabled(), single);
+        QVERIFY(m_pDesktop->Texts().isEmpty());
+    }
+
     void backThenNextGivesAFreshRecoveryModePage() {
         PathEdit()->setText(Make(QStringLiteral("a.zip")));
         test::Click(m_pPage, kNext);

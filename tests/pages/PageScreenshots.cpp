@@ -1,6 +1,7 @@
 // Drives the program's pages through the road of one archive on a real X server and saves a picture of each
-// step: the main page, its refusal, the recovery-mode page with a tooltip, the Help menu, the About box and
-// the Close question. Run by scripts/screenshots.sh under Xvfb; not a test.
+// step: the main page, its refusal, an archive dropped on it, the recovery-mode page with a tooltip, the Help menu,
+// the About box and the Close question. Run by scripts/screenshots.sh under Xvfb; not a test.
+#include "PageTestSupport.h"
 #include "ScreenShooter.h"
 #include "app/COlveskArchiveRepProjApp.h"
 #include "frame/COlveskAboutDlg.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QUrl>
 
 #include <cstdio>
 #include <functional>
@@ -68,6 +70,12 @@ int main(int argc, char* argv[]) {
 
     ShootModal(QStringLiteral("help-menu"), mainPage.frameGeometry(),
                [&] { QTest::mouseClick(mainPage.Control<QAbstractButton>(1004), Qt::LeftButton); });
+
+    // Dropped while "Select multiple files" is chosen: the drop fills the path and chooses the single file.
+    path->clear();
+    QTest::mouseClick(mainPage.Control<QAbstractButton>(COlveskArchiveRepProjDlg::kMultiple), Qt::LeftButton);
+    test::DropUrls(&mainPage, {QUrl::fromLocalFile(QStringLiteral("/home/user/Downloads/backup-2026.zip"))});
+    g_shooter.Shoot(QStringLiteral("main-page-dropped"), mainPage.frameGeometry());
 
     const QString archive = QDir::tempPath() + QStringLiteral("/zr-screenshot-archive.zip");
     QDir().mkpath(archive); // something that exists at a path with ".zip" passes Next's tests

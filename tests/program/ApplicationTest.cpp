@@ -5,6 +5,7 @@
 #include "platform/testing/ScriptedDesktop.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(shownTitle, QStringLiteral("Olvesk Zip Repair(Demo) v22.0"));
         QCOMPARE(desktop.Texts(), QStringList(2, QStringLiteral("Do you want to close the application?")));
         QCOMPARE(theApp.ExitInstance(), 0);
+    }
+
+    // An archive named on the command line: the main page opens on "Select single file" with its path.
+    void startWithAnArchiveFillsThePath() {
+        zr::ScriptedDesktop desktop;
+        desktop.QueueAnswer(zr::IDYES);
+        QString shownPath;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* page = qobject_cast<zr::WizardPage*>(widget); page != nullptr && page->isVisible()) {
+                    shownPath = page->Control<QLineEdit>(1002)->text();
+                    page->OnClose();
+                }
+            }
+        });
+        QCOMPARE(theApp.InitInstance(zr::InstanceLock::State::Acquired, QStringLiteral("/data/given.zip")), 0);
+        QCOMPARE(shownPath, QStringLiteral("/data/given.zip"));
     }
 };
 

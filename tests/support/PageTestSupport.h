@@ -1,4 +1,5 @@
-// Helpers for the page tests: a clean application state in a private TMPDIR, and clicks on numbered controls.
+// Helpers for the page tests: a clean application state in a private TMPDIR, clicks on numbered controls and
+// files dropped on a page.
 #pragma once
 
 #include "app/COlveskArchiveRepProjApp.h"
@@ -6,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 namespace test {
 
@@ -25,6 +29,24 @@ inline void Click(zr::TemplateDialog* dialog, int id) {
     QVERIFY2(button != nullptr, qPrintable(QStringLiteral("no button %1").arg(id)));
     QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(QStringLiteral("button %1 unusable").arg(id)));
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Drags urls over the middle of target and drops them there, as a file manager does; true when the drop was
+// taken (the drag was accepted on entry and the drop itself too).
+inline bool DropUrls(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint middle = target->rect().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(middle), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 inline QList<QWidget*> VisibleWindows() {

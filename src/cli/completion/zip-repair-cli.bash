@@ -1,0 +1,50 @@
+# Tab completion of zip-repair-cli in bash: the commands, each command's options and values, folders after
+# --output and, for archives, .zip files (and folders to walk into).
+_zip_repair_cli() {
+    local cur=${COMP_WORDS[COMP_CWORD]}
+    local prev=${COMP_WORDS[COMP_CWORD - 1]}
+    if ((COMP_CWORD == 1)); then
+        local first='scan repair extract'
+        [[ $cur == -* ]] && first='--help --version'
+        mapfile -t COMPREPLY < <(compgen -W "$first" -- "$cur")
+        return
+    fi
+    local command=${COMP_WORDS[1]} options
+    case $command in
+    scan) options='--mode --progress --format --help --' ;;
+    repair | extract) options='--output --quiet --help --' ;;
+    *) return ;;
+    esac
+    # "--output=DIR": bash splits the word at "=".
+    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --output ]]; then
+        prev=--output
+    fi
+    case $command:$prev in
+    scan:--mode)
+        mapfile -t COMPREPLY < <(compgen -W 'standard advanced' -- "$cur")
+        return
+        ;;
+    scan:--format)
+        mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+        return
+        ;;
+    repair:-o | repair:--output | extract:-o | extract:--output)
+        compopt -o filenames
+        mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+    esac
+    local word after_dashes=0
+    for word in "${COMP_WORDS[@]:2:COMP_CWORD-2}"; do
+        [[ $word == -- ]] && after_dashes=1
+    done
+    if [[ $cur == -* && $after_dashes == 0 ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return
+    fi
+    compopt -o filenames
+    mapfile -t COMPREPLY < <({
+        compgen -d -- "$cur"
+        compgen -f -X '!*.[Zz][Ii][Pp]' -- "$cur"
+    } | sort -u)
+} && complete -F _zip_repair_cli zip-repair-cli
