@@ -82,27 +82,33 @@ def common_prefix(a, b):
 
 
 def score(folder, originals, tool):
-    """Files recovered intact (CRC-checked against the originals) and bytes recovered: for each original, the
-    longest correct prefix of what the tool saved for it. A file marked damaged never counts as intact."""
+    """Files recovered intact (CRC-checked against the originals), bytes recovered (for each original, the
+    longest correct prefix of what the tool saved for it) and files saved under their plain name with wrong
+    content. A file marked damaged or unverified never counts as intact."""
     files = 0
     good = 0
+    wrong = 0
     for name, data in originals.items():
         best = 0
         intact = False
         for path in candidates(name):
             stem, ext = os.path.splitext(path)
-            for saved, marked in ((path, False), (stem + " (damaged)" + ext, True)):
+            for saved, marked in ((path, False), (stem + " (damaged)" + ext, True),
+                                  (stem + " (unverified)" + ext, True)):
                 full = os.path.join(folder, saved)
                 if not os.path.isfile(full) or os.path.islink(full):
                     continue
                 with open(full, "rb") as f:
                     content = f.read()
-                if not marked and len(content) == len(data) and zlib.crc32(content) == zlib.crc32(data):
+                whole = len(content) == len(data) and zlib.crc32(content) == zlib.crc32(data)
+                if not marked and whole:
                     intact = True
+                if not marked and not whole:
+                    wrong += 1
                 best = max(best, common_prefix(content, data))
         files += intact
         good += best
-    return files, good
+    return files, good, wrong
 
 
 def originals_of(path):
@@ -131,9 +137,9 @@ def recovery(cli, work):
         originals = originals_of(os.path.join(corpus, producer + ".orig"))
         if damage == "concat":
             originals.update(other)
-        rows = [totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0] for t in TOOLS}})]
+        rows = [totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}})]
         if "deflate64" in producer:
-            rows.append(deflate64.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0] for t in TOOLS}}))
+            rows.append(deflate64.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}}))
         for row in rows:
             row["files"] += len(originals)
             row["bytes"] += sum(len(d) for d in originals.values())
@@ -141,14 +147,15 @@ def recovery(cli, work):
             out = os.path.join(work, "out", case + "-" + tool.split()[0].replace("-", ""))
             shutil.rmtree(out, ignore_errors=True)
             folder = extract_with(tool, archive, out, cli)
-            files, good = score(folder, originals, tool)
+            files, good, wrong = score(folder, originals, tool)
             for row in rows:
                 row[tool][0] += files
                 row[tool][1] += good
+                row[tool][2] += wrong
             shutil.rmtree(out, ignore_errors=True)
     producers = len({c.rsplit("-", 1)[0] for c in cases})
-    all_best = print_table("Files recovered intact / bytes recovered, summed over %d producers per damage" %
-                           producers, totals)
+    all_best = print_table("Files recovered intact / bytes recovered / files with wrong content under their plain "
+                           "name, summed over %d producers per damage" % producers, totals)
     print()
     all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
     print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
@@ -156,19 +163,22 @@ def recovery(cli, work):
 
 def print_table(title, totals):
     print(title)
-    header = "%-12s %12s" % ("damage", "originals") + "".join("%22s" % t for t in TOOLS) + "   ours best?"
+    header = "%-12s %15s" % ("damage", "originals") + "".join("%26s" % t for t in TOOLS) + "   ours best?"
     print(header)
     all_best = True
+    ours_wrong = 0
     for damage, row in totals.items():
-        cells = "".join("%9d %12d" % (row[t][0], row[t][1]) for t in TOOLS)
+        cells = "".join("%7d %11d %6d" % (row[t][0], row[t][1], row[t][2]) for t in TOOLS)
         peers = [row[t] for t in TOOLS if t != "ours"]
         best_files = max(p[0] for p in peers)
         best_bytes = max(p[1] for p in peers)
         ours = row["ours"]
-        verdict = "yes" if ours[0] >= best_files and ours[1] >= best_bytes else "NO"
+        ours_wrong += ours[2]
+        verdict = "yes" if ours[0] >= best_files and ours[1] >= best_bytes and ours[2] == 0 else "NO"
         all_best &= verdict == "yes"
-        print("%-12s %5d %6d %s   %s (files %+d, bytes %+d vs best peer)" % (
+        print("%-12s %5d %9d %s   %s (files %+d, bytes %+d vs best peer)" % (
             damage, row["files"], row["bytes"], cells, verdict, ours[0] - best_files, ours[1] - best_bytes))
+    print("ours: files with wrong content under their plain name:", ours_wrong)
     return all_best
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes small seed archives for the recovery fuzzer into the folder given: every method, descriptors, ZIP64,
-an archive inside an archive, cut and damaged copies. With a second folder, also writes Deflate64 streams by 7-Zip
-for the Deflate64 fuzzer there (two bytes of piece sizes, then the stream)."""
+an archive inside an archive, cut and damaged copies (a CRLF transfer, a zeroed descriptor, a lost first part
+of a split archive, a false header), and names deeper than a file system takes. With a second folder, also
+writes Deflate64 streams by 7-Zip for the Deflate64 fuzzer there (two bytes of piece sizes, then the stream)."""
 import io
 import os
 import random
@@ -78,6 +79,22 @@ seeds["cut.zip"] = seeds["streamed-deflated.zip"][: len(seeds["streamed-deflated
 flipped = bytearray(seeds["deflated.zip"])
 flipped[len(flipped) // 3] ^= 0x10
 seeds["flipped.zip"] = bytes(flipped)
+streamed = seeds["streamed-deflated.zip"]
+seeds["crlf.zip"] = streamed.replace(b"\n", b"\r\n")
+descriptor = streamed.find(b"PK\x07\x08")
+seeds["descriptor-zeroed.zip"] = streamed[:descriptor] + bytes(16) + streamed[descriptor + 16:]
+# The last part of a split archive alone: its end record says it is the second part.
+whole = seeds["deflated.zip"]
+end = whole.rfind(b"PK\x05\x06")
+seeds["split-last-part.zip"] = whole[:end + 4] + b"\x01\x00\x01\x00" + whole[end + 8:]
+raw = io.BytesIO()
+with zipfile.ZipFile(raw, "w", zipfile.ZIP_STORED) as z:
+    # Longer than a path may be, in few folders: each run's output stays quick to make and remove.
+    z.writestr(("d" * 200 + "/") * 25 + "deep.txt", b"deep")
+    z.writestr(("d" * 200 + "/") * 25 + "deeper/x.txt", b"x")
+seeds["deep-names.zip"] = raw.getvalue()
+false_header = b"PK\x03\x04\x14\x00\x00\x00\x08\x00" + bytes(16) + b"\x04\x00\x00\x00\x00\x01PK" + b"\x7a" * 32
+seeds["false-header.zip"] = false_header + whole
 for name, data in seeds.items():
     with open(os.path.join(OUT, name), "wb") as f:
         f.write(data)

@@ -19,9 +19,18 @@ namespace {
 std::atomic<int> g_running{1};
 static_assert(std::atomic<int>::is_always_lock_free, "the stop flag is set from a signal handler");
 
-// Ctrl-C asks the run to stop, so that no partial output is left behind.
+// Ctrl-C asks the run to stop, so that no partial output is left behind; a second one ends the program at once.
 void OnSignal(int) {
     g_running.store(0);
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    action.sa_flags = SA_RESETHAND; // no SA_RESTART: a system call that waits returns at the signal
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
 }
 
 struct Options {
@@ -80,6 +89,19 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     if (summary.stopped)
         std::printf("; stopped");
     std::printf("\n");
+    // What must not be taken for whole data, and what is missing, by name.
+    constexpr std::size_t kNamesShown = 20;
+    for (std::size_t i = 0; i < summary.unverifiedNames.size() && i < kNamesShown; ++i)
+        std::printf("  not verified: %s\n", summary.unverifiedNames[i].c_str());
+    if (summary.unverifiedNames.size() > kNamesShown)
+        std::printf("  ... and %zu more not verified (see the report)\n", summary.unverifiedNames.size() - kNamesShown);
+    if (summary.failure == recover::RecoverError::None && !summary.stopped) {
+        if (!summary.endFound)
+            std::printf("  the archive ends early: entries after the end of the data may be lost\n");
+        else if (!summary.missingNames.empty())
+            std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
+                        summary.centralNamed);
+    }
     std::fflush(stdout);
 }
 
@@ -115,8 +137,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
             return kExitFailed;
         }
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     int status = kExitComplete;
     for (const std::string& archive : options.archives) {

@@ -11,7 +11,8 @@ constexpr const char* kUsage =
     "\n"
     "Writes NAME_repaired.zip for each ARCHIVE: every entry whose data checks out against its CRC-32, with fresh\n"
     "headers and a new central directory, and the entries that cannot be checked (encrypted, unknown method)\n"
-    "copied as they stand. Damaged entries are left out. NAME_recovery-report.txt lists every entry.\n"
+    "copied as they stand. Damaged entries, and those whose CRC-32 the archive states nowhere, are left out.\n"
+    "NAME_recovery-report.txt lists every entry and what is missing.\n"
     "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded to check them.\n"
     "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
     "\n"
@@ -20,8 +21,9 @@ constexpr const char* kUsage =
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"
-    "Exit status: 0 every entry verified; 1 some entries not verified, damaged or left out;\n"
-    "2 usage error; 3 an archive could not be processed or the run was interrupted.\n";
+    "Exit status: 0 every entry verified and none missing; 1 some entries not verified, damaged, left out or\n"
+    "missing, or the archive's end not found; 2 usage error; 3 an archive could not be processed (not a regular\n"
+    "file, unreadable) or the run was interrupted.\n";
 
 } // namespace
 

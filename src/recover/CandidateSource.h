@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zr::recover {
 
@@ -13,6 +15,8 @@ public:
     virtual std::optional<std::int64_t> Next() = 0;
     // Whether the offsets were named by the caller, so that each one is reported even when no entry is there.
     virtual bool Named() const = 0;
+    // The stretches [first, last] of the archive that could not be read while looking for offsets, in order.
+    virtual std::vector<std::pair<std::int64_t, std::int64_t>> Unreadable() const { return {}; }
 };
 
 } // namespace zr::recover

@@ -12,8 +12,9 @@ class EntryHandler {
 public:
     struct Result {
         EntryOutcome outcome;
-        std::string note;    // what became of it, for the report
-        bool covers = false; // its data was taken whole: headers inside it belong to it
+        std::string note;         // what became of it, for the report
+        bool covers = false;      // its data was verified whole: headers inside it belong to it
+        bool falseHeader = false; // a chance signature, not an entry: nothing was written for it
     };
 
     virtual ~EntryHandler() = default;

@@ -1,6 +1,7 @@
 // One local header as read again by the engine: raw fields, name and extra bytes, sizes after ZIP64.
 #pragma once
 
+#include "CentralDirectory.h"
 #include "LocalFileHeader.h"
 
 #include <cstdint>
@@ -16,7 +17,8 @@ struct EntryHeader {
     std::int64_t dataStart = 0;
     std::uint64_t compressedSize = 0; // from the header or its ZIP64 record
     std::uint64_t uncompressedSize = 0;
-    bool zip64 = false; // a ZIP64 record supplied a size
+    bool zip64 = false;                  // a ZIP64 record supplied a size
+    std::optional<CentralEntry> central; // what the central directory states for it, when it names it
 
     bool Encrypted() const { return (fields.flags & 0x0001) != 0; }
     bool HasDescriptorFlag() const { return (fields.flags & 0x0008) != 0; }

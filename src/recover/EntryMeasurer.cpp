@@ -4,6 +4,8 @@
 #include "Crc32.h"
 #include "DataDescriptor.h"
 #include "DecoderFactory.h"
+#include "LocalHeaderReader.h"
+#include "LocalHeaderSearch.h"
 #include "SourceReader.h"
 #include "StoredDecoder.h"
 
@@ -104,13 +106,18 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         outcome.stopped = true;
         return outcome;
     }
-    const std::uint64_t length = found.descriptor ? found.descriptor->compressedSize
-                                                  : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
+    std::optional<DescriptorValues> stated = found.descriptor;
+    const std::int64_t available = m_source.Size() - header.dataStart;
+    if (!stated && header.central && header.central->compressedSize <= static_cast<std::uint64_t>(available))
+        stated = DescriptorValues{header.central->crc, header.central->compressedSize, header.central->uncompressedSize,
+                                  0, false};
+    const std::uint64_t length =
+        stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, header.dataStart, length, length, sink);
+    const Run run = Decode(decoder, header.dataStart, length, length, sink, m_source.Size());
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
-    if (!found.descriptor) {
+    if (!stated) {
         // With no header after it, the data runs to the end of a cut archive.
         const EntryReason missing =
             found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
@@ -118,14 +125,14 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         return outcome;
     }
     outcome.expectationKnown = true;
-    outcome.expectedCrc = found.descriptor->crc;
-    outcome.expectedSize = found.descriptor->uncompressedSize;
+    outcome.expectedCrc = stated->crc;
+    outcome.expectedSize = stated->uncompressedSize;
     outcome.crc = run.crc;
     outcome.uncompressedSize = outcome.compressedSize = run.produced;
-    if (run.state == DecodeState::End && run.crc == found.descriptor->crc) {
+    if (run.state == DecodeState::End && run.crc == stated->crc) {
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
-        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + found.descriptor->length);
+        outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + stated->length);
     } else {
         outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
     }
@@ -145,21 +152,58 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
         run = Decode(*decoder, header.dataStart, deferred ? kSmallRead : header.compressedSize,
-                     deferred ? kUnknown : header.uncompressedSize, sink);
+                     deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size());
     }
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (run.state != DecodeState::End) {
         outcome.reason = run.failure;
-        if (!deferred) {
+        if (!deferred || header.central) {
             outcome.expectationKnown = true;
-            outcome.expectedCrc = header.fields.crc32;
-            outcome.expectedSize = header.uncompressedSize;
+            outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
+            outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
         }
         return outcome;
     }
     Judge(header, run, outcome);
+    if (outcome.reason == EntryReason::NoChecksum && !m_lookingInside)
+        CutAtVerifiedHeader(header, outcome);
     return outcome;
+}
+
+std::optional<std::int64_t> EntryMeasurer::VerifiedHeaderIn(std::int64_t from, std::int64_t to) {
+    LocalHeaderSearch search(m_source, m_meter, from, to);
+    LocalHeaderReader reader(m_source);
+    m_lookingInside = true;
+    std::optional<std::int64_t> found;
+    while (!found) {
+        const std::optional<std::int64_t> offset = search.Next();
+        if (!offset)
+            break;
+        EntryHeader inner;
+        if (reader.Read(*offset, inner) != HeaderRead::Ok || !LocalHeaderReader::IsPlausible(inner) ||
+            !HasDecoder(inner.fields.method) || inner.Encrypted())
+            continue;
+        if (Measure(inner, nullptr, false).status == EntryStatus::Verified)
+            found = offset;
+    }
+    m_lookingInside = false;
+    return found;
+}
+
+void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome& outcome) {
+    const std::optional<std::int64_t> inner = VerifiedHeaderIn(header.dataStart + 1, outcome.recordEnd);
+    if (!inner)
+        return;
+    // Decoded again up to that header only, to learn how much of the output came from before it.
+    const auto decoder = MakeDecoder(header.fields.method, kUnknown);
+    const Run run = Decode(*decoder, header.dataStart, kSmallRead, kUnknown, nullptr, *inner);
+    outcome.stopped = run.stopped;
+    outcome.status = EntryStatus::Damaged;
+    outcome.reason = EntryReason::RunsIntoEntry;
+    outcome.extentKnown = false;
+    outcome.decodedBytes = std::min(outcome.decodedBytes, run.produced);
+    m_delivered = outcome.decodedBytes;
 }
 
 // The stream ended cleanly: compare with what the header or the descriptor after the data states.
@@ -176,7 +220,10 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
             DataDescriptor::Match(m_source, outcome.recordEnd, run.crc, run.consumed, run.produced, header.zip64);
     if (descriptor)
         outcome.recordEnd += static_cast<std::int64_t>(descriptor->length);
-    if (headerAgrees || descriptor) {
+    const bool centralAgrees = header.central && run.crc == header.central->crc &&
+                               run.produced == header.central->uncompressedSize &&
+                               run.consumed == header.central->compressedSize;
+    if (headerAgrees || descriptor || centralAgrees) {
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
         return;
@@ -195,6 +242,10 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;
         return;
+    } else if (header.central) {
+        outcome.expectationKnown = true;
+        outcome.expectedCrc = header.central->crc;
+        outcome.expectedSize = header.central->uncompressedSize;
     } else {
         // Nothing states a CRC: the stream is complete but cannot be checked.
         outcome.status = EntryStatus::NotVerified;
@@ -206,10 +257,10 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
 }
 
 EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead,
-                                         std::uint64_t outputLimit, DecodedSink* sink) {
+                                         std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
-    SourceReader reader(m_source, dataStart, m_source.Size(), m_input,
+    SourceReader reader(m_source, dataStart, end, m_input,
                         static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, kInputBuffer)));
     Crc32 crc;
     while (true) {
@@ -218,7 +269,7 @@ EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStar
             break;
         }
         const auto in = reader.Available();
-        const bool last = reader.Position() + static_cast<std::int64_t>(in.size()) >= m_source.Size();
+        const bool last = reader.Position() + static_cast<std::int64_t>(in.size()) >= end;
         const DecodeStep step = decoder.Step(in, m_output, last);
         reader.Consume(step.consumed);
         std::size_t keep = step.produced;

@@ -11,6 +11,7 @@
 #include "ProgressMeter.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace zr::recover {
 
@@ -32,9 +33,13 @@ private:
     EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink);
     EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
-    // firstRead: about how many compressed bytes the entry takes, when known.
+    // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
     Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
-               DecodedSink* sink);
+               DecodedSink* sink, std::int64_t end);
+    // The first local header inside [from, to) whose own entry verifies, if any.
+    std::optional<std::int64_t> VerifiedHeaderIn(std::int64_t from, std::int64_t to);
+    // An unchecked stream that runs over a verified entry is cut where that entry begins.
+    void CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome& outcome);
 
     InputSource& m_source;
     ProgressMeter& m_meter;
@@ -42,6 +47,7 @@ private:
     ByteBuffer m_input;
     ByteBuffer m_output;
     std::uint64_t m_delivered = 0;
+    bool m_lookingInside = false; // measuring a header inside another entry's data
 };
 
 } // namespace zr::recover

@@ -8,8 +8,6 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::size_t kMaxDisplay = 300;
-
 // Length of the UTF-8 sequence at text[i] when it is a control character (C0, DEL or C1), else 0.
 std::size_t ControlLength(std::string_view text, std::size_t i) {
     const auto b = static_cast<unsigned char>(text[i]);
@@ -138,10 +136,10 @@ MappedPath EntryPathMapper::Map(std::string_view stored, std::uint16_t flags, in
     return mapped;
 }
 
-std::string EntryPathMapper::DisplayName(std::string_view stored, std::uint16_t flags) {
+std::string EntryPathMapper::DisplayName(std::string_view stored, std::uint16_t flags, std::size_t maxBytes) {
     std::string text = ReplaceControls(DecodeName(stored, flags), '?');
-    if (text.size() > kMaxDisplay)
-        text = std::string(UniqueName::CutUtf8(text, kMaxDisplay)) + "...";
+    if (text.size() > maxBytes)
+        text = std::string(UniqueName::CutUtf8(text, maxBytes)) + "...";
     return text;
 }
 

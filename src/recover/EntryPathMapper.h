@@ -23,8 +23,8 @@ public:
     // control characters become "_". A file name that leaves nothing becomes "unnamed-<entryNumber>".
     static MappedPath Map(std::string_view stored, std::uint16_t flags, int entryNumber);
 
-    // The decoded name for reports and progress: control characters shown as "?", long names shortened.
-    static std::string DisplayName(std::string_view stored, std::uint16_t flags);
+    // The decoded name for reports and progress: control characters shown as "?", names over maxBytes shortened.
+    static std::string DisplayName(std::string_view stored, std::uint16_t flags, std::size_t maxBytes = 300);
 
     static bool IsValidUtf8(std::string_view bytes);
 };

@@ -8,7 +8,7 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::array<std::pair<EntryReason, const char*>, 17> kReasons{{
+constexpr std::array<std::pair<EntryReason, const char*>, 18> kReasons{{
     {EntryReason::None, ""},
     {EntryReason::Encrypted, "encrypted"},
     {EntryReason::NoDecoder, "no decoder for its compression method"},
@@ -26,6 +26,7 @@ constexpr std::array<std::pair<EntryReason, const char*>, 17> kReasons{{
     {EntryReason::InsideEntry, "part of the data of an earlier entry"},
     {EntryReason::ExtentUnknown, "the end of its data is not known"},
     {EntryReason::NoFreeName, "no free file name was left for it"},
+    {EntryReason::RunsIntoEntry, "its data runs into an entry that verifies, so it is cut there"},
 }};
 
 } // namespace

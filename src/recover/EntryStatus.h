@@ -23,6 +23,7 @@ enum class EntryReason {
     InsideEntry,
     ExtentUnknown,
     NoFreeName,
+    RunsIntoEntry,
 };
 
 const char* StatusText(EntryStatus status);

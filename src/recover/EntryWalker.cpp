@@ -8,6 +8,9 @@ namespace zr::recover {
 
 namespace {
 
+// Names in notes that repeat for many entries are kept short.
+constexpr std::size_t kShortName = 60;
+
 EntryOutcome Plain(EntryStatus status, EntryReason reason) {
     EntryOutcome outcome;
     outcome.status = status;
@@ -29,9 +32,10 @@ void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
         ++summary.damaged;
         break;
     case EntryStatus::LeftOut:
-        ++summary.leftOut;
         if (outcome.reason == EntryReason::InsideEntry)
             ++summary.insideOtherEntries;
+        else
+            ++summary.leftOut;
         break;
     }
 }
@@ -58,7 +62,7 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         } catch (const InputReadError&) {
             const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
             Count(outcome, summary);
-            m_report.Entry(++number, header, outcome, {});
+            m_report.Entry(++number, header, outcome, "bytes from " + std::to_string(*offset) + " unreadable");
             continue;
         }
         if (read == HeaderRead::NoSignature && !candidates.Named())
@@ -79,21 +83,40 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         } else if (read == HeaderRead::CutOff) {
             result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
         } else {
+            if (const CentralEntry* central = m_central.Match(*offset, header.name))
+                header.central = *central;
             m_meter.Entry(name);
             result = handler.Handle(header, number);
             if (result.outcome.stopped) {
                 summary.stopped = true;
                 return;
             }
+            if (result.falseHeader) {
+                --number;
+                ++m_otherSignatures;
+                continue;
+            }
+            if (header.central && result.outcome.status == EntryStatus::Verified)
+                ++m_centralRecovered;
+            if (result.outcome.status == EntryStatus::NotVerified)
+                summary.unverifiedNames.push_back(name);
         }
         Count(result.outcome, summary);
         m_report.Entry(number, header, result.outcome, result.note);
         if (result.covers) {
             coverStart = *offset;
             coverEnd = result.outcome.recordEnd;
-            coverName = name;
+            coverName = EntryPathMapper::DisplayName(header.name, header.fields.flags, kShortName);
         }
     }
+}
+
+void EntryWalker::Missing(RecoverySummary& summary) const {
+    summary.endFound = m_central.Found();
+    summary.centralNamed = static_cast<int>(m_central.StatedEntries());
+    summary.centralRecovered = m_centralRecovered;
+    for (const CentralEntry* entry : m_central.Unmatched())
+        summary.missingNames.push_back(EntryPathMapper::DisplayName(entry->name, entry->flags));
 }
 
 } // namespace zr::recover

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CandidateSource.h"
+#include "CentralDirectory.h"
 #include "EntryHandler.h"
 #include "InputSource.h"
 #include "ProgressMeter.h"
@@ -13,13 +14,17 @@ namespace zr::recover {
 
 class EntryWalker {
 public:
-    EntryWalker(InputSource& source, ProgressMeter& meter, ReportWriter& report)
-        : m_source(source), m_meter(meter), m_report(report) {}
+    // central: the archive's own directory, matched to the headers found and marked as it goes.
+    EntryWalker(InputSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central)
+        : m_source(source), m_meter(meter), m_report(report), m_central(central) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and InputReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
 
-    // Signatures found in the raw bytes that did not look like entry headers.
+    // After the walk: what the central directory names that was not recovered, into summary.
+    void Missing(RecoverySummary& summary) const;
+
+    // Signatures found in the raw bytes that were not entries: chance matches and false headers.
     std::int64_t OtherSignatures() const { return m_otherSignatures; }
 
 private:
@@ -28,6 +33,8 @@ private:
     InputSource& m_source;
     ProgressMeter& m_meter;
     ReportWriter& m_report;
+    CentralDirectory& m_central;
+    int m_centralRecovered = 0; // entries the directory names that verified
     std::int64_t m_otherSignatures = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "DecoderFactory.h"
 #include "DosTimestamp.h"
 #include "EntryPathMapper.h"
+#include "LocalHeaderReader.h"
 #include "RecoverError.h"
 
 #include <cerrno>
@@ -13,8 +14,19 @@
 
 namespace zr::recover {
 
+namespace {
+
+constexpr std::size_t kMaxPath = 4095; // bytes of a path the system takes, without its final zero
+
+std::string LongNameNote(const EntryHeader& header) {
+    return "; its stored name is too long for the file system: \"" +
+           EntryPathMapper::DisplayName(header.name, header.fields.flags, std::string::npos) + "\"";
+}
+
+} // namespace
+
 ExtractDriver::ExtractDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
-                             const std::string& stem)
+                             const std::string& stem, std::size_t destinationLength)
     : m_destination(destination), m_measurer(source, meter) {
     const UniqueName name(stem + "_recovered", {}, true);
     for (int n = 1; n <= UniqueName::kMaxAttempts && !m_folder.Valid(); ++n) {
@@ -31,18 +43,34 @@ ExtractDriver::ExtractDriver(InputSource& source, ProgressMeter& meter, const Di
     if (!m_folder.Valid())
         throw RecoverFailure(RecoverError::NoFreeName, stem + "_recovered");
     m_tree.emplace(m_folder);
+    const std::size_t taken = destinationLength + 1 + m_folderName.size() + 1;
+    m_pathBudget = taken < kMaxPath ? kMaxPath - taken : 0;
+}
+
+bool ExtractDriver::Fit(MappedPath& path) const {
+    std::size_t used = path.fileName.size();
+    std::size_t keep = 0;
+    while (keep < path.directories.size() && used + path.directories[keep].size() + 1 <= m_pathBudget)
+        used += path.directories[keep++].size() + 1;
+    if (keep == path.directories.size())
+        return false;
+    path.directories.resize(keep);
+    return true;
 }
 
 EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int number) {
     Result result;
     result.outcome = m_measurer.Measure(header, nullptr, false);
-    const MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
-    if (result.outcome.stopped || path.directories.empty())
+    result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
+    MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
+    if (result.outcome.stopped || result.falseHeader || path.directories.empty())
         return result;
-    std::string relative;
-    m_tree->OpenDirectory(path.directories, relative);
+    const bool shortened = Fit(path);
+    const OutputTree::Folder folder = m_tree->OpenDirectory(path.directories);
     m_savedAny = true;
-    result.note = "folder \"" + relative + "\"";
+    result.note = "folder \"" + folder.relative + "\"";
+    if (shortened)
+        result.note += LongNameNote(header);
     result.covers = result.outcome.status == EntryStatus::Verified;
     return result;
 }
@@ -53,6 +81,7 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     Result result;
     if (header.Encrypted() || !HasDecoder(header.fields.method)) {
         result.outcome = m_measurer.Measure(header, nullptr, false);
+        result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
         result.note = "not saved";
         return result;
     }
@@ -63,18 +92,26 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
-    const bool whole = outcome.status == EntryStatus::Verified || outcome.reason == EntryReason::NoChecksum;
-    if (!whole && outcome.decodedBytes == 0) {
+    if (file.Size() > outcome.decodedBytes)
+        file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
+
+    const bool verified = outcome.status == EntryStatus::Verified;
+    // Decoded to its end, but nothing in the archive states the CRC-32 that would show it is right.
+    const bool unchecked = outcome.reason == EntryReason::NoChecksum;
+    result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
+    if (result.falseHeader)
+        return result;
+    if (!verified && !unchecked && outcome.decodedBytes == 0) {
         result.note = "nothing could be decoded, nothing saved";
         return result;
     }
     if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
         file.SetModificationTime(*time);
-    const MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
-    std::string folder;
-    const DirectoryHandle directory = m_tree->OpenDirectory(path.directories, folder);
-    const std::string saved =
-        m_tree->Place(file, directory, folder, UniqueName(path.fileName, whole ? "" : " (damaged)"));
+    MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
+    const bool shortened = Fit(path);
+    const OutputTree::Folder folder = m_tree->OpenDirectory(path.directories);
+    const char* marker = verified ? "" : unchecked ? " (unverified)" : " (damaged)";
+    const std::string saved = m_tree->Place(file, folder, UniqueName(path.fileName, marker));
     if (saved.empty()) {
         result.note = "not saved";
         outcome.status = EntryStatus::LeftOut;
@@ -82,9 +119,12 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
         return result;
     }
     m_savedAny = true;
-    result.note = whole ? "saved as \"" + saved + "\""
-                        : "the first " + std::to_string(outcome.decodedBytes) + " bytes saved as \"" + saved + "\"";
-    result.covers = whole;
+    result.note = verified || unchecked
+                      ? "saved as \"" + saved + "\""
+                      : "the first " + std::to_string(outcome.decodedBytes) + " bytes saved as \"" + saved + "\"";
+    if (shortened)
+        result.note += LongNameNote(header);
+    result.covers = verified;
     return result;
 }
 

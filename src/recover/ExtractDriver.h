@@ -5,6 +5,7 @@
 #include "DirectoryHandle.h"
 #include "EntryHandler.h"
 #include "EntryMeasurer.h"
+#include "EntryPathMapper.h"
 #include "InputSource.h"
 #include "OutputTree.h"
 #include "ProgressMeter.h"
@@ -16,9 +17,10 @@ namespace zr::recover {
 
 class ExtractDriver : public EntryHandler {
 public:
-    // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination. Raises RecoverFailure.
+    // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination, whose absolute path takes
+    // destinationLength bytes. Raises RecoverFailure.
     ExtractDriver(InputSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
-                  const std::string& stem);
+                  const std::string& stem, std::size_t destinationLength);
 
     Result Handle(const EntryHeader& header, int number) override;
 
@@ -27,10 +29,13 @@ public:
 
 private:
     Result Directory(const EntryHeader& header, int number);
+    // Drops the folders of a path too long for the file system; returns whether it did.
+    bool Fit(MappedPath& path) const;
 
     const DirectoryHandle& m_destination;
     EntryMeasurer m_measurer;
     std::string m_folderName;
+    std::size_t m_pathBudget = 0; // bytes a path below the folder may take
     DirectoryHandle m_folder;
     std::optional<OutputTree> m_tree;
     bool m_savedAny = false;

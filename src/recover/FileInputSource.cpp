@@ -15,7 +15,8 @@ FileInputSource::~FileInputSource() {
 }
 
 RecoverError FileInputSource::Open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // Without blocking: opening a named pipe would otherwise wait for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         m_openError = errno;
         return RecoverError::ArchiveOpen;

@@ -76,4 +76,16 @@ bool LocalHeaderReader::IsPlausible(const EntryHeader& header) {
     return (header.fields.flags & kReservedFlags) == 0 && header.fields.nameLength > 0;
 }
 
+bool LocalHeaderReader::IsFalse(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (outcome.status == EntryStatus::Verified && outcome.uncompressedSize > 0)
+        return false;
+    if (header.name.empty() || !KnownMethod(header.fields.method))
+        return true;
+    if (std::any_of(header.name.begin(), header.name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return true;
+    return header.fields.method == kMethodStored && !header.Encrypted() &&
+           header.compressedSize != header.uncompressedSize;
+}
+
 } // namespace zr::recover

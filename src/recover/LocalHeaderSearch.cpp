@@ -16,17 +16,23 @@ constexpr std::size_t kBlock = 512; // a disk sector
 } // namespace
 
 LocalHeaderSearch::LocalHeaderSearch(InputSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_buffer(BufferFor(source, kPiece)) {}
+    : LocalHeaderSearch(source, meter, 0, source.Size()) {}
+
+LocalHeaderSearch::LocalHeaderSearch(InputSource& source, ProgressMeter& meter, std::int64_t from, std::int64_t to)
+    : m_source(source), m_meter(meter), m_buffer(BufferFor(source, kPiece)), m_base(from),
+      m_end(std::min(to + 3, source.Size())) {}
 
 bool LocalHeaderSearch::Refill() {
     if (m_last || !m_meter.Running())
         return false;
     m_base += static_cast<std::int64_t>(m_limit);
+    const auto want = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(m_end - m_base, 0, static_cast<std::int64_t>(m_buffer.size())));
     std::size_t got = 0;
     try {
-        got = m_source.ReadAt(m_base, m_buffer.data(), m_buffer.size());
+        got = m_source.ReadAt(m_base, m_buffer.data(), want);
     } catch (const InputReadError&) {
-        got = ReadAroundErrors();
+        got = ReadAroundErrors(want);
     }
     m_last = got < m_buffer.size();
     m_limit = got >= 4 ? got - 3 : 0;
@@ -34,15 +40,22 @@ bool LocalHeaderSearch::Refill() {
     return true;
 }
 
-std::size_t LocalHeaderSearch::ReadAroundErrors() {
+std::size_t LocalHeaderSearch::ReadAroundErrors(std::size_t limit) {
     std::size_t done = 0;
-    while (done < m_buffer.size()) {
-        const std::size_t want = std::min(kBlock, m_buffer.size() - done);
+    while (done < limit) {
+        const std::size_t want = std::min(kBlock, limit - done);
         std::size_t got = want;
         try {
             got = m_source.ReadAt(m_base + static_cast<std::int64_t>(done), m_buffer.data() + done, want);
         } catch (const InputReadError&) {
             std::memset(m_buffer.data() + done, 0, want);
+            const std::int64_t first = m_base + static_cast<std::int64_t>(done);
+            const std::int64_t last = first + static_cast<std::int64_t>(want) - 1;
+            // Pieces overlap, so a block may fail twice; neighbouring blocks make one stretch.
+            if (!m_unreadable.empty() && first <= m_unreadable.back().second + 1)
+                m_unreadable.back().second = std::max(m_unreadable.back().second, last);
+            else
+                m_unreadable.emplace_back(first, last);
         }
         done += got;
         if (got < want)

@@ -9,45 +9,43 @@
 
 namespace zr::recover {
 
-int& OutputTree::NextNumber(const std::string& relativePath) {
-    auto [it, inserted] = m_nextNumber.try_emplace(relativePath, 1);
-    return it->second;
-}
-
-DirectoryHandle OutputTree::OpenDirectory(const std::vector<std::string>& components, std::string& relative) {
-    relative.clear();
-    DirectoryHandle current(::dup(m_root.Fd()));
-    if (!current.Valid())
+OutputTree::Folder OutputTree::OpenDirectory(const std::vector<std::string>& components) {
+    Folder folder;
+    folder.handle = DirectoryHandle(::dup(m_root.Fd()));
+    if (!folder.handle.Valid())
         throw OutputFailure(RecoverError::OutputCreate, "opening the output folder", errno);
     for (const std::string& component : components) {
         const UniqueName name(component, {}, true);
-        int& next = NextNumber(relative + component);
+        int& next = m_nodes[folder.node].nextNumber.try_emplace(component, 1).first->second;
         DirectoryHandle child;
+        std::string used;
         for (int n = next; n <= UniqueName::kMaxAttempts && !child.Valid(); ++n) {
-            const std::string candidate = name.Candidate(n);
-            if (::mkdirat(current.Fd(), candidate.c_str(), 0777) != 0 && errno != EEXIST)
-                throw OutputFailure(RecoverError::OutputCreate, "creating folder " + relative + candidate, errno);
-            child = current.OpenChild(candidate); // fails for a file or a symbolic link of that name
-            if (child.Valid()) {
+            used = name.Candidate(n);
+            if (::mkdirat(folder.handle.Fd(), used.c_str(), 0777) != 0 && errno != EEXIST)
+                throw OutputFailure(RecoverError::OutputCreate, "creating folder " + folder.relative + used, errno);
+            child = folder.handle.OpenChild(used); // fails for a file or a symbolic link of that name
+            if (child.Valid())
                 next = n;
-                relative += candidate + "/";
-            }
         }
         if (!child.Valid())
-            throw RecoverFailure(RecoverError::NoFreeName, "creating folder " + relative + component);
-        current = std::move(child);
+            throw RecoverFailure(RecoverError::NoFreeName, "creating folder " + folder.relative + component);
+        folder.relative += used + "/";
+        folder.handle = std::move(child);
+        const auto [it, added] = m_nodes[folder.node].folders.try_emplace(used, m_nodes.size());
+        folder.node = it->second;
+        if (added)
+            m_nodes.emplace_back();
     }
-    return current;
+    return folder;
 }
 
-std::string OutputTree::Place(OutputFile& file, const DirectoryHandle& directory, const std::string& relativeDirectory,
-                              const UniqueName& name) {
-    int& next = NextNumber(relativeDirectory + name.Candidate(1));
-    const std::string placed = file.PublishUnique(directory.Fd(), name, next);
+std::string OutputTree::Place(OutputFile& file, const Folder& folder, const UniqueName& name) {
+    int& next = m_nodes[folder.node].nextNumber.try_emplace(name.Candidate(1), 1).first->second;
+    const std::string placed = file.PublishUnique(folder.handle.Fd(), name, next);
     if (placed.empty())
         return {};
     ++next;
-    return relativeDirectory + placed;
+    return folder.relative + placed;
 }
 
 } // namespace zr::recover

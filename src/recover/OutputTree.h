@@ -6,6 +6,7 @@
 #include "OutputFile.h"
 #include "UniqueName.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,23 +15,33 @@ namespace zr::recover {
 
 class OutputTree {
 public:
-    explicit OutputTree(const DirectoryHandle& root) : m_root(root) {}
+    // A folder opened below the root: its handle, its path relative to the root ("a/b/") and its place here.
+    struct Folder {
+        DirectoryHandle handle;
+        std::string relative;
+        std::size_t node = 0;
+    };
+
+    explicit OutputTree(const DirectoryHandle& root) : m_root(root), m_nodes(1) {}
 
     // Opens the folder at components, creating what is missing. A component taken by a file or a link is
-    // replaced by its next free numbered form; relative receives the path used ("a/b/"). Raises RecoverFailure.
-    DirectoryHandle OpenDirectory(const std::vector<std::string>& components, std::string& relative);
+    // replaced by its next free numbered form. Raises RecoverFailure.
+    Folder OpenDirectory(const std::vector<std::string>& components);
 
-    // Names file in directory with the first free candidate of name; returns the path relative to the root, or
+    // Names file in folder with the first free candidate of name; returns the path relative to the root, or
     // an empty string when no candidate was free. Raises RecoverFailure.
-    std::string Place(OutputFile& file, const DirectoryHandle& directory, const std::string& relativeDirectory,
-                      const UniqueName& name);
+    std::string Place(OutputFile& file, const Folder& folder, const UniqueName& name);
 
 private:
-    // The first number worth trying for a name already used once.
-    int& NextNumber(const std::string& relativePath);
+    // Each folder used so far knows its children by name, and the first number worth trying for each name
+    // already used once in it: kept per folder, so memory grows with the names, not with their depth squared.
+    struct Node {
+        std::unordered_map<std::string, std::size_t> folders;
+        std::unordered_map<std::string, int> nextNumber;
+    };
 
     const DirectoryHandle& m_root;
-    std::unordered_map<std::string, int> m_nextNumber;
+    std::vector<Node> m_nodes; // [0] is the root
 };
 
 } // namespace zr::recover

@@ -1,6 +1,7 @@
 // One recovery run: the walk over the entries with the mode's handler, then the output and the report named.
 #include "RecoveryEngine.h"
 
+#include "CentralDirectory.h"
 #include "DirectoryHandle.h"
 #include "EntryWalker.h"
 #include "ExtractDriver.h"
@@ -15,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace zr::recover {
@@ -103,7 +105,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
         OutputFile reportFile(destination.Fd(), "the report");
         ReportWriter report(reportFile);
         report.Begin(request.archivePath, request.mode);
-        EntryWalker walker(source, meter, report);
+        CentralDirectory central = CentralDirectory::Read(source);
+        EntryWalker walker(source, meter, report, central);
         if (request.mode == RecoveryMode::Standard) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {
@@ -112,7 +115,9 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
                     summary.outputPath = JoinPath(folder, driver.Finish(stem));
             });
         } else {
-            ExtractDriver driver(source, meter, destination, stem);
+            std::error_code error;
+            const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
+            ExtractDriver driver(source, meter, destination, stem, destinationLength);
             Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
             summary.outputPath = JoinPath(folder, driver.Finish());
         }
@@ -120,6 +125,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, InputSource&
             SetFailure(summary, RecoverError::NoEntries, "");
             return summary;
         }
+        walker.Missing(summary);
+        summary.unreadable = candidates->Unreadable();
         report.End(summary, walker.OtherSignatures());
         summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem));
     } catch (const RecoverFailure& failure) {

@@ -3,7 +3,10 @@
 
 #include "RecoverError.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zr::recover {
 
@@ -12,18 +15,27 @@ struct RecoverySummary {
     int notVerified = 0;
     int damaged = 0;
     int leftOut = 0;
-    int insideOtherEntries = 0; // of leftOut: headers that are part of another entry's data, not entries
-    std::string outputPath;     // empty when nothing was written
-    std::string reportPath;     // empty when no report could be written
+    int insideOtherEntries = 0; // headers that are part of another entry's data (a zip inside a zip), not entries
+    std::vector<std::string> unverifiedNames; // display names of the entries that could not be checked
+    // What the archive's own central directory says is missing. endFound false: no end record, so entries after
+    // the end of the data may be lost. centralNamed: the entries it names, centralRecovered of them verified;
+    // missingNames: those whose local header is not in the data.
+    bool endFound = false;
+    int centralNamed = 0;
+    int centralRecovered = 0;
+    std::vector<std::string> missingNames;
+    std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
+    std::string outputPath;                                        // empty when nothing was written
+    std::string reportPath;                                        // empty when no report could be written
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed
 
-    int Entries() const { return verified + notVerified + damaged + leftOut; }
-    // Nothing was lost: every entry verified, apart from headers inside other entries.
+    int Entries() const { return verified + notVerified + damaged + leftOut + insideOtherEntries; }
+    // Nothing was lost: every entry verified, and the archive's end says none is missing.
     bool Complete() const {
-        return failure == RecoverError::None && !stopped && notVerified == 0 && damaged == 0 &&
-               leftOut == insideOtherEntries;
+        return failure == RecoverError::None && !stopped && notVerified == 0 && damaged == 0 && leftOut == 0 &&
+               endFound && missingNames.empty();
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "DecoderFactory.h"
 #include "ExtraField.h"
+#include "LocalHeaderReader.h"
 #include "RecoverError.h"
 #include "UniqueName.h"
 
@@ -49,7 +50,7 @@ ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcom
     record.compressedSize = outcome.compressedSize;
     record.uncompressedSize = outcome.uncompressedSize;
     record.directory = header.NameEndsWithSeparator();
-    if (outcome.status == EntryStatus::Verified || outcome.reason == EntryReason::NoChecksum) {
+    if (outcome.status == EntryStatus::Verified) {
         record.flags = header.fields.flags & ~kDescriptorFlag;
         record.versionNeeded = VersionFor(header.fields.method);
     } else {
@@ -92,6 +93,14 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
+    result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
+    if (result.falseHeader)
+        return result;
+    if (outcome.reason == EntryReason::NoChecksum) {
+        // A CRC-32 made from the decoded data would let any tool pass whatever the damage left.
+        result.note = "left out of the repaired archive, as nothing states the CRC-32 its data must have";
+        return result;
+    }
     if (outcome.status == EntryStatus::Damaged) {
         result.note = "left out of the repaired archive";
         return result;
@@ -110,9 +119,7 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
         return result;
     }
     m_writer.EndEntry();
-    if (outcome.reason == EntryReason::NoChecksum)
-        result.note = "written with the CRC-32 of its decoded data";
-    else if (outcome.status == EntryStatus::NotVerified)
+    if (outcome.status == EntryStatus::NotVerified)
         result.note = "copied as it stands";
     result.covers = true;
     return result;

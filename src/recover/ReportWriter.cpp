@@ -18,6 +18,14 @@ std::string Hex32(std::uint32_t value) {
     return text;
 }
 
+// 1048576 as "1,048,576".
+std::string Grouped(std::int64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3 && digits[at - 4] != '-'; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
 std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
     if (outcome.extentKnown)
         return std::to_string(outcome.compressedSize) + " -> " + std::to_string(outcome.uncompressedSize) + " bytes";
@@ -74,6 +82,29 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
     Line("Totals: " + std::to_string(summary.Entries()) + " entries: " + std::to_string(summary.verified) +
          " verified, " + std::to_string(summary.notVerified) + " not verified, " + std::to_string(summary.damaged) +
          " damaged, " + std::to_string(summary.leftOut) + " left out.");
+    if (summary.insideOtherEntries > 0)
+        Line("Entries of archives held inside recovered entries: " + std::to_string(summary.insideOtherEntries) +
+             " (kept inside them).");
+    if (!summary.unverifiedNames.empty())
+        Line("Not verified, so not to be trusted as whole: " + std::to_string(summary.unverifiedNames.size()) +
+             (m_mode == RecoveryMode::Standard ? " (not in the repaired archive unless encrypted or of an unknown "
+                                                 "method, which are copied as they stand)."
+                                               : " (saved under names marked \"(unverified)\", if at all)."));
+    if (!summary.endFound) {
+        Line("End of the archive: the end record and central directory were not found: the archive ends early: "
+             "entries after the end of the data may be lost.");
+    } else {
+        Line("Central directory: names " + std::to_string(summary.centralNamed) + " entries, " +
+             std::to_string(summary.centralRecovered) + " of them recovered verified.");
+        if (!summary.missingNames.empty()) {
+            Line("Missing: " + std::to_string(summary.missingNames.size()) +
+                 " entries it names were not found in the data:");
+            for (const std::string& name : summary.missingNames)
+                Line("  " + name);
+        }
+    }
+    for (const auto& [first, last] : summary.unreadable)
+        Line("Unreadable: bytes " + Grouped(first) + "\u2013" + Grouped(last) + " (read as zeros).");
     if (otherSignatures > 0)
         Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
     Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));

@@ -50,10 +50,19 @@ public:
     void Counts(RecoveryMode mode, const RecoverySummary& counts) {
         const bool repaired = mode == RecoveryMode::Standard;
         Add("verified", QString::number(counts.verified));
+        // Counted apart: never to be taken for verified data, whether copied, left out or saved marked.
         if (counts.notVerified > 0)
             Add("notVerified", QString::number(counts.notVerified));
         Add(repaired ? "damagedLeftOut" : "damaged", QString::number(counts.damaged));
         Add(repaired ? "otherLeftOut" : "leftOut", QString::number(counts.leftOut));
+    }
+
+    // What the archive's end says is missing: a run that lost entries is not a clean one.
+    void Missing(int endsNotFound, int missing, bool several) {
+        if (endsNotFound > 0)
+            Add(several ? Text("endMissingArchives").arg(endsNotFound) : Text("endMissing"));
+        if (missing > 0)
+            Add("missing", QString::number(missing));
         End();
     }
 
@@ -70,8 +79,11 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
         text.Add("notTouched");
         text.End();
     }
-    if (summary.Entries() > 0)
+    if (summary.Entries() > 0) {
         text.Counts(mode, summary);
+        const bool ran = !Failed(result) && !summary.stopped;
+        text.Missing(ran && !summary.endFound ? 1 : 0, ran ? static_cast<int>(summary.missingNames.size()) : 0, false);
+    }
     const bool standard = mode == RecoveryMode::Standard;
     if (!summary.outputPath.empty()) {
         text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
@@ -88,16 +100,23 @@ void OneArchive(Paragraphs& text, RecoveryMode mode, const SaveResult& result) {
 void SeveralArchives(Paragraphs& text, RecoveryMode mode, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
     int saved = 0;
+    int endsNotFound = 0;
+    int missing = 0;
     for (const SaveResult& result : results) {
         totals.verified += result.summary.verified;
         totals.notVerified += result.summary.notVerified;
         totals.damaged += result.summary.damaged;
         totals.leftOut += result.summary.leftOut;
         saved += result.summary.outputPath.empty() ? 0 : 1;
+        if (!Failed(result) && !result.summary.stopped && result.summary.Entries() > 0) {
+            endsNotFound += result.summary.endFound ? 0 : 1;
+            missing += static_cast<int>(result.summary.missingNames.size());
+        }
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
     text.End();
     text.Counts(mode, totals);
+    text.Missing(endsNotFound, missing, true);
     const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
     for (const SaveResult& result : results) {
         if (Failed(result))

@@ -67,6 +67,47 @@ TEST_F(CliTest, AnArchiveThatCannotBeProcessedOutweighsDamage) {
         << result.output;
 }
 
+// Entries that the archive shows were there but are gone make a run that is not clean, even when every entry
+// that is left verifies.
+TEST_F(CliTest, LostEntriesMakeTheRunNotClean) {
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", "alpha", 8));
+    builder.Add(MakeEntry("b.txt", "beta", 8));
+    const std::string whole = builder.Build(true);
+    WriteFile(m_dir / "boundary.zip", whole.substr(0, static_cast<std::size_t>(builder.HeaderOffsets()[1])));
+    // A split archive whose first part is lost: its last part still holds the whole central directory.
+    const CommandResult made =
+        RunCommand("cd " + ShellQuote(m_dir.Path()) + " && head -c 200000 /dev/urandom > big.bin" +
+                   " && echo small > small.txt && zip -q -s 64k split.zip big.bin small.txt");
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    const CommandResult cut = Cli("extract " + ShellQuote(m_dir / "boundary.zip"));
+    EXPECT_EQ(cut.status, 1) << cut.output;
+    EXPECT_NE(cut.output.find("boundary.zip: 1 verified, 0 not verified, 0 damaged, 0 left out"), std::string::npos)
+        << cut.output;
+    EXPECT_NE(cut.output.find("the archive ends early: entries after the end of the data may be lost"),
+              std::string::npos)
+        << cut.output;
+
+    const CommandResult split = Cli("repair " + ShellQuote(m_dir / "split.zip"));
+    EXPECT_EQ(split.status, 1) << split.output;
+    EXPECT_NE(split.output.find("missing: 1 of the 2 entries its central directory names"), std::string::npos)
+        << split.output;
+    const std::string report = ReadFile(m_dir / "split_recovery-report.txt");
+    EXPECT_NE(report.find("Missing: 1 entries it names were not found in the data:\n  big.bin\n"), std::string::npos)
+        << report;
+}
+
+// A named pipe would block the open for ever: it is refused at once, like any file that is not a regular one.
+TEST_F(CliTest, AnInputThatIsNotARegularFileIsRefused) {
+    ASSERT_EQ(RunCommand("mkfifo " + ShellQuote(m_dir / "pipe.zip")).status, 0);
+    for (const char* name : {"pipe.zip", "."}) {
+        const CommandResult result = RunCommand("timeout 20 " + kCli + " extract " + ShellQuote(m_dir / name));
+        EXPECT_EQ(result.status, 3) << name;
+        EXPECT_NE(result.output.find("The archive is not a regular file."), std::string::npos) << result.output;
+    }
+}
+
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
     for (const char* arguments : {"repair", "repair --output", "extract --bogus x.zip", "repair --output= x.zip"}) {
         const CommandResult result = Cli(arguments);

@@ -128,7 +128,18 @@ TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
     const std::string prefix = ReadFile(dir / "in_recovered/b (damaged).txt"); // what precedes the bad sector
     EXPECT_FALSE(prefix.empty());
     EXPECT_EQ(prefix, Text(50000).substr(0, prefix.size()));
-    EXPECT_NE(ReadFile(summary.reportPath).find("damaged: the archive could not be read here"), std::string::npos);
+    const std::string report = ReadFile(summary.reportPath);
+    EXPECT_NE(report.find("damaged: the archive could not be read here"), std::string::npos);
+    // The report says where: the 512-byte blocks that failed, as one stretch.
+    const auto at = [](std::int64_t value) {
+        const std::string low = std::to_string(value % 1000);
+        return std::to_string(value / 1000) + "," + std::string(3 - low.size(), '0') + low;
+    };
+    const std::int64_t first = (builder.HeaderOffsets()[1] + 1000) / 512 * 512;
+    const std::int64_t last = (builder.HeaderOffsets()[1] + 1100 + 511) / 512 * 512 - 1;
+    EXPECT_NE(report.find("Unreadable: bytes " + at(first) + "\u2013" + at(last) + " (read as zeros).\n"),
+              std::string::npos)
+        << report;
 }
 
 TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {

@@ -1,5 +1,6 @@
 // Entries whose CRC and sizes stand in a data descriptor: the descriptor that agrees is found, one that is
 // missing or disagrees is reported as such.
+#include "EntryStatus.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 
@@ -28,7 +29,7 @@ TEST(DescriptorTest, StoredDataHoldingFalseDescriptorsAndHeadersEndsAtTheOneThat
 
     const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
     EXPECT_EQ(summary.verified, 2);
-    EXPECT_EQ(summary.leftOut, 1);
+    EXPECT_EQ(summary.leftOut, 0);
     EXPECT_EQ(summary.insideOtherEntries, 1);
     EXPECT_EQ(ReadFile(dir / "in_recovered/payload.bin"), payload);
     EXPECT_EQ(ReadFile(dir / "in_recovered/after.txt"), "after");
@@ -38,7 +39,22 @@ TEST(DescriptorTest, StoredDataHoldingFalseDescriptorsAndHeadersEndsAtTheOneThat
         << report;
 }
 
-TEST(DescriptorTest, MissingDescriptorLeavesACompleteStreamNotVerified) {
+// A complete stream whose descriptor is gone: only a CRC-32 stated in the archive, here in its central
+// directory, can show it whole; with none it is never passed off as whole, and a CRC-32 is never made up for it.
+enum class CentralSays { Nothing, SameCrc, OtherCrc };
+
+struct LostDescriptorCase {
+    const char* name;
+    CentralSays central;
+    EntryStatus status;
+    const char* savedAs; // by extract
+    bool inRepaired;
+};
+
+class LostDescriptorTest : public testing::TestWithParam<LostDescriptorCase> {};
+
+TEST_P(LostDescriptorTest, OnlyAStatedCrcMakesTheEntryWhole) {
+    const LostDescriptorCase& c = GetParam();
     TempDir dir;
     ZipBuilder builder;
     RawEntry entry = MakeEntry("a.txt", std::string(5000, 'a'), 8, Descriptor::None);
@@ -46,22 +62,87 @@ TEST(DescriptorTest, MissingDescriptorLeavesACompleteStreamNotVerified) {
     entry.compressed = ZipBuilder::Compress(8, entry.data);
     entry.compressedGiven = true;
     builder.Add(entry);
-    std::string bytes = builder.Build(false);
+    builder.Add(MakeEntry("b.txt", "after", 0));
+    std::string bytes = builder.Build(c.central != CentralSays::Nothing);
     // Zero the header's CRC and sizes, as a streaming writer leaves them.
+    std::fill(bytes.begin() + 14, bytes.begin() + 26, '\0');
+    if (c.central == CentralSays::OtherCrc)
+        bytes[bytes.find("PK\x01\x02") + 16] ^= 0x01;
+    WriteFile(dir / "in.zip", bytes);
+
+    const RecoverySummary extracted = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(extracted.verified, c.status == EntryStatus::Verified ? 2 : 1);
+    EXPECT_EQ(extracted.notVerified, c.status == EntryStatus::NotVerified ? 1 : 0);
+    EXPECT_EQ(extracted.damaged, c.status == EntryStatus::Damaged ? 1 : 0);
+    EXPECT_EQ(ReadFile(dir / "in_recovered/" + c.savedAs), entry.data);
+    EXPECT_EQ(ReadFile(dir / "in_recovered/b.txt"), "after");
+    if (c.status != EntryStatus::Verified) {
+        EXPECT_FALSE(Exists(dir / "in_recovered/a.txt"));
+    }
+    EXPECT_EQ(extracted.unverifiedNames,
+              c.status == EntryStatus::NotVerified ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
+
+    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
+    const CommandResult check = RunCommand(kPython +
+                                           " -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
+                                           "assert z.testzip() is None; print(sorted(z.namelist()))' " +
+                                           ShellQuote(repaired.outputPath));
+    EXPECT_EQ(check.output, c.inRepaired ? "['a.txt', 'b.txt']\n" : "['b.txt']\n");
+    const std::string report = ReadFile(repaired.reportPath);
+    if (c.status == EntryStatus::NotVerified) {
+        EXPECT_NE(Find(report, "a.txt")
+                      .find("not verified: no CRC-32 was found to check it against; left out of the "
+                            "repaired archive"),
+                  std::string::npos)
+            << report;
+    }
+}
+
+// An unchecked stream that decodes across a whole entry (as CRLF damage makes one) is cut where that entry
+// begins: the entry inside is recovered on its own, never swallowed.
+TEST(DescriptorTest, AnUncheckedStreamIsCutAtAVerifiedEntryInsideIt) {
+    TempDir dir;
+    ZipBuilder inside;
+    inside.Add(MakeEntry("b.txt", "the entry inside", 8));
+    const std::string prefix = "prefix text ";
+    const std::string payload = prefix + inside.Build(false);
+    // A deflate stream: one stored block holding the payload, then an empty final block.
+    std::string stream("\x00", 1);
+    stream += static_cast<char>(payload.size() & 0xFF);
+    stream += static_cast<char>(payload.size() >> 8);
+    stream += static_cast<char>(~payload.size() & 0xFF);
+    stream += static_cast<char>((~payload.size() >> 8) & 0xFF);
+    stream += payload + std::string("\x03\x00", 2);
+    RawEntry outer = MakeEntry("a.txt", payload, 8);
+    outer.flags = 0x0008; // its descriptor is lost and the header holds no CRC
+    outer.compressed = stream;
+    outer.compressedGiven = true;
+    ZipBuilder builder;
+    builder.Add(outer);
+    builder.Add(MakeEntry("c.txt", "after", 0));
+    std::string bytes = builder.Build(false);
     std::fill(bytes.begin() + 14, bytes.begin() + 26, '\0');
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary repaired = Recover(dir / "in.zip", RecoveryMode::Standard, dir.Path());
-    EXPECT_EQ(repaired.notVerified, 1);
-    const CommandResult check = RunCommand(kPython +
-                                           " -c 'import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); "
-                                           "assert z.testzip() is None; print(len(z.read(\"a.txt\")))' " +
-                                           ShellQuote(repaired.outputPath));
-    EXPECT_EQ(check.output, "5000\n");
-    const RecoverySummary extracted = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
-    EXPECT_EQ(ReadFile(dir / "in_recovered/a.txt"), entry.data);
-    EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: no CRC-32 was found"), std::string::npos);
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(summary.verified, 2);
+    EXPECT_EQ(summary.damaged, 1);
+    EXPECT_EQ(ReadTree(summary.outputPath),
+              (std::map<std::string, std::string>{
+                  {"a (damaged).txt", prefix}, {"b.txt", "the entry inside"}, {"c.txt", "after"}}));
+    EXPECT_NE(Find(ReadFile(summary.reportPath), "a.txt").find("its data runs into an entry that verifies"),
+              std::string::npos)
+        << ReadFile(summary.reportPath);
 }
+
+INSTANTIATE_TEST_SUITE_P(Central, LostDescriptorTest,
+                         testing::Values(LostDescriptorCase{"NoCentralDirectory", CentralSays::Nothing,
+                                                            EntryStatus::NotVerified, "a (unverified).txt", false},
+                                         LostDescriptorCase{"CentralDirectoryAgrees", CentralSays::SameCrc,
+                                                            EntryStatus::Verified, "a.txt", true},
+                                         LostDescriptorCase{"CentralDirectoryDisagrees", CentralSays::OtherCrc,
+                                                            EntryStatus::Damaged, "a (damaged).txt", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptorTest, DescriptorWithAnotherCrcMarksTheEntryDamaged) {
     TempDir dir;

@@ -68,7 +68,10 @@ TEST_P(MethodsTest, RepairVerifiesEveryEntryAndWritesAReadableArchive) {
     const RecoverySummary summary = Recover(m_dir / "in.zip", RecoveryMode::Standard, m_dir.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     EXPECT_EQ(summary.verified, 4);
-    EXPECT_TRUE(summary.Complete());
+    EXPECT_EQ(summary.Entries(), 4);
+    // Without its end record the archive may have held more: not a complete run.
+    EXPECT_FALSE(summary.endFound);
+    EXPECT_FALSE(summary.Complete());
     EXPECT_EQ(summary.outputPath, m_dir / "in_repaired.zip");
     if (GetParam().pythonReads) {
         const CommandResult check =

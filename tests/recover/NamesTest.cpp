@@ -109,5 +109,76 @@ TEST(NamesTest, APlantedSymbolicLinkIsNeverFollowed) {
                   {"first.txt", "1"}, {"sub@", dir / "outside"}, {"sub (2)/", ""}, {"sub (2)/victim.txt", "2"}}));
 }
 
+// Names far deeper than a file system takes: the work stays linear in their length, the path is cut to fit,
+// and the report keeps the stored name.
+TEST(NamesTest, DeepNamesAreShortenedToFitAndReportedWhole) {
+    TempDir dir;
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += "d/";
+    ZipBuilder builder;
+    builder.Add(MakeEntry(deep + "one.txt", "one", 8));
+    builder.Add(MakeEntry(deep + "two.txt", "two", 8));
+    builder.Add(MakeEntry("short/three.txt", "three", 8));
+    WriteFile(dir / "in.zip", builder.Build(true));
+
+    const RecoverySummary summary = Recover(dir / "in.zip", RecoveryMode::Advanced, dir.Path());
+    EXPECT_EQ(summary.verified, 3);
+    EXPECT_TRUE(summary.Complete());
+    std::map<std::string, std::string> found;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(summary.outputPath)) {
+        const std::string path = item.path().string();
+        EXPECT_LT(std::filesystem::absolute(item.path()).string().size(), 4096u);
+        if (item.is_regular_file())
+            found[item.path().filename().string()] = ReadFile(path);
+    }
+    EXPECT_EQ(found,
+              (std::map<std::string, std::string>{{"one.txt", "one"}, {"two.txt", "two"}, {"three.txt", "three"}}));
+    const std::string report = ReadFile(summary.reportPath);
+    EXPECT_NE(report.find("its stored name is too long for the file system: \"" + deep + "one.txt\""),
+              std::string::npos);
+}
+
+// Signatures that chance or a text-mode transfer made: a name with NUL or control bytes, or fields no writer
+// sets, over data that does not verify. They are counted, never written.
+TEST(NamesTest, FalseHeadersWriteNothing) {
+    TempDir dir;
+    ZipBuilder builder;
+    builder.Add(MakeEntry("real.txt", "real", 8));
+    RawEntry nulName = MakeEntry(std::string("\0\x01PK junk", 10), "what the header claims", 8);
+    nulName.compressed = std::string(40, '\x7A');
+    nulName.compressedGiven = true;
+    builder.Add(nulName);
+    RawEntry encrypted = MakeEntry(std::string("\0encrypted", 10), std::string(600, 'e'), 0);
+    encrypted.flags = 0x0001;
+    encrypted.compressed = std::string(600, '\x33');
+    encrypted.compressedGiven = true;
+    builder.Add(encrypted);
+    RawEntry sizes = MakeEntry("sizes.txt", std::string(50, 's'), 0);
+    sizes.compressed = std::string(20, 's'); // stored, yet the two sizes differ
+    sizes.compressedGiven = true;
+    builder.Add(sizes);
+    builder.Add(MakeEntry("last.txt", "last", 0));
+    WriteFile(dir / "in.zip", builder.Build(false));
+
+    for (const RecoveryMode mode : {RecoveryMode::Advanced, RecoveryMode::Standard}) {
+        TempDir out;
+        const RecoverySummary summary = Recover(dir / "in.zip", mode, out.Path());
+        EXPECT_EQ(summary.verified, 2);
+        EXPECT_EQ(summary.Entries(), 2);
+        const std::string report = ReadFile(summary.reportPath);
+        EXPECT_NE(report.find("Signatures in the data that are not entry headers: 3."), std::string::npos) << report;
+        if (mode == RecoveryMode::Advanced) {
+            EXPECT_EQ(ReadTree(summary.outputPath),
+                      (std::map<std::string, std::string>{{"real.txt", "real"}, {"last.txt", "last"}}));
+        } else {
+            const CommandResult names =
+                RunCommand(kPython + " -c 'import sys,zipfile; print(zipfile.ZipFile(sys.argv[1]).namelist())' " +
+                           ShellQuote(summary.outputPath));
+            EXPECT_EQ(names.output, "['real.txt', 'last.txt']\n");
+        }
+    }
+}
+
 } // namespace
 } // namespace zr::recover::test

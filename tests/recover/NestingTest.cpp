@@ -26,7 +26,7 @@ protected:
 TEST_F(NestingTest, HeadersInsideAVerifiedEntryArePartOfIt) {
     const RecoverySummary summary = Recover(m_dir / "outer.zip", RecoveryMode::Advanced, m_dir.Path());
     EXPECT_EQ(summary.verified, 2);
-    EXPECT_EQ(summary.leftOut, 2);
+    EXPECT_EQ(summary.leftOut, 0);
     EXPECT_EQ(summary.insideOtherEntries, 2);
     EXPECT_TRUE(summary.Complete());
     EXPECT_EQ(ReadFile(m_dir / "outer_recovered/inner.zip"), ReadFile(m_dir / "inner.zip"));

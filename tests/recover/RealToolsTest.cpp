@@ -29,8 +29,8 @@ struct Case {
 const char* const kProducers[] = {
     "zip",     "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
     "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar"};
-const char* const kDamages[] = {"intact",  "cdzeroed", "eocdremoved", "trunc50", "trunc90",
-                                "zeros1k", "junk3",    "junk1000",    "concat",  "bitflip"};
+const char* const kDamages[] = {"intact",   "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3",
+                                "junk1000", "concat",   "bitflip",     "crlf",    "desc4k",  "cutentry"};
 
 std::string PathOf(const ExpectedEntry& entry) {
     const MappedPath mapped = EntryPathMapper::Map(entry.stored, entry.flags, 0);
@@ -88,6 +88,10 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     TempDir out;
     const RecoverySummary summary = Recover(c.archive, RecoveryMode::Advanced, out.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
+    // Only damage that loses no entry's bytes may look like a clean run.
+    const std::string damage = std::get<1>(GetParam());
+    const bool lossless = damage == "intact" || damage == "junk3" || damage == "junk1000" || damage == "concat";
+    EXPECT_EQ(summary.Complete(), lossless) << ReadFile(summary.reportPath);
     const auto tree = ReadTree(summary.outputPath);
     std::map<std::string, const ExpectedEntry*> byPath;
     for (const ExpectedEntry& e : c.entries) {
@@ -102,7 +106,8 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
         EXPECT_EQ(Crc(saved->second), e.crc) << e.name;
     }
     for (const auto& [path, content] : tree) {
-        if (path.back() == '/' || path.find(" (damaged)") != std::string::npos)
+        if (path.back() == '/' || path.find(" (damaged)") != std::string::npos ||
+            path.find(" (unverified)") != std::string::npos)
             continue;
         const auto expected = byPath.find(path);
         ASSERT_NE(expected, byPath.end()) << "unexpected file " << path;
@@ -115,6 +120,11 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
     TempDir out;
     const RecoverySummary summary = Recover(c.archive, RecoveryMode::Standard, out.Path());
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
+    if (summary.outputPath.empty()) {
+        // Nothing verified, so no archive: right only when the damage touched every entry.
+        EXPECT_TRUE(std::none_of(c.entries.begin(), c.entries.end(), [](const ExpectedEntry& e) { return e.intact; }));
+        return;
+    }
     const std::string repaired = ShellQuote(summary.outputPath);
     // Python's zipfile cannot decode Deflate64: for those entries it lists the stated CRC, and unzip and 7-Zip
     // check the data below. Reading an entry checks its CRC.

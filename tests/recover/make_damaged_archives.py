@@ -20,7 +20,7 @@ OUT = os.path.abspath(sys.argv[1])
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
-           "concat", "bitflip"]
+           "concat", "bitflip", "crlf", "desc4k", "cutentry"]
 
 
 def make_sources():
@@ -105,8 +105,8 @@ def producers(names):
 
 
 def entries(path, shift=0):
-    """(name, stored name in hex, flags, crc, size, record start, record end) of each entry, from the intact
-    archive's central directory."""
+    """(name, stored name in hex, flags, crc, size, record start, record end) of each entry in file order, from
+    the intact archive's central directory."""
     with zipfile.ZipFile(path) as z:
         infos = z.infolist()
         cd_start = central_directory_offset(path)
@@ -118,7 +118,7 @@ def entries(path, shift=0):
             crc = i.CRC if i.compress_type == 9 else zlib.crc32(z.read(i)) & 0xFFFFFFFF
             stored = i.filename.encode("utf-8" if i.flag_bits & 0x800 else "cp437").hex()
             result.append((i.filename, stored, i.flag_bits, crc, i.file_size, i.header_offset + shift, end + shift))
-        return result
+        return sorted(result, key=lambda e: e[5])
 
 
 def central_directory_offset(path):
@@ -163,6 +163,26 @@ def damage(kind, data, listing, other):
     if kind == "concat":
         other_data, other_listing = other
         return data + other_data, (0, 0), listing + [e[:5] + (e[5] + n, e[6] + n) for e in other_listing]
+    if kind == "crlf":
+        # A text-mode transfer: every LF becomes CR LF. Entries whose bytes hold no LF only move.
+        moved = []
+        for e in listing:
+            if b"\n" not in data[e[5]:e[6]]:
+                shift = data.count(b"\n", 0, e[5])
+                moved.append(e[:5] + (e[5] + shift, e[6] + shift))
+            else:
+                moved.append(e[:5] + (-1, -1))
+        return data.replace(b"\n", b"\r\n"), (-1, -1), moved
+    if kind == "desc4k":
+        # The 4 KiB block that ends with the largest entry's record (its descriptor, where it has one) zeroed.
+        described = [e for e in listing if e[2] & 0x08] or listing
+        largest = max(described, key=lambda e: e[6] - e[5])
+        at = max(0, largest[6] - 4096)
+        return data[:at] + bytes(largest[6] - at) + data[largest[6]:], (at, largest[6]), listing
+    if kind == "cutentry":
+        # Cut where the middle entry begins: the entries from there on are gone, those before are whole.
+        cut = listing[len(listing) // 2][5]
+        return data[:cut], (cut, n), listing
     if kind == "bitflip":
         largest = max(listing, key=lambda e: e[6] - e[5])
         at = (largest[5] + largest[6]) // 2
@@ -191,7 +211,7 @@ def main():
                 with open(archive, "wb") as f:
                     f.write(damaged)
                 for name, stored, flags, crc, size, start, end in result:
-                    intact = end <= a or start >= b
+                    intact = start >= 0 and (end <= a or start >= b)
                     fields = [case, archive, name, stored, str(flags), str(crc), str(size), "1" if intact else "0"]
                     manifest.write("\t".join(fields) + "\n")
     os.rename(os.path.join(OUT, "manifest.tmp"), os.path.join(OUT, "manifest.tsv"))

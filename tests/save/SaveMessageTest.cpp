@@ -24,6 +24,7 @@ SaveResult Result(const char* archive, const char* folder, int verified, int not
     result.summary.notVerified = notVerified;
     result.summary.damaged = damaged;
     result.summary.outputPath = output;
+    result.summary.endFound = true;
     if (!output.empty())
         result.summary.reportPath = std::string(folder) + "/report.txt";
     return result;
@@ -51,12 +52,38 @@ private Q_SLOTS:
 
         const int standard = static_cast<int>(RecoveryMode::Standard);
         const int advanced = static_cast<int>(RecoveryMode::Advanced);
-        QTest::newRow("entries copied without check are counted")
+        QTest::newRow("entries not verified are counted apart")
             << standard << 1 << std::vector{Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_repaired.zip")}
+            << QStringLiteral(
+                   "Recovery process completed.\n\n"
+                   "Verified files: 2\nFiles not verified (see the report): 1\nDamaged files, left out of the "
+                   "repaired archive: 0\nOther files left out: 0\n\n"
+                   "Repaired zip file: /out/a_repaired.zip\nReport: /out/report.txt\n\n"
+                   "Do you want to open the output folder?")
+            << QStringLiteral("/out");
+        SaveResult cut = Result("/in/a.zip", "/out", 2, 1, 0, "/out/a_recovered");
+        cut.summary.endFound = false;
+        QTest::newRow("an archive without its end is not a clean run, unverified files counted apart")
+            << advanced << 1 << std::vector{cut}
             << QStringLiteral("Recovery process completed.\n\n"
-                              "Verified files: 2\nFiles copied without check: 1\nDamaged files, left out of the "
-                              "repaired archive: 0\nOther files left out: 0\n\n"
-                              "Repaired zip file: /out/a_repaired.zip\nReport: /out/report.txt\n\n"
+                              "Verified files: 2\nFiles not verified (see the report): 1\n"
+                              "Damaged files: 0\nFiles left out: 0\n"
+                              "Not a clean run: the end of the zip file was not found, so files after the end of "
+                              "the data may be lost.\n\n"
+                              "Recovered files folder: /out/a_recovered\nReport: /out/report.txt\n\n"
+                              "Do you want to open the output folder?")
+            << QStringLiteral("/out/a_recovered");
+        SaveResult split = Result("/in/b.zip", "/out", 11, 0, 0, "/out/b_repaired.zip");
+        split.summary.missingNames = {"one.txt", "two.txt"};
+        QTest::newRow("files the directory names but that are gone make several archives not clean")
+            << standard << 2 << std::vector{cut, split}
+            << QStringLiteral("Recovery process completed.\n\n"
+                              "Zip files saved: 2 of 2\n\n"
+                              "Verified files: 13\nFiles not verified (see the report): 1\n"
+                              "Damaged files, left out of the repaired archive: 0\nOther files left out: 0\n"
+                              "Not a clean run: zip files whose end was not found: 1\n"
+                              "Not a clean run: files the zip file names but that were not found: 2\n\n"
+                              "Output folder: /out\n\n"
                               "Do you want to open the output folder?")
             << QStringLiteral("/out");
         QTest::newRow("nothing could be saved")

@@ -213,14 +213,15 @@ private Q_SLOTS:
         const QString message = SaveAndWait(page);
         const QString repaired = out + QStringLiteral("/road_repaired.zip");
         const QString report = out + QStringLiteral("/road_recovery-report.txt");
-        QCOMPARE(
-            message,
-            QStringLiteral(
-                "Recovery process completed.\n\n"
-                "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
-                "Repaired zip file: %1\nReport: %2\n\n"
-                "Do you want to open the output folder?")
-                .arg(repaired, report));
+        QCOMPARE(message,
+                 QStringLiteral(
+                     "Recovery process completed.\n\n"
+                     "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n"
+                     "Not a clean run: the end of the zip file was not found, so files after the end of the "
+                     "data may be lost.\n\n"
+                     "Repaired zip file: %1\nReport: %2\n\n"
+                     "Do you want to open the output folder?")
+                     .arg(repaired, report));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         QCOMPARE(FilesUnder(out),
@@ -561,15 +562,15 @@ private Q_SLOTS:
                 [&](int value) { archivesDone << value; });
         m_desktop->QueueAnswer(zr::IDYES);
         const QString message = SaveAndWait(page);
-        QCOMPARE(
-            message,
-            QStringLiteral(
-                "Recovery process completed.\n\n"
-                "Zip files saved: 2 of 2\n\n"
-                "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
-                "Output folder: %1\n\n"
-                "Do you want to open the output folder?")
-                .arg(out));
+        QCOMPARE(message,
+                 QStringLiteral(
+                     "Recovery process completed.\n\n"
+                     "Zip files saved: 2 of 2\n\n"
+                     "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n"
+                     "Not a clean run: zip files whose end was not found: 2\n\n"
+                     "Output folder: %1\n\n"
+                     "Do you want to open the output folder?")
+                     .arg(out));
         // The upper bar runs over both archives' entries, per mille each, and is emptied at the end.
         QVERIFY(archivesDone.contains(1000));
         QVERIFY(std::is_sorted(archivesDone.begin(), archivesDone.end() - 1));

@@ -1,0 +1,56 @@
+// The archive's own central directory, as a second witness for each entry's CRC-32, sizes and name. Found from
+// the end record; read whole or in part (each central header found in its stretch is taken on its own). Never
+// trusted alone: the walk still finds every entry from its local header, and only compares.
+#pragma once
+
+#include "InputSource.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace zr::recover {
+
+struct CentralEntry {
+    std::string name; // the stored bytes
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::int64_t localOffset = 0; // where its local header should be in this file
+};
+
+class CentralDirectory {
+public:
+    // Looks for the end record in the last 64 KiB and reads the central headers before it; an archive without
+    // one gives an empty directory with Found() false. Raises nothing: an unreadable end counts as not found.
+    static CentralDirectory Read(InputSource& source);
+
+    bool Found() const { return m_found; }
+    // How many entries the end record says the directory holds (at least the headers read).
+    std::uint64_t StatedEntries() const { return m_stated; }
+    const std::vector<CentralEntry>& Entries() const { return m_entries; }
+
+    // The entry that names a local header at offset, or else the one entry of that name; each is given once.
+    const CentralEntry* Match(std::int64_t offset, const std::string& name);
+    // The entries no local header was matched to, in directory order.
+    std::vector<const CentralEntry*> Unmatched() const;
+
+private:
+    // disk: the number of the part this file is; 0 unless the archive was split.
+    void ReadHeaders(InputSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk);
+    void Index();
+
+    bool m_found = false;
+    std::uint64_t m_stated = 0;
+    std::vector<CentralEntry> m_entries;
+    std::unordered_map<std::int64_t, std::size_t> m_byOffset;
+    std::unordered_map<std::string, std::size_t> m_byName; // names given once only
+    std::unordered_set<std::size_t> m_matched;
+};
+
+} // namespace zr::recover
