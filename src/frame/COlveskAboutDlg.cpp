@@ -34,6 +34,8 @@ void SetLink(zr::TemplateDialog& dialog, int id, const QString& prefix, const QS
     if (auto* link = dialog.Control<zr::LinkButton>(id)) {
         link->SetLink(prefix, address);
         link->setToolTip(tooltip);
+        link->setAccessibleName(tooltip); // an address left empty at build time shows nothing to read
+        link->setAccessibleDescription(address);
     }
 }
 

@@ -70,6 +70,19 @@ QWidget* Progress(QWidget* parent) {
     return bar;
 }
 
+// What a screen reader says of a control: its template name, else its caption (Qt reads that itself, and follows
+// the changes a page makes), else its tooltip, as for the icon-only buttons; a tooltip that is not the name
+// becomes the description.
+void SetAccessibleTexts(const ControlTemplate& control, QWidget* widget) {
+    const QString name = !control.name.isEmpty() ? control.name : control.text.isEmpty() ? control.tooltip : QString();
+    if (!name.isEmpty()) {
+        widget->setAccessibleName(name);
+    }
+    if (!control.tooltip.isEmpty() && control.tooltip != name) {
+        widget->setAccessibleDescription(control.tooltip);
+    }
+}
+
 } // namespace
 
 QWidget* ControlFactory::Create(const ControlTemplate& control, const QRect& pixels, QWidget* parent) {
@@ -86,6 +99,7 @@ QWidget* ControlFactory::Create(const ControlTemplate& control, const QRect& pix
     if (!control.tooltip.isEmpty()) {
         widget->setToolTip(control.tooltip);
     }
+    SetAccessibleTexts(control, widget);
     return widget;
 }
 
@@ -119,7 +133,9 @@ QWidget* ControlFactory::Make(const ControlTemplate& control, const QRect& pixel
         return List(parent);
     }
     if (kind == u"table") {
-        return new QTableView(parent); // a view: its page gives it a model
+        auto* table = new QTableView(parent); // a view: its page gives it a model
+        table->setTabKeyNavigation(false);    // Tab leaves the list; the arrow keys move within it
+        return table;
     }
     if (kind == u"link") {
         return new LinkButton(parent);

@@ -51,6 +51,7 @@ ControlTemplate ReadControl(const QJsonObject& object) {
     const QJsonObject defaults = FrameRoles().value(control.role).toObject();
     control.images = ReadImages(object.contains(u"images") ? object.value(u"images") : defaults.value(u"images"));
     control.tooltip = object.value(u"tooltip").toString(defaults.value(u"tooltip").toString());
+    control.name = object.value(u"name").toString();
     return control;
 }
 

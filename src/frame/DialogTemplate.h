@@ -17,6 +17,7 @@ struct ControlTemplate {
     QString role;      // a frame command: help, close, closeicon, minimize, next, back, home, stop
     QList<int> images; // image numbers: normal, then hot (under the mouse)
     QString tooltip;
+    QString name; // what a screen reader calls a control whose caption does not say it (an edit, a "....")
 };
 
 // res/dialogs/<id>.json, one file per dialog. A control with a frame role takes its images and tooltip from

@@ -21,7 +21,6 @@ void ImageButton::SetIconOnly() {
     m_bIconOnly = true;
     setFlat(true);
     setText(QString());
-    setFocusPolicy(Qt::NoFocus);
     setIconSize(size() - QSize(2, 2));
 }
 

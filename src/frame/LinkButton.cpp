@@ -12,8 +12,9 @@ LinkButton::LinkButton(QWidget* parent) : QPushButton(parent) {
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
-    setStyleSheet(
-        QStringLiteral("QPushButton { color: palette(link); border: none; padding: 0px; text-align: left; }"));
+    // The focus shows as an outline of the link's colour, since the sheet takes the style's focus frame away.
+    setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: 1px solid transparent; padding: 0px; "
+                                 "text-align: left; } QPushButton:focus { border-color: palette(link); }"));
     connect(this, &QPushButton::clicked, this, [this] {
         if (!m_address.isEmpty()) {
             OpenAddress(Target());

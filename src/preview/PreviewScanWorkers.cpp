@@ -11,9 +11,11 @@
 #include "scan/RecoveredEntry.h"
 #include "scan/Zip.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTableView>
 
 #include <algorithm>
 #include <climits>
@@ -197,4 +199,8 @@ void COlveskFilePreviewDlg::ShowCount() {
     m_stcCountCaption->show();
     m_stcCount->show();
     m_stcCount->setText(QString::number(count));
+    // A screen reader tells the count with the list, and at once when the list has the focus.
+    m_pListView->setAccessibleDescription(Text(QStringLiteral("rowCount")).arg(count));
+    QAccessibleEvent changed(m_pListView, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -17,25 +17,48 @@ namespace zr {
 
 namespace {
 
-// Fusion with a radio button whose checked dot stands out on the dark palette: Fusion draws it in a grey close
-// to the button's own, so a bright dot is laid over it.
+const QColor kBright(120, 215, 155);
+
+// Fusion with marks that stand out on the dark palette: Fusion draws a radio button's checked dot in a grey close
+// to the button's own, and the keyboard focus in a faint shade of the selection's green, so bright ones are laid
+// over them.
 class LookStyle : public QProxyStyle {
 public:
     LookStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect) {
+            // Buttons, boxes, dots and the list's current row; after a mouse click only, nothing, as in Fusion.
+            if (option->state & State_KeyboardFocusChange) {
+                DrawFocus(option->rect, painter);
+            }
+            return;
+        }
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element == PE_FrameLineEdit && (option->state & State_HasFocus)) {
+            DrawFocus(option->rect, painter);
+        }
         if (element != PE_IndicatorRadioButton || !(option->state & State_On)) {
             return;
         }
-        const QColor dot = option->state & State_Enabled ? QColor(120, 215, 155) : QColor(130, 130, 130);
+        const QColor dot = option->state & State_Enabled ? kBright : QColor(130, 130, 130);
         const qreal diameter = std::min(option->rect.width(), option->rect.height()) * 0.45;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(dot);
         painter->drawEllipse(QRectF(option->rect).center(), diameter / 2, diameter / 2);
+        painter->restore();
+    }
+
+private:
+    static void DrawFocus(const QRect& rect, QPainter* painter) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(kBright, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
         painter->restore();
     }
 };
