@@ -109,8 +109,8 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     std::optional<DataDescriptorRecord> stated = found.descriptor;
     const std::int64_t available = m_source.Size() - header.dataStart;
     if (!stated && header.central && header.central->compressedSize <= static_cast<std::uint64_t>(available))
-        stated = DataDescriptorRecord{header.central->crc, header.central->compressedSize, header.central->uncompressedSize,
-                                  0, false};
+        stated = DataDescriptorRecord{header.central->crc, header.central->compressedSize,
+                                      header.central->uncompressedSize, 0, false};
     const std::uint64_t length =
         stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);

@@ -19,8 +19,8 @@ class ExtractDriver : public EntryHandler {
 public:
     // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination, whose absolute path takes
     // destinationLength bytes. Raises RecoverFailure.
-    ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
-                  const std::string& stem, std::size_t destinationLength);
+    ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination, const std::string& stem,
+                  std::size_t destinationLength);
 
     Result Handle(const EntryHeader& header, int number) override;
 

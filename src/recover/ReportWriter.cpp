@@ -88,8 +88,8 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
     if (!summary.unverifiedNames.empty())
         Line("Not verified, so not to be trusted as whole: " + std::to_string(summary.unverifiedNames.size()) +
              (m_mode == OutputForm::RepairedArchive ? " (not in the repaired archive unless encrypted or of an unknown "
-                                                 "method, which are copied as they stand)."
-                                               : " (saved under names marked \"(unverified)\", if at all)."));
+                                                      "method, which are copied as they stand)."
+                                                    : " (saved under names marked \"(unverified)\", if at all)."));
     if (!summary.endFound) {
         Line("End of the archive: the end record and central directory were not found: the archive ends early: "
              "entries after the end of the data may be lost.");

@@ -1,8 +1,8 @@
 // Entries whose CRC and sizes stand in a data descriptor: the descriptor that agrees is found, one that is
 // missing or disagrees is reported as such.
-#include "recover/EntryStatus.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/EntryStatus.h"
 
 #include <gtest/gtest.h>
 
