@@ -1,7 +1,12 @@
 #!/bin/sh
-# Installs what is missing, then configures and builds the project into build/.
+# Installs what is missing, then configures and builds the project into build/. Under CI (CI=true) warnings
+# are errors, so a new warning cannot land.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake --preset default >/dev/null
+werror=OFF
+if [ "${CI:-}" = true ]; then
+    werror=ON
+fi
+cmake --preset default -DZR_WERROR="$werror" >/dev/null
 cmake --build build --parallel "$(nproc)"
