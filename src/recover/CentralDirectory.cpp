@@ -1,6 +1,8 @@
 // Reading the central directory from the end record back.
 #include "recover/CentralDirectory.h"
 
+#include "format/ExtraField.h"
+#include "format/LittleEndian.h"
 #include "recover/ByteBuffer.h"
 
 #include <algorithm>
@@ -16,18 +18,7 @@ constexpr std::size_t kLocatorSize = 20;
 constexpr std::size_t kZip64EndSize = 56;
 constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kScanPiece = 1 << 20;
-constexpr std::uint32_t kMarker32 = 0xFFFFFFFF;
 
-std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-std::uint32_t U32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint64_t U64(const std::uint8_t* p) {
-    return U32(p) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
-}
 bool Signature(const std::uint8_t* p, std::uint8_t third, std::uint8_t fourth) {
     return p[0] == 0x50 && p[1] == 0x4B && p[2] == third && p[3] == fourth;
 }
@@ -55,21 +46,21 @@ std::optional<EndValues> FindEnd(ByteSource& source) {
             continue;
         EndValues end;
         end.start = tailStart + static_cast<std::int64_t>(i);
-        end.disk = U16(p + 4);
-        end.entries = U16(p + 10);
-        end.size = U32(p + 12);
-        end.offset = U32(p + 16);
+        end.disk = ReadLe16(p + 4);
+        end.entries = ReadLe16(p + 10);
+        end.size = ReadLe32(p + 12);
+        end.offset = ReadLe32(p + 16);
         if (i >= kLocatorSize && Signature(p - kLocatorSize, 0x06, 0x07) &&
-            (end.entries == 0xFFFF || end.size == kMarker32 || end.offset == kMarker32)) {
+            (end.entries == 0xFFFF || end.size == kZip64SizeMarker || end.offset == kZip64SizeMarker)) {
             // The ZIP64 end record normally sits right before its locator.
             const std::int64_t at = end.start - static_cast<std::int64_t>(kLocatorSize + kZip64EndSize);
             std::array<std::uint8_t, kZip64EndSize> record{};
             if (at >= 0 && source.ReadAt(at, record.data(), record.size()) == record.size() &&
                 Signature(record.data(), 0x06, 0x06)) {
                 end.start = at;
-                end.entries = U64(record.data() + 32);
-                end.size = U64(record.data() + 40);
-                end.offset = U64(record.data() + 48);
+                end.entries = ReadLe64(record.data() + 32);
+                end.size = ReadLe64(record.data() + 40);
+                end.offset = ReadLe64(record.data() + 48);
             }
         }
         if (end.size <= static_cast<std::uint64_t>(end.start))
@@ -81,34 +72,28 @@ std::optional<EndValues> FindEnd(ByteSource& source) {
 // The ZIP64 record's values for the central header fields that hold the marker, in the format's order.
 void ApplyZip64(const std::uint8_t* extra, std::size_t length, CentralEntry& entry, std::uint32_t usize,
                 std::uint32_t csize, std::uint32_t offset) {
-    for (std::size_t at = 0; at + 4 <= length;) {
-        const std::uint16_t id = U16(extra + at);
-        const std::uint16_t size = U16(extra + at + 2);
-        if (at + 4 + size > length)
-            return;
-        if (id == 0x0001) {
-            const std::uint8_t* p = extra + at + 4;
-            std::size_t left = size;
-            const auto take = [&](std::uint64_t& out) {
-                if (left >= 8) {
-                    out = U64(p);
-                    p += 8;
-                    left -= 8;
-                }
-            };
-            if (usize == kMarker32)
-                take(entry.uncompressedSize);
-            if (csize == kMarker32)
-                take(entry.compressedSize);
-            if (offset == kMarker32) {
-                std::uint64_t value = 0;
-                take(value);
-                entry.localOffset = static_cast<std::int64_t>(value);
+    ForEachExtraRecord(std::span<const std::uint8_t>(extra, length), [&](const ExtraRecord& record) {
+        if (record.id != kZip64ExtraId)
+            return true;
+        // The record holds only the values whose 32-bit field is the marker, in this order.
+        std::span<const std::uint8_t> left = record.data;
+        const auto take = [&](std::uint64_t& out) {
+            if (left.size() >= 8) {
+                out = ReadLe64(left.data());
+                left = left.subspan(8);
             }
-            return;
+        };
+        if (usize == kZip64SizeMarker)
+            take(entry.uncompressedSize);
+        if (csize == kZip64SizeMarker)
+            take(entry.compressedSize);
+        if (offset == kZip64SizeMarker) {
+            std::uint64_t value = 0;
+            take(value);
+            entry.localOffset = static_cast<std::int64_t>(value);
         }
-        at += 4 + size;
-    }
+        return false;
+    });
 }
 
 } // namespace
@@ -157,10 +142,10 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
                 source.ReadAt(at, fixed.data(), fixed.size()) != fixed.size())
                 continue;
             const std::uint8_t* p = fixed.data();
-            const std::size_t nameLength = U16(p + 28);
-            const std::size_t extraLength = U16(p + 30);
-            const std::size_t total = kCentralHeaderSize + nameLength + extraLength + U16(p + 32);
-            if ((U16(p + 6) & 0xFF) > 63 || nameLength == 0 || at + static_cast<std::int64_t>(total) > to)
+            const std::size_t nameLength = ReadLe16(p + 28);
+            const std::size_t extraLength = ReadLe16(p + 30);
+            const std::size_t total = kCentralHeaderSize + nameLength + extraLength + ReadLe16(p + 32);
+            if ((ReadLe16(p + 6) & 0xFF) > 63 || nameLength == 0 || at + static_cast<std::int64_t>(total) > to)
                 continue;
             header.resize(nameLength + extraLength);
             if (source.ReadAt(at + static_cast<std::int64_t>(kCentralHeaderSize), header.data(), header.size()) !=
@@ -168,15 +153,16 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
                 continue;
             CentralEntry entry;
             entry.name.assign(reinterpret_cast<const char*>(header.data()), nameLength);
-            entry.flags = U16(p + 8);
-            entry.method = U16(p + 10);
-            entry.crc = U32(p + 16);
-            entry.compressedSize = U32(p + 20);
-            entry.uncompressedSize = U32(p + 24);
-            entry.localOffset = U32(p + 42);
-            ApplyZip64(header.data() + nameLength, extraLength, entry, U32(p + 24), U32(p + 20), U32(p + 42));
+            entry.flags = ReadLe16(p + 8);
+            entry.method = ReadLe16(p + 10);
+            entry.crc = ReadLe32(p + 16);
+            entry.compressedSize = ReadLe32(p + 20);
+            entry.uncompressedSize = ReadLe32(p + 24);
+            entry.localOffset = ReadLe32(p + 42);
+            ApplyZip64(header.data() + nameLength, extraLength, entry, ReadLe32(p + 24), ReadLe32(p + 20),
+                       ReadLe32(p + 42));
             // An entry that begins on another part of a split archive is not in this file at that offset.
-            if (U16(p + 34) != 0xFFFF && U16(p + 34) != disk)
+            if (ReadLe16(p + 34) != 0xFFFF && ReadLe16(p + 34) != disk)
                 entry.localOffset = -1;
             m_entries.push_back(std::move(entry));
             next = at + static_cast<std::int64_t>(total);
