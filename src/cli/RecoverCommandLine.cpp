@@ -2,7 +2,9 @@
 #include "cli/RecoverCommandLine.h"
 
 #include "cli/Commands.h"
+#include "cli/PasswordFile.h"
 #include "cli/ProgressLine.h"
+#include "cli/TerminalPassword.h"
 #include "recover/RecoveryEngine.h"
 
 #include <atomic>
@@ -35,6 +37,7 @@ void CatchStopSignals() {
 
 struct Options {
     std::optional<std::string> output;
+    std::optional<std::string> passwordFile;
     bool quiet = false;
     bool help = false;
     std::vector<std::string> archives;
@@ -59,6 +62,12 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
             options.output = args[++i];
         } else if (arg.rfind("--output=", 0) == 0) {
             options.output = arg.substr(9);
+        } else if (arg == "--password-file") {
+            if (i + 1 >= args.size())
+                return "option " + arg + " needs a file";
+            options.passwordFile = args[++i];
+        } else if (arg.rfind("--password-file=", 0) == 0) {
+            options.passwordFile = arg.substr(16);
         } else {
             return "unknown option '" + arg + "'";
         }
@@ -67,6 +76,8 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
         return "no archive given";
     if (options.output && options.output->empty())
         return "the output folder is empty";
+    if (options.passwordFile && options.passwordFile->empty())
+        return "the password file is empty";
     return std::nullopt;
 }
 
@@ -102,8 +113,42 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
             std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
                         summary.centralNamed);
     }
+    if (summary.wrongPassword > 0)
+        std::printf("  the password does not open %d encrypted entries: nothing of them was decrypted\n",
+                    summary.wrongPassword);
+    if (summary.encryptedLocked > 0)
+        std::printf("  %d entries are encrypted: to open them, give the password at the prompt (on a terminal) or "
+                    "with --password-file FILE\n",
+                    summary.encryptedLocked);
     std::fflush(stdout);
 }
+
+// The password for the whole run: from the file, or asked on the terminal at the first encrypted entry (and not
+// asked again for the next archives). Only a terminal on standard input is asked, so a script never waits.
+class RunPassword {
+public:
+    explicit RunPassword(std::optional<recover::Password> fromFile) : m_password(std::move(fromFile)) {
+        m_asked = m_password.has_value();
+    }
+
+    void Fill(recover::RecoveryRequest& request) {
+        if (m_asked) {
+            request.password = m_password;
+            return;
+        }
+        if (::isatty(STDIN_FILENO) != 1)
+            return;
+        request.askPassword = [this, archive = request.archivePath]() {
+            m_asked = true;
+            m_password = AskPasswordOnTerminal(archive);
+            return m_password;
+        };
+    }
+
+private:
+    std::optional<recover::Password> m_password;
+    bool m_asked = false;
+};
 
 // The exit status of one archive's run.
 int Status(const recover::RecoverySummary& summary) {
@@ -137,6 +182,16 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
             return kExitFailed;
         }
     }
+    std::optional<recover::Password> fromFile;
+    if (options.passwordFile) {
+        std::string error;
+        fromFile = ReadPasswordFile(*options.passwordFile, error);
+        if (!fromFile) {
+            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", options.passwordFile->c_str(), error.c_str());
+            return kExitFailed;
+        }
+    }
+    RunPassword password(std::move(fromFile));
     CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     int status = kExitComplete;
@@ -147,6 +202,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
+        password.Fill(request);
         recover::RecoverySummary summary;
         {
             std::optional<ProgressLine> progress;

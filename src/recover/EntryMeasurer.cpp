@@ -1,15 +1,19 @@
 // Measuring an entry by decoding it: the stream's own end tells where the data ends.
 #include "recover/EntryMeasurer.h"
 
+#include "recover/AesDecryptor.h"
 #include "recover/Crc32.h"
 #include "recover/DataDescriptor.h"
 #include "recover/DecoderFactory.h"
+#include "recover/DecryptingDecoder.h"
+#include "recover/DecryptorFactory.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/LocalHeaderSearch.h"
 #include "recover/SourceReader.h"
 #include "recover/StoredDecoder.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace zr::recover {
@@ -32,15 +36,18 @@ struct EntryMeasurer::Run {
     std::uint32_t crc = 0;
 };
 
-EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_search(source, meter), m_input(BufferFor(source, kInputBuffer)),
-      m_output(kOutputBuffer) {}
+EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords)
+    : m_source(source), m_meter(meter), m_passwords(passwords), m_search(source, meter),
+      m_input(BufferFor(source, kInputBuffer)), m_output(kOutputBuffer) {}
 
 EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque) {
     m_delivered = 0;
     try {
-        if (header.Encrypted())
-            return Opaque(header, EntryReason::Encrypted, locateOpaque);
+        if (header.Encrypted()) {
+            const Password* password = m_passwords != nullptr ? m_passwords->Get() : nullptr;
+            return password != nullptr ? Encrypted(header, *password, sink, locateOpaque)
+                                       : Opaque(header, EntryReason::Encrypted, locateOpaque);
+        }
         if (!HasDecoder(header.fields.method))
             return Opaque(header, EntryReason::NoDecoder, locateOpaque);
         if (header.fields.method == kMethodStored && header.SizesDeferred())
@@ -169,6 +176,107 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
     if (outcome.reason == EntryReason::NoChecksum && !m_lookingInside)
         CutAtVerifiedHeader(header, outcome);
     return outcome;
+}
+
+EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password& password, DecodedSink* sink,
+                                      bool locate) {
+    const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);
+    const std::uint16_t method = PlainMethod(header);
+    if (!decryptor)
+        return Opaque(header, EntryReason::Encrypted, locate);
+    if (!HasDecoder(method))
+        return Opaque(header, EntryReason::NoDecoder, locate);
+    const std::uint64_t stated = !header.SizesDeferred() ? header.compressedSize
+                                 : header.central        ? header.central->compressedSize
+                                                         : kUnknown;
+    const std::uint64_t expectedSize = !header.SizesDeferred() ? header.uncompressedSize
+                                       : header.central        ? header.central->uncompressedSize
+                                                               : kUnknown;
+    const std::size_t headerSize = decryptor->HeaderSize();
+    const std::size_t overhead = headerSize + decryptor->TrailerSize();
+    // Stored data and an authentication code need to know where the data ends; the other methods end themselves.
+    if (stated == kUnknown && (method == kMethodStored || decryptor->TrailerSize() > 0))
+        return Opaque(header, EntryReason::Encrypted, locate);
+    std::array<std::uint8_t, 32> head{};
+    if (m_source.ReadAt(header.dataStart, head.data(), headerSize) != headerSize || stated < overhead) {
+        EntryOutcome outcome;
+        outcome.dataStart = header.dataStart;
+        outcome.reason = stated < overhead ? EntryReason::CorruptData : EntryReason::CutOff;
+        return outcome;
+    }
+    if (!decryptor->Begin({head.data(), headerSize}))
+        return Opaque(header, EntryReason::WrongPassword, locate);
+
+    const std::int64_t payloadStart = header.dataStart + static_cast<std::int64_t>(headerSize);
+    const std::uint64_t payload = stated == kUnknown ? kUnknown : stated - overhead;
+    DecryptingDecoder decoder(*decryptor, MakeDecoder(method, method == kMethodStored ? payload : expectedSize));
+    // The code covers exactly the stated payload, so an AES entry is read no further.
+    const std::int64_t end = decryptor->TrailerSize() > 0
+                                 ? std::min<std::int64_t>(m_source.Size() - static_cast<std::int64_t>(payloadStart),
+                                                          static_cast<std::int64_t>(payload)) +
+                                       payloadStart
+                                 : m_source.Size();
+    Run run = Decode(decoder, payloadStart, payload == kUnknown ? kSmallRead : payload, expectedSize, sink, end);
+    bool authentic = false;
+    if (run.state == DecodeState::End && decryptor->TrailerSize() > 0 && run.consumed == payload) {
+        std::array<std::uint8_t, AesDecryptor::kCodeSize> code{};
+        const std::int64_t at = payloadStart + static_cast<std::int64_t>(payload);
+        authentic = m_source.ReadAt(at, code.data(), code.size()) == code.size() && decryptor->Authentic(code);
+        run.consumed += code.size();
+    }
+    run.consumed += headerSize;
+
+    EntryOutcome outcome;
+    outcome.dataStart = header.dataStart;
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    if (run.state == DecodeState::End) {
+        if (header.fields.method == kMethodAes)
+            JudgeAes(header, run, authentic, outcome);
+        else
+            Judge(header, run, outcome);
+    } else {
+        outcome.reason = run.failure;
+        if (expectedSize != kUnknown) {
+            outcome.expectationKnown = true;
+            outcome.expectedCrc = header.SizesDeferred() ? header.central->crc : header.fields.crc32;
+            outcome.expectedSize = expectedSize;
+        }
+    }
+    if (outcome.status == EntryStatus::Verified && m_passwords != nullptr)
+        m_passwords->MarkProven();
+    // A traditional check byte lets one wrong password in 256 through: until the password has opened an entry,
+    // data that fails to decode and check is taken for a wrong password, and nothing of it is given out.
+    if (outcome.status != EntryStatus::Verified && !outcome.stopped && !decryptor->CheckIsStrong() &&
+        (m_passwords == nullptr || !m_passwords->Proven())) {
+        m_delivered = 0;
+        return Opaque(header, EntryReason::WrongPassword, locate);
+    }
+    return outcome;
+}
+
+void EntryMeasurer::JudgeAes(const EntryHeader& header, const Run& run, bool authentic, EntryOutcome& outcome) {
+    const std::optional<AesExtra> aes = FindAesExtra(header);
+    const bool deferred = header.SizesDeferred();
+    outcome.expectationKnown = !deferred || header.central;
+    outcome.expectedCrc = deferred && header.central ? header.central->crc : header.fields.crc32;
+    outcome.expectedSize = deferred && header.central ? header.central->uncompressedSize : header.uncompressedSize;
+    // The record keeps the CRC-32 field as stated: zero in AE-2 entries, whose code alone checks them.
+    outcome.crc = outcome.expectedCrc;
+    outcome.uncompressedSize = run.produced;
+    outcome.compressedSize = run.consumed;
+    outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(run.consumed);
+    const bool crcStated = aes && aes->version == 1;
+    if (!authentic)
+        outcome.reason = EntryReason::CodeMismatch;
+    else if (!outcome.expectationKnown || run.produced != outcome.expectedSize)
+        outcome.reason = EntryReason::SizeMismatch;
+    else if (crcStated && run.crc != outcome.expectedCrc)
+        outcome.reason = EntryReason::CrcMismatch;
+    else
+        outcome.status = EntryStatus::Verified;
+    outcome.extentKnown = outcome.status == EntryStatus::Verified;
+    outcome.byCodeOnly = outcome.extentKnown && !crcStated;
 }
 
 std::optional<std::int64_t> EntryMeasurer::VerifiedHeaderIn(std::int64_t from, std::int64_t to) {

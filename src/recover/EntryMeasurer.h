@@ -8,6 +8,7 @@
 #include "recover/DescriptorSearch.h"
 #include "recover/EntryHeader.h"
 #include "recover/EntryOutcome.h"
+#include "recover/PasswordKeeper.h"
 #include "recover/ProgressMeter.h"
 
 #include <cstdint>
@@ -16,10 +17,12 @@
 namespace zr::recover {
 
 class Decoder;
+class Decryptor;
 
 class EntryMeasurer {
 public:
-    EntryMeasurer(ByteSource& source, ProgressMeter& meter);
+    // passwords: opens encrypted entries; without it (or a password in it) they are not decoded.
+    EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords = nullptr);
 
     // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
     // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
@@ -32,6 +35,10 @@ private:
     EntryOutcome Opaque(const EntryHeader& header, EntryReason reason, bool locate);
     EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink);
     EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink);
+    // Decrypted, then decoded and checked; with locate, a wrong password still finds the data's extent.
+    EntryOutcome Encrypted(const EntryHeader& header, const Password& password, DecodedSink* sink, bool locate);
+    // An AES entry's check: its authentication code, its size and, when stated (AE-1), its CRC-32.
+    void JudgeAes(const EntryHeader& header, const Run& run, bool authentic, EntryOutcome& outcome);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
     // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
     Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
@@ -43,6 +50,7 @@ private:
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
+    PasswordKeeper* m_passwords;
     DescriptorSearch m_search;
     ByteBuffer m_input;
     ByteBuffer m_output;

@@ -21,6 +21,7 @@ struct EntryOutcome {
     std::uint32_t expectedCrc = 0;
     std::uint64_t expectedSize = 0;
     std::uint64_t decodedBytes = 0; // handed to the sink
+    bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
 };
 
 } // namespace zr::recover

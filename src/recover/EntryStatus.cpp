@@ -8,7 +8,7 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::array<std::pair<EntryReason, const char*>, 18> kReasons{{
+constexpr std::array<std::pair<EntryReason, const char*>, 20> kReasons{{
     {EntryReason::None, ""},
     {EntryReason::Encrypted, "encrypted"},
     {EntryReason::NoDecoder, "no decoder for its compression method"},
@@ -27,6 +27,8 @@ constexpr std::array<std::pair<EntryReason, const char*>, 18> kReasons{{
     {EntryReason::ExtentUnknown, "the end of its data is not known"},
     {EntryReason::NoFreeName, "no free file name was left for it"},
     {EntryReason::RunsIntoEntry, "its data runs into an entry that verifies, so it is cut there"},
+    {EntryReason::WrongPassword, "encrypted, and the password does not open it"},
+    {EntryReason::CodeMismatch, "its authentication code does not match: the encrypted data was changed"},
 }};
 
 } // namespace

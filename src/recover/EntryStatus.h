@@ -24,6 +24,8 @@ enum class EntryReason {
     ExtentUnknown,
     NoFreeName,
     RunsIntoEntry,
+    WrongPassword,
+    CodeMismatch,
 };
 
 const char* StatusText(EntryStatus status);

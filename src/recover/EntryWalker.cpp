@@ -21,6 +21,10 @@ EntryOutcome Plain(EntryStatus status, EntryReason reason) {
 } // namespace
 
 void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
+    if (outcome.reason == EntryReason::Encrypted)
+        ++summary.encryptedLocked;
+    else if (outcome.reason == EntryReason::WrongPassword)
+        ++summary.wrongPassword;
     switch (outcome.status) {
     case EntryStatus::Verified:
         ++summary.verified;

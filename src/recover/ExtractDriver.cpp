@@ -2,6 +2,7 @@
 #include "recover/ExtractDriver.h"
 
 #include "recover/DecoderFactory.h"
+#include "recover/DecryptorFactory.h"
 #include "recover/DosTimestamp.h"
 #include "recover/EntryPathMapper.h"
 #include "recover/LocalHeaderReader.h"
@@ -26,8 +27,8 @@ std::string LongNameNote(const EntryHeader& header) {
 } // namespace
 
 ExtractDriver::ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
-                             const std::string& stem, std::size_t destinationLength)
-    : m_destination(destination), m_measurer(source, meter) {
+                             const std::string& stem, std::size_t destinationLength, PasswordKeeper* passwords)
+    : m_destination(destination), m_measurer(source, meter, passwords) {
     const UniqueName name(stem + "_recovered", {}, true);
     for (int n = 1; n <= UniqueName::kMaxAttempts && !m_folder.Valid(); ++n) {
         const std::string candidate = name.Candidate(n);
@@ -79,7 +80,7 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     if (header.NameEndsWithSeparator())
         return Directory(header, number);
     Result result;
-    if (header.Encrypted() || !HasDecoder(header.fields.method)) {
+    if (!HasDecoder(PlainMethod(header))) {
         result.outcome = m_measurer.Measure(header, nullptr, false);
         result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
         result.note = "not saved";
@@ -101,6 +102,10 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
     result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
     if (result.falseHeader)
         return result;
+    if (outcome.reason == EntryReason::Encrypted || outcome.reason == EntryReason::WrongPassword) {
+        result.note = "not saved";
+        return result;
+    }
     if (!verified && !unchecked && outcome.decodedBytes == 0) {
         result.note = "nothing could be decoded, nothing saved";
         return result;

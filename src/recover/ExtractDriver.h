@@ -20,7 +20,7 @@ public:
     // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination, whose absolute path takes
     // destinationLength bytes. Raises RecoverFailure.
     ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination, const std::string& stem,
-                  std::size_t destinationLength);
+                  std::size_t destinationLength, PasswordKeeper* passwords = nullptr);
 
     Result Handle(const EntryHeader& header, int number) override;
 

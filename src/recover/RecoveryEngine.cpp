@@ -110,8 +110,9 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
         EntryWalker walker(source, meter, report, central);
+        PasswordKeeper passwords(request.password, request.askPassword);
         if (request.output == OutputForm::RepairedArchive) {
-            RepairDriver driver(source, meter, destination);
+            RepairDriver driver(source, meter, destination, &passwords);
             Guarded(summary, [&] {
                 walker.Walk(*candidates, driver, summary);
                 if (summary.failure == RecoverError::None && !summary.stopped)
@@ -120,7 +121,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         } else {
             std::error_code error;
             const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
-            ExtractDriver driver(source, meter, destination, stem, destinationLength);
+            ExtractDriver driver(source, meter, destination, stem, destinationLength, &passwords);
             Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
             summary.outputPath = JoinPath(folder, driver.Finish());
         }

@@ -1,6 +1,8 @@
 // What a recovery run is asked to do: which archive, which output form, which entries, where to.
 #pragma once
 
+#include "recover/PasswordKeeper.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,9 @@ struct RecoveryRequest {
     // The local header offsets that a scan found (see ScanEntries.h); none: the run searches the archive itself.
     std::optional<std::vector<std::int64_t>> headerOffsets;
     std::string destinationFolder;
+    // Opens encrypted entries. Without one, askPassword (if set) is called once, at the first encrypted entry.
+    std::optional<Password> password;
+    PasswordKeeper::Ask askPassword;
 };
 
 } // namespace zr::recover

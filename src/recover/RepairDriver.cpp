@@ -3,6 +3,7 @@
 
 #include "format/ExtraField.h"
 #include "recover/DecoderFactory.h"
+#include "recover/DecryptorFactory.h"
 #include "recover/HeaderExtra.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/RecoverError.h"
@@ -21,6 +22,8 @@ std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
     case kMethodDeflate64:
         return 21;
+    case kMethodAes:
+        return 51;
     case kMethodBzip2:
         return 46;
     case kMethodLzma:
@@ -34,8 +37,9 @@ std::uint16_t VersionFor(std::uint16_t method) {
 
 } // namespace
 
-RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
-    : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
+RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
+                           PasswordKeeper* passwords)
+    : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter, passwords),
       m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
       m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
       m_copyBuffer(BufferFor(source, kCopyPiece)) {}
@@ -51,15 +55,13 @@ ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcom
     record.compressedSize = outcome.compressedSize;
     record.uncompressedSize = outcome.uncompressedSize;
     record.directory = header.NameEndsWithSeparator();
-    if (outcome.status == EntryStatus::Verified) {
-        record.flags = header.fields.flags & ~kDescriptorFlag;
+    // Traditional encryption checks its password against the time when bit 3 is set: keep bit and descriptor.
+    record.descriptor = header.Encrypted() && header.HasDescriptorFlag();
+    record.flags = record.descriptor ? header.fields.flags : header.fields.flags & ~kDescriptorFlag;
+    if (outcome.status == EntryStatus::Verified)
         record.versionNeeded = VersionFor(header.fields.method);
-    } else {
-        // Traditional encryption checks its password against the time when bit 3 is set: keep bit and descriptor.
-        record.descriptor = header.Encrypted() && header.HasDescriptorFlag();
-        record.flags = record.descriptor ? header.fields.flags : header.fields.flags & ~kDescriptorFlag;
+    else
         record.versionNeeded = std::clamp<std::uint16_t>(header.fields.versionNeeded & 0xFF, 20, 63);
-    }
     return record;
 }
 

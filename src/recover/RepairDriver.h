@@ -18,7 +18,8 @@ namespace zr::recover {
 class RepairDriver : public EntryHandler {
 public:
     // Creates the unnamed archive and central-directory files in destination. Raises RecoverFailure.
-    RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination);
+    RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
+                 PasswordKeeper* passwords = nullptr);
 
     Result Handle(const EntryHeader& header, int number) override;
 

@@ -2,6 +2,7 @@
 #include "recover/ReportWriter.h"
 
 #include "recover/DecoderFactory.h"
+#include "recover/DecryptorFactory.h"
 #include "recover/EntryPathMapper.h"
 #include "recover/RecoverError.h"
 
@@ -39,8 +40,16 @@ std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
     return std::to_string(header.compressedSize) + " -> " + std::to_string(header.uncompressedSize) + " bytes recorded";
 }
 
+std::string Method(const EntryHeader& header) {
+    if (header.fields.method == kMethodAes)
+        return "AES, " + MethodName(PlainMethod(header));
+    return MethodName(header.fields.method) + (header.Encrypted() ? ", encrypted" : "");
+}
+
 std::string StatusWithReason(const EntryOutcome& outcome) {
     std::string text = StatusText(outcome.status);
+    if (outcome.byCodeOnly)
+        text += " by its authentication code";
     if (outcome.reason == EntryReason::None)
         return text;
     text += std::string(": ") + ReasonText(outcome.reason);
@@ -75,7 +84,7 @@ void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutco
         return;
     }
     std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
-                       " | at " + std::to_string(header.offset) + " | " + MethodName(header.fields.method) + " | " +
+                       " | at " + std::to_string(header.offset) + " | " + Method(header) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
     if (!note.empty())
         line += "; " + note;
@@ -95,6 +104,12 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
              (m_mode == OutputForm::RepairedArchive ? " (not in the repaired archive unless encrypted or of an unknown "
                                                       "method, which are copied as they stand)."
                                                     : " (saved under names marked \"(unverified)\", if at all)."));
+    if (summary.wrongPassword > 0)
+        Line("Wrong password: the password given does not open " + std::to_string(summary.wrongPassword) +
+             " encrypted entries; nothing of them was decrypted.");
+    if (summary.encryptedLocked > 0)
+        Line("Encrypted: " + std::to_string(summary.encryptedLocked) +
+             " entries are encrypted and were not opened; run again with their password to decrypt and check them.");
     if (!summary.endFound) {
         Line("End of the archive: the end record and central directory were not found: the archive ends early: "
              "entries after the end of the data may be lost.");

@@ -61,6 +61,9 @@ expect "json" zip-repair-cli scan --progress --format j
 expect "other.zip sub" zip-repair-cli repair --output ''
 expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
+touch pass.txt
+expect "other.zip pass.txt sub" zip-repair-cli repair --password-file ''
+expect "other.zip pass.txt sub" zip-repair-cli extract --password-file = ''
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
 expect "-odd.zip" zip-repair-cli extract -- -o

@@ -1,5 +1,5 @@
 # Tab completion of zip-repair-cli in bash: the commands, each command's options and values, folders after
-# --output and, for archives, .zip files (and folders to walk into).
+# --output, any file after --password-file and, for archives, .zip files (and folders to walk into).
 _zip_repair_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -12,12 +12,13 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --quiet --help --' ;;
+    repair | extract) options='--output --password-file --quiet --help --' ;;
     *) return ;;
     esac
-    # "--output=DIR": bash splits the word at "=".
-    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --output ]]; then
-        prev=--output
+    # "--output=DIR", "--password-file=FILE": bash splits the word at "=".
+    local option=${COMP_WORDS[COMP_CWORD - 2]}
+    if [[ $prev == = && ($option == --output || $option == --password-file) ]]; then
+        prev=$option
     fi
     case $command:$prev in
     scan:--mode)
@@ -31,6 +32,11 @@ _zip_repair_cli() {
     repair:-o | repair:--output | extract:-o | extract:--output)
         compopt -o filenames
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+        return
+        ;;
+    repair:--password-file | extract:--password-file)
+        compopt -o filenames
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
         ;;
     esac

@@ -1,0 +1,265 @@
+// Encrypted entries from zip -e and 7-Zip (traditional encryption, AES with 128-, 192- and 256-bit keys, AE-1 and
+// AE-2): the right password gives every file back and keeps the repaired archive encrypted; a wrong one or none
+// opens nothing and writes nothing for them; damage never comes out as a whole file.
+#include "TestFiles.h"
+#include "recover/DecoderFactory.h"
+#include "recover/DecryptingDecoder.h"
+#include "recover/RecoveryEngine.h"
+#include "recover/TraditionalDecryptor.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+
+namespace zr::recover::test {
+namespace {
+
+const std::string kSecret = "s3cret pass";
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(rng());
+    return bytes;
+}
+
+std::map<std::string, std::string> Files() {
+    std::string text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += "line " + std::to_string(i * 7919 % 100003) + " of the log\n";
+    return {{"text.txt", text}, {"random.bin", RandomBytes(50000, 1)}, {"small.txt", "hello\n"}};
+}
+
+struct ArchiveKind {
+    const char* label;
+    const char* command; // run in the folder of the files, writing ../NAME.zip
+    bool traditional;
+};
+
+// AE-1 is AE-2 with the CRC-32 stated: 7-Zip writes AE-2, so the test turns its archive into AE-1.
+const char* kToAe1 = " -c 'import sys,struct,zipfile,zlib\n"
+                     "p=sys.argv[1]; d=bytearray(open(p,\"rb\").read()); z=zipfile.ZipFile(p)\n"
+                     "for i in z.infolist():\n"
+                     "  c=zlib.crc32(open(i.filename,\"rb\").read())\n"
+                     "  h=i.header_offset; n,m=struct.unpack_from(\"<HH\",d,h+26); struct.pack_into(\"<I\",d,h+14,c)\n"
+                     "  x=d.find(b\"\\x01\\x99\\x07\\x00\",h+30+n,h+30+n+m); struct.pack_into(\"<H\",d,x+4,1)\n"
+                     "  e=d.find(b\"PK\\x01\\x02\"+d[h+4:h+6]) if False else None\n"
+                     "cd=d.find(b\"PK\\x01\\x02\")\n"
+                     "while cd>=0:\n"
+                     "  n,m,k=struct.unpack_from(\"<HHH\",d,cd+28); name=bytes(d[cd+46:cd+46+n]).decode()\n"
+                     "  struct.pack_into(\"<I\",d,cd+16,zlib.crc32(open(name,\"rb\").read()))\n"
+                     "  x=d.find(b\"\\x01\\x99\\x07\\x00\",cd+46+n,cd+46+n+m); struct.pack_into(\"<H\",d,x+4,1)\n"
+                     "  cd=d.find(b\"PK\\x01\\x02\",cd+46)\n"
+                     "open(p,\"wb\").write(d)' ";
+
+const ArchiveKind kKinds[] = {
+    {"zip_deflate", "zip -q -e -P 's3cret pass' ../zip_deflate.zip *", true},
+    {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip *", true},
+    {"sevenzip_zipcrypto", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_zipcrypto.zip *", true},
+    {"aes128", "7zz a -tzip '-ps3cret pass' -mem=AES128 -bd -bso0 ../aes128.zip *", false},
+    {"aes192", "7zz a -tzip '-ps3cret pass' -mem=AES192 -bd -bso0 ../aes192.zip *", false},
+    {"aes256_stored", "7zz a -tzip '-ps3cret pass' -mem=AES256 -mm=Copy -bd -bso0 ../aes256_stored.zip *", false},
+    {"ae1", "", false},
+};
+
+struct Located {
+    std::size_t dataStart = 0;
+    std::size_t compressedSize = 0;
+};
+
+class EncryptedArchives : public testing::TestWithParam<ArchiveKind> {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new TempDir;
+        s_files = new std::map<std::string, std::string>(Files());
+        std::filesystem::create_directory(*s_dir / "src");
+        for (const auto& [name, data] : *s_files)
+            WriteFile(*s_dir / ("src/" + name), data);
+        for (const ArchiveKind& kind : kKinds) {
+            std::string command = kind.command;
+            if (std::string(kind.label) == "ae1")
+                command = "7zz a -tzip '-ps3cret pass' -mem=AES256 -bd -bso0 ../ae1.zip * && " + kPython + kToAe1 +
+                          "../ae1.zip";
+            const CommandResult made = RunCommand("cd " + ShellQuote(*s_dir / "src") + " && " + command);
+            ASSERT_EQ(made.status, 0) << kind.label << ": " << made.output;
+        }
+        WriteFile(*s_dir / "password.txt", kSecret + "\n");
+    }
+    static void TearDownTestSuite() {
+        delete s_files;
+        delete s_dir;
+    }
+
+    static std::string Archive() { return *s_dir / (std::string(GetParam().label) + ".zip"); }
+
+    // Where each entry's data (encryption header included) lies in the archive.
+    static std::map<std::string, Located> Locate(const std::string& path) {
+        const CommandResult listed = RunCommand(kPython +
+                                                " -c 'import sys,zipfile,struct; d=open(sys.argv[1],\"rb\").read()\n"
+                                                "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                                "  n,m=struct.unpack_from(\"<HH\",d,i.header_offset+26)\n"
+                                                "  print(i.filename,i.header_offset+30+n+m,i.compress_size)' " +
+                                                ShellQuote(path));
+        std::map<std::string, Located> located;
+        std::istringstream lines(listed.output);
+        std::string name;
+        Located at;
+        while (lines >> name >> at.dataStart >> at.compressedSize)
+            located[name] = at;
+        return located;
+    }
+
+    static RecoverySummary Run(const std::string& path, OutputForm mode, const std::string& destination,
+                               std::optional<std::string> password) {
+        std::atomic<int> running{1};
+        RecoveryEngine engine(running, nullptr);
+        RecoveryRequest request = Request(path, mode, destination);
+        if (password)
+            request.password = Password(*password);
+        return engine.Run(request);
+    }
+
+    static TempDir* s_dir;
+    static std::map<std::string, std::string>* s_files;
+};
+
+TempDir* EncryptedArchives::s_dir = nullptr;
+std::map<std::string, std::string>* EncryptedArchives::s_files = nullptr;
+
+TEST_P(EncryptedArchives, TheRightPasswordGivesBackEveryFileAndKeepsTheRepairEncrypted) {
+    const int count = static_cast<int>(s_files->size());
+    TempDir out;
+    const RecoverySummary extracted = Run(Archive(), OutputForm::RecoveredFiles, out.Path(), kSecret);
+    ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
+    EXPECT_EQ(extracted.verified, count);
+    EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files);
+    const std::string report = ReadFile(extracted.reportPath);
+    EXPECT_EQ(report.find(kSecret), std::string::npos) << "the password is never written";
+    EXPECT_EQ(report.find("verified by its authentication code") != std::string::npos,
+              !GetParam().traditional && std::string(GetParam().label) != "ae1")
+        << report;
+
+    const RecoverySummary repaired = Run(Archive(), OutputForm::RepairedArchive, out.Path(), kSecret);
+    ASSERT_EQ(repaired.failure, RecoverError::None) << repaired.failureMessage;
+    EXPECT_EQ(repaired.verified, count);
+    EXPECT_TRUE(repaired.Complete());
+    const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
+    EXPECT_EQ(tested.status, 0) << tested.output;
+    const CommandResult locked = RunCommand("7zz t -bd -pwrong " + ShellQuote(repaired.outputPath));
+    EXPECT_NE(locked.status, 0) << "the repaired archive stays encrypted";
+    if (GetParam().traditional) {
+        const CommandResult unzip = RunCommand("unzip -tq -P '" + kSecret + "' " + ShellQuote(repaired.outputPath));
+        EXPECT_EQ(unzip.status, 0) << unzip.output;
+    }
+}
+
+TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
+    const int count = static_cast<int>(s_files->size());
+    for (const std::optional<std::string> password :
+         {std::optional<std::string>("wrong"), std::optional<std::string>()}) {
+        TempDir out;
+        const RecoverySummary extracted = Run(Archive(), OutputForm::RecoveredFiles, out.Path(), password);
+        ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
+        EXPECT_EQ(extracted.verified, 0);
+        EXPECT_EQ(extracted.wrongPassword, password ? count : 0);
+        EXPECT_EQ(extracted.encryptedLocked, password ? 0 : count);
+        EXPECT_EQ(extracted.outputPath, "") << "no folder is left behind";
+        const std::string report = ReadFile(extracted.reportPath);
+        EXPECT_NE(report.find(password ? "Wrong password: the password given does not open 3 encrypted entries"
+                                       : "Encrypted: 3 entries are encrypted"),
+                  std::string::npos)
+            << report;
+
+        // Repair copies them unchecked, as they stand.
+        const RecoverySummary repaired = Run(Archive(), OutputForm::RepairedArchive, out.Path(), password);
+        EXPECT_EQ(repaired.notVerified, count);
+        const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
+        EXPECT_EQ(tested.status, 0) << tested.output;
+    }
+}
+
+struct Damage {
+    const char* label;
+    bool cut; // the archive cut off in the middle of the entry's data, or one byte of it changed
+};
+
+class DamagedEncryptedArchives : public EncryptedArchives {};
+
+// Whatever the damage, the hit entry never comes out as a whole file, and every other one does.
+TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
+    for (const Damage damage : {Damage{"changed byte", false}, Damage{"cut", true}}) {
+        const std::map<std::string, Located> located = Locate(Archive());
+        const Located& target = located.at("text.txt");
+        std::string bytes = ReadFile(Archive());
+        const std::size_t middle = target.dataStart + target.compressedSize / 2;
+        if (damage.cut)
+            bytes.resize(middle);
+        else
+            bytes[middle] = static_cast<char>(bytes[middle] ^ 0x20);
+        TempDir out;
+        WriteFile(out / "damaged.zip", bytes);
+        const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret);
+        ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
+        const std::map<std::string, std::string> tree = ReadTree(extracted.outputPath);
+        EXPECT_EQ(tree.count("text.txt"), 0u) << damage.label;
+        for (const auto& [name, data] : *s_files) {
+            const bool after = located.at(name).dataStart > target.dataStart;
+            if (name == "text.txt" || (damage.cut && after))
+                continue;
+            EXPECT_TRUE(tree.count(name) == 1 && tree.at(name) == data) << damage.label << ": " << name;
+        }
+        for (const auto& [name, data] : tree)
+            if (name.find("(damaged)") != std::string::npos)
+                EXPECT_EQ(s_files->at("text.txt").compare(0, data.size(), data), 0) << "a damaged file is a prefix";
+
+        const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret);
+        EXPECT_EQ(repaired.damaged + repaired.notVerified + repaired.wrongPassword >= 1, true) << damage.label;
+        const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
+        EXPECT_EQ(tested.status, 0) << damage.label << ": " << tested.output;
+    }
+}
+
+std::string Label(const testing::TestParamInfo<ArchiveKind>& info) {
+    return info.param.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(RealTools, EncryptedArchives, testing::ValuesIn(kKinds), Label);
+INSTANTIATE_TEST_SUITE_P(RealTools, DamagedEncryptedArchives, testing::ValuesIn(kKinds), Label);
+
+// Decrypting ahead of the decoder stays in step with what it consumes, whatever the pieces handed over.
+TEST(DecryptingDecoder, DecryptsEachByteOnceInPiecesOfAnySize) {
+    TempDir dir;
+    const std::string text = Files().at("text.txt");
+    WriteFile(dir / "text.txt", text);
+    const CommandResult made =
+        RunCommand("cd " + ShellQuote(dir.Path()) + " && zip -q -e -P 's3cret pass' t.zip text.txt");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const std::string zip = ReadFile(dir / "t.zip");
+    const std::size_t start = 30 + 8 + static_cast<unsigned char>(zip[28]) + 256u * static_cast<unsigned char>(zip[29]);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(zip.data()) + start;
+    const Password password(kSecret);
+    const std::uint8_t timeHigh = static_cast<std::uint8_t>(zip[11]);
+    for (const auto [inPiece, outPiece] : {std::pair<std::size_t, std::size_t>{1, 1}, {7, 3}, {100000, 65536}}) {
+        TraditionalDecryptor decryptor(password, {timeHigh, timeHigh});
+        ASSERT_TRUE(decryptor.Begin({bytes, TraditionalDecryptor::kHeaderSize}));
+        DecryptingDecoder decoder(decryptor, MakeDecoder(kMethodDeflate, text.size()));
+        std::vector<std::uint8_t> out(outPiece);
+        std::string decoded;
+        std::size_t at = TraditionalDecryptor::kHeaderSize;
+        const std::size_t size = zip.size() - start;
+        DecodeStep step;
+        do {
+            const std::size_t n = std::min(inPiece, size - at);
+            step = decoder.Step({bytes + at, n}, out, at + n == size);
+            at += step.consumed;
+            decoded.append(reinterpret_cast<const char*>(out.data()), step.produced);
+        } while (step.state == DecodeState::More && (step.consumed > 0 || step.produced > 0));
+        EXPECT_EQ(step.state, DecodeState::End) << inPiece << "/" << outPiece;
+        EXPECT_TRUE(decoded == text) << inPiece << "/" << outPiece;
+    }
+}
+
+} // namespace
+} // namespace zr::recover::test
