@@ -2,7 +2,9 @@
 """Writes small seed archives for the recovery fuzzer into the folder given: every method, descriptors, ZIP64,
 an archive inside an archive, cut and damaged copies (a CRLF transfer, a zeroed descriptor, a lost first part
 of a split archive, a false header), and names deeper than a file system takes. With a second folder, also
-writes Deflate64 streams by 7-Zip for the Deflate64 fuzzer there (two bytes of piece sizes, then the stream)."""
+writes Deflate64 streams by 7-Zip for the Deflate64 fuzzer there (two bytes of piece sizes, then the stream).
+Archives encrypted with the password "fuzz pass" (zip -e, 7-Zip's AES), whole and damaged, serve the fuzzer that
+runs with that password."""
 import io
 import os
 import random
@@ -67,6 +69,34 @@ def deflate64_archive():
             return f.read()
 
 
+def encrypted_archives():
+    """Archives of the same files by zip -e (traditional encryption) and 7-Zip (AES-128 deflated, AES-256
+    stored), each tool where it is installed."""
+    commands = {
+        "encrypted-traditional.zip": ["zip", "-q", "-e", "-P", "fuzz pass"],
+        "encrypted-aes128.zip": ["7zz", "a", "-tzip", "-pfuzz pass", "-mem=AES128", "-bd", "-bso0"],
+        "encrypted-aes256-stored.zip": ["7zz", "a", "-tzip", "-pfuzz pass", "-mem=AES256", "-mm=Copy", "-bd",
+                                        "-bso0"],
+    }
+    made = {}
+    with tempfile.TemporaryDirectory() as folder:
+        for name, data in (("a.txt", TEXT * 3), ("b.bin", bytes(range(256)) * 2)):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        for name, command in commands.items():
+            if shutil.which(command[0]) is None:
+                continue
+            subprocess.run(command + [name, "a.txt", "b.bin"], cwd=folder, check=True, stdout=subprocess.DEVNULL)
+            with open(os.path.join(folder, name), "rb") as f:
+                made[name] = f.read()
+    return made
+
+
+for name, data in encrypted_archives().items():
+    seeds[name] = data
+    damaged = bytearray(data)
+    damaged[len(damaged) // 4] ^= 0x01
+    seeds[name.replace(".zip", "-flipped.zip")] = bytes(damaged)
 d64 = deflate64_archive()
 if d64 is not None:
     seeds["deflate64.zip"] = d64

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds a recovery fuzzer (fuzz preset, clang) and runs it:
-#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64]   (default 600 s of the recovery engine's fuzzer)
+#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64|decrypt]   (default 600 s of the recovery engine's fuzzer;
+#   decrypt: the engine with the seeds' password)
 set -eu
 cd "$(dirname "$0")/../.."
 seconds="${1:-600}"
@@ -8,7 +9,7 @@ target="${2:-recover}"
 cmake --preset fuzz >/dev/null
 cmake --build build-fuzz --target "${target}_fuzzer" -j2
 corpus=build-fuzz/fuzz/recover/corpus
-[ "$target" = deflate64 ] && corpus="$corpus-deflate64"
+[ "$target" != recover ] && corpus="$corpus-$target"
 seeds=build-fuzz/fuzz/recover/seeds
 streams=build-fuzz/fuzz/recover/deflate64-seeds
 mkdir -p "$corpus" "$seeds"
@@ -19,5 +20,5 @@ if [ "$target" = deflate64 ]; then
 fi
 # Output goes to memory when it can: the fuzzer writes and removes files on every run.
 [ -d /dev/shm ] && export TMPDIR="${TMPDIR:-/dev/shm}"
-exec build-fuzz/fuzz/recover/recover_fuzzer "$corpus" "$seeds" -dict=fuzz/recover/recover.dict \
+exec "build-fuzz/fuzz/recover/${target}_fuzzer" "$corpus" "$seeds" -dict=fuzz/recover/recover.dict \
     -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1

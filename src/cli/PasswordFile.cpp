@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <unistd.h>
 
 namespace zr::cli {
@@ -48,9 +47,9 @@ std::optional<recover::Password> ReadPasswordFile(const std::string& path, std::
         if (end == 0)
             error = "the first line is empty";
         else
-            password.emplace(std::string_view(buffer.data(), end));
+            password = recover::Password::TakeFrom({buffer.data(), end});
     }
-    OPENSSL_cleanse(buffer.data(), buffer.size());
+    recover::Password::Wipe(buffer);
     return password;
 }
 

@@ -114,11 +114,11 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
                         summary.centralNamed);
     }
     if (summary.wrongPassword > 0)
-        std::printf("  the password does not open %d encrypted entries: nothing of them was decrypted\n",
+        std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);
     if (summary.encryptedLocked > 0)
-        std::printf("  %d entries are encrypted: to open them, give the password at the prompt (on a terminal) or "
-                    "with --password-file FILE\n",
+        std::printf("  encrypted entries not opened: %d; give their password at the prompt (on a terminal) or with "
+                    "--password-file FILE\n",
                     summary.encryptedLocked);
     std::fflush(stdout);
 }

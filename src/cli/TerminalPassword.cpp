@@ -3,7 +3,6 @@
 
 #include <array>
 #include <fcntl.h>
-#include <openssl/crypto.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -59,8 +58,8 @@ std::optional<recover::Password> AskPasswordOnTerminal(const std::string& archiv
     ::close(fd);
     std::optional<recover::Password> password;
     if (whole && length > 0)
-        password.emplace(std::string_view(line.data(), length));
-    OPENSSL_cleanse(line.data(), line.size());
+        password = recover::Password::TakeFrom({line.data(), length});
+    recover::Password::Wipe(line);
     return password;
 }
 

@@ -12,6 +12,10 @@ class Password {
 public:
     Password() = default;
     explicit Password(std::string_view text);
+    // Takes the bytes and wipes them where they were: for buffers that held what the user typed.
+    static Password TakeFrom(std::span<char> bytes);
+    // Wipes bytes that held a password but are not one (the rest of a read buffer).
+    static void Wipe(std::span<char> bytes);
     Password(const Password& other);
     Password& operator=(const Password& other);
     ~Password();

@@ -105,11 +105,11 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
                                                       "method, which are copied as they stand)."
                                                     : " (saved under names marked \"(unverified)\", if at all)."));
     if (summary.wrongPassword > 0)
-        Line("Wrong password: the password given does not open " + std::to_string(summary.wrongPassword) +
-             " encrypted entries; nothing of them was decrypted.");
+        Line("Wrong password: encrypted entries the password given does not open: " +
+             std::to_string(summary.wrongPassword) + "; nothing of them was decrypted.");
     if (summary.encryptedLocked > 0)
-        Line("Encrypted: " + std::to_string(summary.encryptedLocked) +
-             " entries are encrypted and were not opened; run again with their password to decrypt and check them.");
+        Line("Encrypted: entries not opened, as no password was given: " + std::to_string(summary.encryptedLocked) +
+             "; run again with their password to decrypt and check them.");
     if (!summary.endFound) {
         Line("End of the archive: the end record and central directory were not found: the archive ends early: "
              "entries after the end of the data may be lost.");

@@ -5,6 +5,7 @@
 #include "platform/DesktopCalls.h"
 #include "platform/MessageBoxCodes.h"
 #include "save/DestinationCheck.h"
+#include "save/PasswordDialog.h"
 #include "save/SaveMessage.h"
 #include "save/SaveOperation.h"
 
@@ -187,6 +188,11 @@ void COlveskSaveFilesDlg::ShowArchive(int index, int count, const QString& path)
 
 void COlveskSaveFilesDlg::ShowEntry(const QString& name) {
     m_stcEntry->setText(Text(QStringLiteral("entryLabel")).arg(name));
+}
+
+std::optional<QString> COlveskSaveFilesDlg::AskPassword(const QString& archive) {
+    return zr::PasswordDialog::Ask(this, {AppTitle(), Text(QStringLiteral("passwordPrompt")).arg(archive),
+                                          Text(QStringLiteral("passwordOk")), Text(QStringLiteral("passwordSkip"))});
 }
 
 void COlveskSaveFilesDlg::RestoreIdleState() {

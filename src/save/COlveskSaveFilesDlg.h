@@ -47,6 +47,8 @@ public:
     void ShowEntry(const QString& name);
     // Moves the bar of the archive being saved; values of 0 or less change nothing.
     void ShowEntryProgress(int perMille);
+    // The password of the save's encrypted entries, asked once; none: leave them closed.
+    std::optional<QString> AskPassword(const QString& archive);
     void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results);
 
 private:

@@ -55,6 +55,10 @@ public:
             Add("notVerified", QString::number(counts.notVerified));
         Add(repaired ? "damagedLeftOut" : "damaged", QString::number(counts.damaged));
         Add(repaired ? "otherLeftOut" : "leftOut", QString::number(counts.leftOut));
+        if (counts.wrongPassword > 0)
+            Add("wrongPassword", QString::number(counts.wrongPassword));
+        if (counts.encryptedLocked > 0)
+            Add("encryptedClosed", QString::number(counts.encryptedLocked));
     }
 
     // What the archive's end says is missing: a run that lost entries is not a clean one.
@@ -107,6 +111,8 @@ void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std:
         totals.notVerified += result.summary.notVerified;
         totals.damaged += result.summary.damaged;
         totals.leftOut += result.summary.leftOut;
+        totals.wrongPassword += result.summary.wrongPassword;
+        totals.encryptedLocked += result.summary.encryptedLocked;
         saved += result.summary.outputPath.empty() ? 0 : 1;
         if (!Failed(result) && !result.summary.stopped && result.summary.Entries() > 0) {
             endsNotFound += result.summary.endFound ? 0 : 1;

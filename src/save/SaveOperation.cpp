@@ -44,6 +44,10 @@ SaveResult SaveOperation::SaveOne(const SaveItem& item) {
     request.output = m_job.mode;
     request.headerOffsets = item.headerOffsets;
     request.destinationFolder = LocalPath(item.destinationFolder);
+    if (m_passwordAsked)
+        request.password = m_password;
+    else
+        request.askPassword = [this, &item] { return AskPassword(item.archivePath); };
     SaveProgress progress(m_page);
     try {
         result.summary = recover::RecoveryEngine(m_running, &progress).Run(request);
@@ -53,6 +57,17 @@ SaveResult SaveOperation::SaveOne(const SaveItem& item) {
         result.summary.failureMessage = m_unexpectedError + " (" + error.what() + ")";
     }
     return result;
+}
+
+std::optional<recover::Password> SaveOperation::AskPassword(const QString& archive) {
+    m_passwordAsked = true;
+    std::optional<QString> answer = CallOnUiThread(&m_page, [&] { return m_page.AskPassword(archive); });
+    if (!answer)
+        return std::nullopt;
+    QByteArray bytes = answer->toUtf8();
+    m_password = recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())});
+    answer->fill(QChar(u' '));
+    return m_password;
 }
 
 } // namespace zr

@@ -2,6 +2,7 @@
 // each step, and the page handed the results at the end.
 #pragma once
 
+#include "recover/Password.h"
 #include "save/SaveJob.h"
 
 #include <atomic>
@@ -20,11 +21,15 @@ public:
 
 private:
     SaveResult SaveOne(const SaveItem& item);
+    // Asks the page, once per save, at the first encrypted entry; the answer serves every archive of the job.
+    std::optional<recover::Password> AskPassword(const QString& archive);
 
     ::COlveskSaveFilesDlg& m_page;
     SaveJob m_job;
     const std::atomic<int>& m_running;
     std::string m_unexpectedError;
+    bool m_passwordAsked = false;
+    std::optional<recover::Password> m_password;
 };
 
 } // namespace zr

@@ -119,5 +119,55 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_NE(help.output.find("Exit status: 0 every entry verified"), std::string::npos);
 }
 
+struct PasswordCase {
+    const char* label;
+    const char* passwordFile; // its content; null: no --password-file option at all
+    int status;
+    const char* says; // in the output
+    bool saved;
+};
+
+class CliPasswordTest : public CliTest, public testing::WithParamInterface<PasswordCase> {};
+
+// The password comes from a file, never from the command line; with no terminal on standard input nothing is
+// asked, and the run says how to give it.
+TEST_P(CliPasswordTest, PasswordFileOpensEncryptedEntries) {
+    const PasswordCase& c = GetParam();
+    WriteFile(m_dir / "secret.txt", std::string(4000, 's'));
+    ASSERT_EQ(RunCommand("cd " + ShellQuote(m_dir.Path()) + " && zip -q -e -P 'pass word' enc.zip secret.txt").status,
+              0);
+    std::string option;
+    if (c.passwordFile != nullptr) {
+        WriteFile(m_dir / "password.txt", c.passwordFile);
+        option = "--password-file " + ShellQuote(m_dir / "password.txt") + " ";
+    }
+    const CommandResult result = Cli("extract " + option + ShellQuote(m_dir / "enc.zip") + " < /dev/null");
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("pass word"), std::string::npos);
+    EXPECT_EQ(Exists(m_dir / "enc_recovered/secret.txt"), c.saved);
+    if (c.saved) {
+        EXPECT_EQ(ReadFile(m_dir / "enc_recovered/secret.txt"), std::string(4000, 's'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliPasswordTest,
+    testing::Values(PasswordCase{"right", "pass word\n", 0, "1 verified, 0 not verified", true},
+                    PasswordCase{"crlfLineEnd", "pass word\r\nsecond line\n", 0, "1 verified", true},
+                    PasswordCase{"noLineEnd", "pass word", 0, "1 verified", true},
+                    PasswordCase{"wrong", "pass\n", 1, "encrypted entries the password does not open: 1 ", false},
+                    PasswordCase{"none", nullptr, 1, "encrypted entries not opened: 1; give their password", false},
+                    PasswordCase{"emptyFile", "", 3, "password.txt: the first line is empty", false}),
+    [](const testing::TestParamInfo<PasswordCase>& info) { return std::string(info.param.label); });
+
+TEST_F(CliTest, AMissingPasswordFileStopsBeforeAnyRun) {
+    const CommandResult result =
+        Cli("repair --password-file " + ShellQuote(m_dir / "nowhere.txt") + " " + ShellQuote(m_dir / "good.zip"));
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.output, "zip-repair-cli: " + m_dir / "nowhere.txt" + ": No such file or directory\n");
+    EXPECT_FALSE(Exists(m_dir / "good_repaired.zip"));
+}
+
 } // namespace
 } // namespace zr::recover::test

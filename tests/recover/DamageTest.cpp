@@ -142,7 +142,7 @@ TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
         << report;
 }
 
-TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {
+TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtractedWithoutThePassword) {
     TempDir dir;
     WriteFile(dir / "secret.txt", Text(3000));
     WriteFile(dir / "plain.txt", Text(100));
@@ -164,6 +164,17 @@ TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtracted) {
     EXPECT_EQ(ReadTree(dir / "all_recovered"), (std::map<std::string, std::string>{{"plain.txt", Text(100)}}));
     EXPECT_NE(ReadFile(extracted.reportPath).find("secret.txt | at 0 | deflate"), std::string::npos);
     EXPECT_NE(ReadFile(extracted.reportPath).find("not verified: encrypted; not saved"), std::string::npos);
+
+    // With it, both decrypt and check out, the streamed one by the CRC-32 of the descriptor after its data.
+    std::atomic<int> running{1};
+    RecoveryRequest request = Request(dir / "all.zip", OutputForm::RecoveredFiles, dir.Path());
+    request.password = Password("pw");
+    const RecoverySummary opened = RecoveryEngine(running, nullptr).Run(request);
+    EXPECT_EQ(opened.verified, 3);
+    const std::map<std::string, std::string> tree = ReadTree(opened.outputPath);
+    EXPECT_EQ(tree.size(), 3u);
+    for (const auto& [name, data] : tree)
+        EXPECT_EQ(data, name == "plain.txt" ? Text(100) : Text(3000)) << name;
 }
 
 } // namespace

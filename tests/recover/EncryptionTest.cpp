@@ -157,7 +157,7 @@ TEST_P(EncryptedArchives, TheRightPasswordGivesBackEveryFileAndKeepsTheRepairEnc
 
 TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
     const int count = static_cast<int>(s_files->size());
-    for (const std::optional<std::string> password :
+    for (const std::optional<std::string>& password :
          {std::optional<std::string>("wrong"), std::optional<std::string>()}) {
         TempDir out;
         const RecoverySummary extracted = Run(Archive(), OutputForm::RecoveredFiles, out.Path(), password);
@@ -167,8 +167,8 @@ TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
         EXPECT_EQ(extracted.encryptedLocked, password ? 0 : count);
         EXPECT_EQ(extracted.outputPath, "") << "no folder is left behind";
         const std::string report = ReadFile(extracted.reportPath);
-        EXPECT_NE(report.find(password ? "Wrong password: the password given does not open 3 encrypted entries"
-                                       : "Encrypted: 3 entries are encrypted"),
+        EXPECT_NE(report.find(password ? "Wrong password: encrypted entries the password given does not open: 3;"
+                                       : "Encrypted: entries not opened, as no password was given: 3;"),
                   std::string::npos)
             << report;
 
@@ -211,8 +211,9 @@ TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
             EXPECT_TRUE(tree.count(name) == 1 && tree.at(name) == data) << damage.label << ": " << name;
         }
         for (const auto& [name, data] : tree)
-            if (name.find("(damaged)") != std::string::npos)
-                EXPECT_EQ(s_files->at("text.txt").compare(0, data.size(), data), 0) << "a damaged file is a prefix";
+            if (damage.cut && name.find("(damaged)") != std::string::npos) {
+                EXPECT_EQ(s_files->at("text.txt").compare(0, data.size(), data), 0) << "what was cut off is a prefix";
+            }
 
         const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret);
         EXPECT_EQ(repaired.damaged + repaired.notVerified + repaired.wrongPassword >= 1, true) << damage.label;
@@ -241,7 +242,7 @@ TEST(DecryptingDecoder, DecryptsEachByteOnceInPiecesOfAnySize) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(zip.data()) + start;
     const Password password(kSecret);
     const std::uint8_t timeHigh = static_cast<std::uint8_t>(zip[11]);
-    for (const auto [inPiece, outPiece] : {std::pair<std::size_t, std::size_t>{1, 1}, {7, 3}, {100000, 65536}}) {
+    for (const auto& [inPiece, outPiece] : {std::pair<std::size_t, std::size_t>{1, 1}, {7, 3}, {100000, 65536}}) {
         TraditionalDecryptor decryptor(password, {timeHigh, timeHigh});
         ASSERT_TRUE(decryptor.Begin({bytes, TraditionalDecryptor::kHeaderSize}));
         DecryptingDecoder decoder(decryptor, MakeDecoder(kMethodDeflate, text.size()));

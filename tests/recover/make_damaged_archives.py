@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Builds archives with real tools, damages copies of them, and writes what a recovery must find.
 
-Usage: make_damaged_archives.py OUTDIR
+Usage: make_damaged_archives.py OUTDIR [--encrypted PASSWORD]
+With --encrypted, the producers are encrypted archives of the same files instead: zip -e, 7-Zip's traditional
+encryption, and 7-Zip's AES (256-bit deflated, 128-bit stored), all with PASSWORD.
 Writes OUTDIR/<producer>-<damage>.zip and OUTDIR/manifest.tsv with one line per entry of each case:
 case, archive path, entry name as Python reads it, the stored name bytes in hex, the flags, CRC-32, size,
 and 1 when the entry's bytes are untouched by the damage.
@@ -17,6 +19,7 @@ import zipfile
 import zlib
 
 OUT = os.path.abspath(sys.argv[1])
+PASSWORD = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--encrypted" else None
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
@@ -104,6 +107,32 @@ def producers(names):
     return made
 
 
+def encrypted_producers(names):
+    made = {}
+    def target(name):
+        return os.path.join(OUT, name + ".orig")
+    run(["zip", "-qrX", "-e", "-P", PASSWORD, target("zipcrypto"), "."])
+    for name, options in (("7zzipcrypto", ["-mem=ZipCrypto"]), ("7zaes256", ["-mem=AES256"]),
+                          ("7zaes128stored", ["-mem=AES128", "-mm=Copy"])):
+        run(["7zz", "a", "-tzip", "-bd", "-p" + PASSWORD] + options + [target(name), "."], stdout=subprocess.DEVNULL)
+    run(["zip", "-qX", target("other"), "second-archive.txt"], cwd=OTHER)
+    for p in ["zipcrypto", "7zzipcrypto", "7zaes256", "7zaes128stored"]:
+        made[p] = target(p)
+    return made
+
+
+def content_crc(z, i):
+    """The CRC-32 of an entry's content; an encrypted entry's from the file it was made of."""
+    if i.flag_bits & 0x01:
+        path = os.path.join(SRC, i.filename)
+        if not os.path.exists(path):  # a UTF-8 name without the UTF-8 flag, which Python reads as code page 437
+            path = os.path.join(SRC, i.filename.encode("cp437").decode("utf-8"))
+        with open(path, "rb") as f:
+            return zlib.crc32(f.read()) & 0xFFFFFFFF
+    # Python's zipfile cannot decode Deflate64; the intact archive's own CRC stands for it.
+    return i.CRC if i.compress_type == 9 else zlib.crc32(z.read(i)) & 0xFFFFFFFF
+
+
 def entries(path, shift=0):
     """(name, stored name in hex, flags, crc, size, record start, record end) of each entry in file order, from
     the intact archive's central directory."""
@@ -114,8 +143,7 @@ def entries(path, shift=0):
         result = []
         for i in infos:
             end = starts[starts.index(i.header_offset) + 1]
-            # Python's zipfile cannot decode Deflate64; the intact archive's own CRC stands for it.
-            crc = i.CRC if i.compress_type == 9 else zlib.crc32(z.read(i)) & 0xFFFFFFFF
+            crc = content_crc(z, i)
             stored = i.filename.encode("utf-8" if i.flag_bits & 0x800 else "cp437").hex()
             result.append((i.filename, stored, i.flag_bits, crc, i.file_size, i.header_offset + shift, end + shift))
         return sorted(result, key=lambda e: e[5])
@@ -196,7 +224,7 @@ def main():
     shutil.rmtree(OUT, ignore_errors=True)
     os.makedirs(OUT)
     names = make_sources()
-    made = producers(names)
+    made = encrypted_producers(names) if PASSWORD else producers(names)
     other_path = os.path.join(OUT, "other.orig")
     other = (open(other_path, "rb").read(), entries(other_path))
     # Written under another name and renamed, so that a manifest that exists is complete.

@@ -9,7 +9,9 @@
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
 #include "save/COlveskSaveFilesDlg.h"
+#include "save/PasswordDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -579,6 +583,78 @@ private Q_SLOTS:
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);
         theApp.m_pFileList = nullptr;
+    }
+
+    // Encrypted archives: the password is asked once for the whole save, masked; the right one opens every
+    // entry of both archives, a wrong one and Skip open none, and the final message says which.
+    void encryptedEntriesAskThePasswordOnce_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("savedFiles");
+        QTest::newRow("right") << QStringLiteral("s3cret") << QStringLiteral("Verified files: 4\n") << 4;
+        QTest::newRow("wrong") << QStringLiteral("nope")
+                               << QStringLiteral("Encrypted files the password does not open (nothing of them was "
+                                                 "saved): 4\n")
+                               << 0;
+        QTest::newRow("skip") << QString()
+                              << QStringLiteral("Encrypted files not opened, as no password was given: 4\n") << 0;
+    }
+
+    void encryptedEntriesAskThePasswordOnce() {
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        QFETCH(int, savedFiles);
+        const QString folder = m_dir.filePath(QStringLiteral("encrypted%1").arg(m_nTests));
+        QDir().mkpath(folder);
+        QStringList archives;
+        for (const QString& name : {QStringLiteral("one.zip"), QStringLiteral("two.zip")}) {
+            QVERIFY(test::SaveTestArchives::Write(folder + QStringLiteral("/a.txt"), QByteArray(5000, 'a')));
+            QVERIFY(test::SaveTestArchives::Write(folder + QStringLiteral("/b.txt"), "bee\n"));
+            QProcess zip;
+            zip.setWorkingDirectory(folder);
+            zip.start(QStringLiteral("zip"),
+                      {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-P"), QStringLiteral("s3cret"), name,
+                       QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+            QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
+            archives << folder + u'/' + name;
+        }
+        QTreeWidget list;
+        for (const QString& archive : archives)
+            list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
+        theApp.m_pFileList = &list;
+        theApp.m_nInputMode = zr::InputMode::Multiple;
+        theApp.m_nRecoveryMode = zr::ScanMode::Advanced;
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        auto* page = new Save(m_main.get());
+        page->show();
+        const QString out = Destination();
+        Choose(page, out);
+        int asked = 0;
+        bool masked = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, page, [&] {
+            auto* dialog = qobject_cast<zr::PasswordDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            ++asked;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
+            masked = edit->echoMode() == QLineEdit::Password;
+            edit->setText(password);
+            dialog->findChild<QPushButton*>(password.isEmpty() ? QStringLiteral("skip") : QStringLiteral("ok"))
+                ->click();
+        });
+        answer.start(10);
+        m_desktop->QueueAnswer(zr::IDNO);
+        const QString message = SaveAndWait(page);
+        answer.stop();
+        theApp.m_pFileList = nullptr;
+        QCOMPARE(asked, 1);
+        QVERIFY(masked);
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QCOMPARE(FilesUnder(out).filter(QStringLiteral(".txt")).filter(QStringLiteral("_recovered/")).size(),
+                 savedFiles);
+        if (savedFiles > 0)
+            QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/one_recovered/a.txt")), QByteArray(5000, 'a'));
     }
 
 private:
