@@ -5,6 +5,8 @@
                                        by 7-Zip), cat | bsdtar -x, 7zz x -tzip, and zip-repair-cli extract
   bench.py speed CLI BASELINE WORKDIR  repair and extract of a 1 GiB deflated archive with its central directory
                                        zeroed, against zip -FF, a bare inflate + CRC-32 pass and cat | bsdtar -x
+  bench.py encrypted CLI WORKDIR       the same for encrypted archives (zip -e, 7-Zip's traditional encryption and
+                                       AES), every tool given the password
   bench.py deflate64 SPEED WORKDIR     the Deflate64 decoder against zlib's inflate on the same 64 MiB, both
                                        compressed by 7-Zip (SPEED: the recover_deflate64_speed program)
 
@@ -25,15 +27,27 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MAKE_CORPUS = os.path.join(HERE, "..", "..", "tests", "recover", "make_damaged_archives.py")
 TOOLS = ["zip -FF", "bsdtar pipe", "7zz -tzip", "ours"]
 PEER_TIMEOUT = 120
+# The encrypted corpus's password; a bench-only secret, handed to ours through a file like a user would.
+BENCH_PASSWORD = "bench pass"
 
 
 def quiet(cmd, **kw):
     return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=PEER_TIMEOUT, **kw)
 
 
-def extract_with(tool, archive, out, cli):
-    """Runs one tool over the damaged archive into the folder out; returns the folder holding its files."""
+def extract_with(tool, archive, out, cli, password_file=None):
+    """Runs one tool over the damaged archive into the folder out; returns the folder holding its files. With
+    password_file, each tool is given the password on its first line."""
     os.makedirs(out)
+    seven = []
+    bsdtar = []
+    ours = []
+    if password_file:
+        with open(password_file) as f:
+            password = f.readline().rstrip("\n")
+        seven = ["-p" + password]
+        bsdtar = ["--passphrase", password]
+        ours = ["--password-file", password_file]
     try:
         if tool == "zip -FF":
             fixed = os.path.join(out, "..", os.path.basename(out) + "-fixed.zip")
@@ -41,14 +55,14 @@ def extract_with(tool, archive, out, cli):
             subprocess.run(["zip", "-FF", archive, "--out", fixed], input=b"y\n", stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=PEER_TIMEOUT)
             if os.path.exists(fixed):
-                quiet(["7zz", "x", "-y", "-bd", "-o" + out, fixed])
+                quiet(["7zz", "x", "-y", "-bd"] + seven + ["-o" + out, fixed])
         elif tool == "bsdtar pipe":
             with open(archive, "rb") as f:
-                quiet(["bsdtar", "-x", "-f", "-", "-C", out], stdin=f)
+                quiet(["bsdtar", "-x", "-f", "-", "-C", out] + bsdtar, stdin=f)
         elif tool == "7zz -tzip":
-            quiet(["7zz", "x", "-tzip", "-y", "-bd", "-o" + out, archive])
+            quiet(["7zz", "x", "-tzip", "-y", "-bd"] + seven + ["-o" + out, archive])
         else:
-            quiet([cli, "extract", "-q", "-o", out, archive])
+            quiet([cli, "extract", "-q"] + ours + ["-o", out, archive], stdin=subprocess.DEVNULL)
             name = os.path.basename(archive)[:-4] + "_recovered"
             return os.path.join(out, name)
     except subprocess.TimeoutExpired:
@@ -121,20 +135,40 @@ def originals_of(path):
         return {i.filename: read(z, i) for i in z.infolist() if not i.filename.endswith("/")}
 
 
-def recovery(cli, work):
-    corpus = os.path.join(work, "corpus")
-    subprocess.run([sys.executable, MAKE_CORPUS, corpus], check=True)
+def sources_of(corpus):
+    """The files every producer archived, read from the corpus's source folder (Python cannot decrypt AES)."""
+    src = os.path.join(corpus, "src")
+    files = {}
+    for folder, _, names in os.walk(src):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, src)] = f.read()
+    return files
+
+
+def recovery(cli, work, encrypted=False):
+    corpus = os.path.join(work, "corpus-encrypted" if encrypted else "corpus")
+    password_file = None
+    if encrypted:
+        subprocess.run([sys.executable, MAKE_CORPUS, corpus, "--encrypted", BENCH_PASSWORD], check=True)
+        password_file = os.path.join(work, "password.txt")
+        with open(password_file, "w") as f:
+            f.write(BENCH_PASSWORD + "\n")
+    else:
+        subprocess.run([sys.executable, MAKE_CORPUS, corpus], check=True)
     cases = {}
     with open(os.path.join(corpus, "manifest.tsv")) as manifest:
         for line in manifest:
             case, archive = line.split("\t")[:2]
             cases[case] = archive
     other = originals_of(os.path.join(corpus, "other.orig"))
+    sources = sources_of(corpus) if encrypted else None
     totals = {}
     deflate64 = {}
     for case, archive in sorted(cases.items()):
         producer, damage = case.rsplit("-", 1)
-        originals = originals_of(os.path.join(corpus, producer + ".orig"))
+        originals = dict(sources) if encrypted else originals_of(os.path.join(corpus, producer + ".orig"))
         if damage == "concat":
             originals.update(other)
         rows = [totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}})]
@@ -146,7 +180,7 @@ def recovery(cli, work):
         for tool in TOOLS:
             out = os.path.join(work, "out", case + "-" + tool.split()[0].replace("-", ""))
             shutil.rmtree(out, ignore_errors=True)
-            folder = extract_with(tool, archive, out, cli)
+            folder = extract_with(tool, archive, out, cli, password_file)
             files, good, wrong = score(folder, originals, tool)
             for row in rows:
                 row[tool][0] += files
@@ -155,9 +189,12 @@ def recovery(cli, work):
             shutil.rmtree(out, ignore_errors=True)
     producers = len({c.rsplit("-", 1)[0] for c in cases})
     all_best = print_table("Files recovered intact / bytes recovered / files with wrong content under their plain "
-                           "name, summed over %d producers per damage" % producers, totals)
-    print()
-    all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
+                           "name, summed over %d %sproducers per damage" % (producers,
+                                                                             "encrypted " if encrypted else ""),
+                           totals)
+    if deflate64:
+        print()
+        all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
     print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
 
 
@@ -290,6 +327,8 @@ def main():
     paths = [os.path.abspath(a) for a in sys.argv[2:]]
     if len(paths) == 2 and sys.argv[1] == "recovery":
         recovery(*paths)
+    elif len(paths) == 2 and sys.argv[1] == "encrypted":
+        recovery(*paths, encrypted=True)
     elif len(paths) == 3 and sys.argv[1] == "speed":
         speed(*paths)
     elif len(paths) == 2 and sys.argv[1] == "deflate64":

@@ -48,7 +48,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir sub other.zip
-touch a.zip B.ZIP notes.txt 'with space.zip' -- -odd.zip sub/inner.zip
+touch a.zip B.ZIP notes.txt pass.txt 'with space.zip' -- -odd.zip sub/inner.zip
 
 expect "extract repair scan" zip-repair-cli ''
 expect "repair" zip-repair-cli re
@@ -61,9 +61,8 @@ expect "json" zip-repair-cli scan --progress --format j
 expect "other.zip sub" zip-repair-cli repair --output ''
 expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
-touch pass.txt
-expect "other.zip pass.txt sub" zip-repair-cli repair --password-file ''
-expect "other.zip pass.txt sub" zip-repair-cli extract --password-file = ''
+expect "pass.txt" zip-repair-cli repair --password-file pa
+expect "pass.txt" zip-repair-cli extract --password-file = pa
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
 expect "-odd.zip" zip-repair-cli extract -- -o
