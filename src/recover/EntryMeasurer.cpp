@@ -211,10 +211,9 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
     const std::uint64_t payload = stated == kUnknown ? kUnknown : stated - overhead;
     DecryptingDecoder decoder(*decryptor, MakeDecoder(method, method == kMethodStored ? payload : expectedSize));
     // The code covers exactly the stated payload, so an AES entry is read no further.
+    const auto available = static_cast<std::uint64_t>(m_source.Size() - payloadStart);
     const std::int64_t end = decryptor->TrailerSize() > 0
-                                 ? std::min<std::int64_t>(m_source.Size() - static_cast<std::int64_t>(payloadStart),
-                                                          static_cast<std::int64_t>(payload)) +
-                                       payloadStart
+                                 ? payloadStart + static_cast<std::int64_t>(std::min(payload, available))
                                  : m_source.Size();
     Run run = Decode(decoder, payloadStart, payload == kUnknown ? kSmallRead : payload, expectedSize, sink, end);
     bool authentic = false;
