@@ -4,6 +4,7 @@
 namespace zr::recover {
 
 const Password* PasswordKeeper::Get() {
+    const std::lock_guard lock(m_mutex);
     if (!m_password && m_ask) {
         m_password = m_ask();
         m_ask = nullptr;

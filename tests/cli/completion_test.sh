@@ -65,6 +65,8 @@ expect "pass.txt" zip-repair-cli repair --password-file pa
 expect "pass.txt" zip-repair-cli extract --password-file = pa
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
+expect "$(nproc)" zip-repair-cli extract --jobs ''
+
 expect "-odd.zip" zip-repair-cli extract -- -o
 expect "" zip-repair-cli unknown ''
 

@@ -12,7 +12,7 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --password-file --quiet --help --' ;;
+    repair | extract) options='--output --jobs --password-file --quiet --help --' ;;
     *) return ;;
     esac
     # "--output=DIR", "--password-file=FILE": bash splits the word at "=".
@@ -27,6 +27,10 @@ _zip_repair_cli() {
         ;;
     scan:--format)
         mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+        return
+        ;;
+    repair:-j | repair:--jobs | extract:-j | extract:--jobs)
+        mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null || echo 1)" -- "$cur")
         return
         ;;
     repair:-o | repair:--output | extract:-o | extract:--output)
