@@ -37,6 +37,7 @@ struct Options {
     std::optional<std::string> output;
     bool quiet = false;
     bool help = false;
+    bool jsonReport = false;
     std::vector<std::string> archives;
 };
 
@@ -59,6 +60,13 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
             options.output = args[++i];
         } else if (arg.rfind("--output=", 0) == 0) {
             options.output = arg.substr(9);
+        } else if (arg == "--report-format" || arg.rfind("--report-format=", 0) == 0) {
+            if (arg == "--report-format" && i + 1 >= args.size())
+                return "option --report-format needs text or json";
+            const std::string format = arg == "--report-format" ? args[++i] : arg.substr(16);
+            if (format != "text" && format != "json")
+                return "unknown report format '" + format + "' (text or json)";
+            options.jsonReport = format == "json";
         } else {
             return "unknown option '" + arg + "'";
         }
@@ -86,6 +94,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
                     summary.outputPath.c_str());
     if (!summary.reportPath.empty())
         std::printf("; report: %s", summary.reportPath.c_str());
+    if (!summary.jsonReportPath.empty())
+        std::printf("; JSON report: %s", summary.jsonReportPath.c_str());
     if (summary.stopped)
         std::printf("; stopped");
     std::printf("\n");
@@ -147,6 +157,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
+        request.jsonReport = options.jsonReport;
         recover::RecoverySummary summary;
         {
             std::optional<ProgressLine> progress;

@@ -62,7 +62,8 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         } catch (const SourceReadError&) {
             const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
             Count(outcome, summary);
-            m_report.Entry(++number, header, outcome, "bytes from " + std::to_string(*offset) + " unreadable");
+            const std::string note = "bytes from " + std::to_string(*offset) + " unreadable";
+            m_report.Entry({++number, header, outcome, note, {}});
             continue;
         }
         if (read == HeaderRead::NoSignature && !candidates.Named())
@@ -102,7 +103,7 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
                 summary.unverifiedNames.push_back(name);
         }
         Count(result.outcome, summary);
-        m_report.Entry(number, header, result.outcome, result.note);
+        m_report.Entry({number, header, result.outcome, result.note, result.written});
         if (result.covers) {
             coverStart = *offset;
             coverEnd = result.outcome.recordEnd;

@@ -8,14 +8,14 @@
 #include "recover/EntryHandler.h"
 #include "recover/ProgressMeter.h"
 #include "recover/RecoverySummary.h"
-#include "recover/ReportWriter.h"
+#include "recover/RunReport.h"
 
 namespace zr::recover {
 
 class EntryWalker {
 public:
     // central: the archive's own directory, matched to the headers found and marked as it goes.
-    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central)
+    EntryWalker(ByteSource& source, ProgressMeter& meter, RunReport& report, CentralDirectory& central)
         : m_source(source), m_meter(meter), m_report(report), m_central(central) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
@@ -32,7 +32,7 @@ private:
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
-    ReportWriter& m_report;
+    RunReport& m_report;
     CentralDirectory& m_central;
     int m_centralRecovered = 0; // entries the directory names that verified
     std::int64_t m_otherSignatures = 0;
