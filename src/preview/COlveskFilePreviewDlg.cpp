@@ -3,6 +3,7 @@
 
 #include "app/COlveskArchiveRepProjApp.h"
 #include "format/FileSource.h"
+#include "preview/SavedName.h"
 #include "save/COlveskSaveFilesDlg.h"
 #include "scan/ScanEntryInfo.h"
 
@@ -46,6 +47,11 @@ void COlveskFilePreviewDlg::OnInitDialog() {
     m_stcWait->hide();
     m_hSmallImages = m_fileInfo.GetSmallImageList();
     m_lstFiles.Model().SetImageList(m_hSmallImages);
+    // The list keeps the stored bytes as they are; the tooltip shows what the save will make of them.
+    const auto form = m_nScanMode == zr::ScanMode::Advanced ? zr::recover::OutputForm::RecoveredFiles
+                                                            : zr::recover::OutputForm::RepairedArchive;
+    m_lstFiles.Model().SetFirstColumnTip(
+        [form](int row, const QString& name) { return zr::SavedName::Of(name, row + 1, form); });
     m_strArchivePath = theApp.m_strZipPath;
     m_stcCount->hide();
     m_stcCountCaption->hide();

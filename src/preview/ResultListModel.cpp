@@ -93,8 +93,11 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         return {};
     const Row& row = m_rows[index.row()];
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole: // the info tip: the whole text when the column is too narrow
+        if (index.column() == 0 && m_firstColumnTip)
+            return m_firstColumnTip(index.row(), row.texts[0]);
+        return row.texts[index.column()];
+    case Qt::DisplayRole:
         return row.texts[index.column()];
     case Qt::DecorationRole:
         if (index.column() == 0 && m_images)

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace zr {
 
@@ -37,6 +38,10 @@ public:
     void SetItemData(int row, std::int64_t data);
     std::int64_t GetItemData(int row) const;
     void DeleteAllItems();
+    // The first column's tooltip, made from a row's number and text when asked for; none set: the text itself.
+    void SetFirstColumnTip(std::function<QString(int row, const QString& text)> tip) {
+        m_firstColumnTip = std::move(tip);
+    }
 
     // Tells the views about the rows added since the last call. Runs by itself shortly after an append.
     void Publish();
@@ -59,6 +64,7 @@ private:
     int m_published = 0;    // rows the views know about: m_rows[0, m_published)
     QTimer m_publishTimer;
     const SmallImageList* m_images = nullptr;
+    std::function<QString(int, const QString&)> m_firstColumnTip;
 };
 
 } // namespace zr

@@ -193,6 +193,33 @@ private Q_SLOTS:
         QVERIFY(m_desktop->Texts().isEmpty());
     }
 
+    // The list keeps each stored byte as a character; the name's tooltip shows what the save will write.
+    void nameTooltipShowsTheSavedName_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("tips");
+        const QString cafe = QStringLiteral("caf\u00e9.txt");
+        const QString naive = QStringLiteral("dir/na\u00efve.txt");
+        QTest::newRow("standard: names in the repaired archive")
+            << 1 << QStringList{cafe, naive, QStringLiteral("../up.txt")};
+        QTest::newRow("advanced: paths in the folder") << 2 << QStringList{cafe, naive, QStringLiteral("up.txt")};
+    }
+
+    void nameTooltipShowsTheSavedName() {
+        QFETCH(int, mode);
+        QFETCH(QStringList, tips);
+        const QByteArray bytes = LocalEntry({"caf\xC3\xA9.txt", "utf-8", {}, {}}) +
+                                 LocalEntry({"dir/na\x8Bve.txt", "code page 437", {}, {}}) +
+                                 LocalEntry({"../up.txt", "up", {}, {}});
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), mode);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(page), 3);
+        QCOMPARE(Cell(page, 0, 0), QStringLiteral("caf\u00c3\u00a9.txt"));
+        const QAbstractItemModel& model = page->List().Model();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model.data(model.index(row, 0), Qt::ToolTipRole).toString(), tips[row]);
+        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), Cell(page, 0, 1));
+    }
+
     void advancedScanWithoutEntriesEndsSilently_data() {
         QTest::addColumn<bool>("exists");
         QTest::newRow("no entry") << true;
