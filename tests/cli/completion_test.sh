@@ -65,6 +65,8 @@ expect "json text" zip-repair-cli repair --report-format ''
 expect "json" zip-repair-cli extract --report-format = j
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
+expect "$(nproc)" zip-repair-cli extract --jobs ''
+
 expect "-odd.zip" zip-repair-cli extract -- -o
 expect "" zip-repair-cli unknown ''
 
