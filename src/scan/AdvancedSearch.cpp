@@ -114,16 +114,18 @@ void AdvancedSearch::SearchDescriptor(std::int64_t afterName, std::uint64_t& com
     uncompressed = record.uncompressedSize;
 }
 
-// The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data,
-// 0 when the record gives no compressed size. Bytes past the end of the file count as 0.
+// The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data.
+// The record replaces a size only where its 8 bytes lie in the file. A compressed size that is not the marker is
+// a real size and stays; one that is and gets no value from the record is unknown: nothing is skipped.
 std::uint64_t AdvancedSearch::ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength,
                                              std::uint64_t& compressed, std::uint64_t& uncompressed) {
     std::uint8_t extra[kFirstZip64RecordBytes] = {};
-    const std::size_t taken = std::min<std::size_t>(extraLength, sizeof extra);
-    m_view.Copy(extraStart, extra, taken);
-    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, taken});
+    const std::size_t got = m_view.Copy(extraStart, extra, std::min<std::size_t>(extraLength, sizeof extra));
+    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, got});
     if (sizes.uncompressed)
         uncompressed = *sizes.uncompressed;
+    if (compressed != kZip64SizeMarker)
+        return compressed;
     if (!sizes.compressed)
         return 0;
     compressed = *sizes.compressed;

@@ -224,10 +224,12 @@ TEST_F(AdvancedScanTest, NameEndingAtTheEndOfTheFileIsRecorded) {
 
 struct Zip64Case {
     const char* label;
+    std::uint32_t headerCompressed;
+    std::uint32_t headerUncompressed;
     std::vector<std::uint8_t> extra;
     std::uint32_t expectedCompressed;
     std::uint32_t expectedUncompressed;
-    bool nextHeaderFound; // the next header lies right after the extra area, inside the claimed data
+    bool nextHeaderFound; // the next header lies right after the extra area, inside any real data size
 };
 
 class AdvancedZip64 : public AdvancedScanTest, public testing::WithParamInterface<Zip64Case> {};
@@ -235,7 +237,7 @@ class AdvancedZip64 : public AdvancedScanTest, public testing::WithParamInterfac
 TEST_P(AdvancedZip64, SizesAndSkip) {
     const Zip64Case& c = GetParam();
     ZipBytes zip;
-    HeaderFields h = Entry("big", 0xFFFFFFFF, 0xFFFFFFFF);
+    HeaderFields h = Entry("big", c.headerCompressed, c.headerUncompressed);
     h.versionNeeded = 45;
     h.extra = c.extra;
     zip.Header(h);
@@ -248,16 +250,47 @@ TEST_P(AdvancedZip64, SizesAndSkip) {
     EXPECT_EQ(run.entries.size(), c.nextHeaderFound ? 2u : 1u);
 }
 
+constexpr std::uint32_t kMarker = 0xFFFFFFFF;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdvancedZip64,
-    testing::Values(Zip64Case{"full_record_skips_its_size", ZipBytes::Zip64Extra(5000000000, 20), 20, 0xFFFFFFFF,
-                              false},
-                    Zip64Case{"zero_size_skips_nothing", ZipBytes::Zip64Extra(7, 0), 0, 7, true},
-                    Zip64Case{"huge_size_ends_the_search", ZipBytes::Zip64Extra(1, 6000000000), 0xFFFFFFFF, 1, false},
-                    Zip64Case{"eight_bytes", ZipBytes::Zip64Extra(77, 88, 8), 0xFFFFFFFF, 77, true},
-                    Zip64Case{"no_record", {}, 0xFFFFFFFF, 0xFFFFFFFF, true},
-                    Zip64Case{"other_record", {0x55, 0x54, 1, 0, 9}, 0xFFFFFFFF, 0xFFFFFFFF, true}),
+    testing::Values(Zip64Case{"full_record_skips_its_size", kMarker, kMarker, ZipBytes::Zip64Extra(5000000000, 20), 20,
+                              kMarker, false},
+                    Zip64Case{"zero_size_skips_nothing", kMarker, kMarker, ZipBytes::Zip64Extra(7, 0), 0, 7, true},
+                    Zip64Case{"huge_size_ends_the_search", kMarker, kMarker, ZipBytes::Zip64Extra(1, 6000000000),
+                              kMarker, 1, false},
+                    Zip64Case{"eight_bytes", kMarker, kMarker, ZipBytes::Zip64Extra(77, 88, 8), kMarker, 77, true},
+                    Zip64Case{"no_record", kMarker, kMarker, {}, kMarker, kMarker, true},
+                    Zip64Case{"other_record", kMarker, kMarker, {0x55, 0x54, 1, 0, 9}, kMarker, kMarker, true},
+                    // Only the uncompressed size is the marker: the header's compressed size is real and is skipped.
+                    Zip64Case{"header_size_skipped", 50, kMarker, ZipBytes::Zip64Extra(9, 0, 8), 50, 9, false},
+                    Zip64Case{"header_size_kept_over_the_record", 0, kMarker, ZipBytes::Zip64Extra(9, 40), 0, 9, true},
+                    Zip64Case{"header_size_without_a_record", 50, kMarker, {}, 50, kMarker, false},
+                    // Only the compressed size is the marker: without its value in the record it is unknown.
+                    Zip64Case{"compressed_marker_without_its_value", kMarker, 12, ZipBytes::Zip64Extra(9, 0, 8),
+                              kMarker, 9, true}),
     [](const testing::TestParamInfo<Zip64Case>& info) { return std::string(info.param.label); });
+
+// A ZIP64 record cut by the end of the file gives only the sizes whose 8 bytes are in the file.
+TEST_F(AdvancedScanTest, Zip64RecordCutByTheEnd) {
+    struct Cut {
+        std::size_t recordBytes; // of the 20 the record has
+        std::uint32_t compressed;
+        std::uint32_t uncompressed;
+    };
+    for (const Cut& c : {Cut{3, kMarker, kMarker}, Cut{11, kMarker, kMarker}, Cut{12, kMarker, 0x1234},
+                         Cut{19, kMarker, 0x1234}, Cut{20, 0x4321, 0x1234}}) {
+        ZipBytes zip;
+        HeaderFields h = Entry("cut", kMarker, kMarker);
+        h.extra = ZipBytes::Zip64Extra(0x1234, 0x4321);
+        zip.Header(h);
+        zip.bytes.resize(zip.bytes.size() - 20 + c.recordBytes);
+        const AdvancedRun run = Scan(zip);
+        ASSERT_EQ(run.entries.size(), 1u) << c.recordBytes;
+        EXPECT_EQ(run.entries[0].nUncompressedSize, c.uncompressed) << c.recordBytes;
+        EXPECT_EQ(run.entries[0].nCompressedSize, c.compressed) << c.recordBytes;
+    }
+}
 
 TEST_F(AdvancedScanTest, Zip64EntryWithZeroSizesIsNotRecorded) {
     ZipBytes zip;
