@@ -6,6 +6,7 @@
 #include "format/MemorySource.h"
 #include "scan/AdvancedScan.h"
 #include "scan/ArchiveReader.h"
+#include "scan/RecoveredEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -321,18 +322,18 @@ TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
     one.Fill(1).Header(Entry("b", 1, 1));
     one.Fill(5);
     MemorySource source(one.bytes);
-    std::vector<RecoveredEntry> list;
+    RecoveredEntries list;
     ASSERT_TRUE(ScanArchiveAdvanced(source, list));
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.Size(), 2u);
     ZipBytes two;
     two.Header(Entry("c", 1, 1));
     two.Fill(5);
     MemorySource other(two.bytes);
     ASSERT_TRUE(ScanArchiveAdvanced(other, list));
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(Text(list[0].szFileName), "c");
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(Text(list.At(0).szFileName), "c");
     EXPECT_FALSE(ScanArchiveAdvanced(std::string("/nonexistent/archive.zip"), list));
-    EXPECT_EQ(list.size(), 1u) << "a failed open leaves the list alone";
+    EXPECT_EQ(list.Size(), 1u) << "a failed open leaves the list alone";
 }
 
 TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
@@ -341,9 +342,26 @@ TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
     zip.Fill(1, 'x');
     zip.Fill(5 * 1024 * 1024);
     FailingSource source(zip.bytes, 4 * 1024 * 1024);
-    std::vector<RecoveredEntry> list;
+    RecoveredEntries list;
     EXPECT_FALSE(ScanArchiveAdvanced(source, list));
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.Size(), 1u);
+}
+
+// The kept list grows with the names' length, not by a record's fixed 2 KB: tiny entries in a crafted archive
+// cannot exhaust memory.
+TEST_F(AdvancedScanTest, KeptListTakesAFewBytesPerEntryPlusTheName) {
+    constexpr std::size_t kEntries = 20000;
+    for (const std::size_t nameLength : {1, 30, 1000}) {
+        ZipBytes zip;
+        for (std::size_t i = 0; i < kEntries; ++i)
+            zip.Header(Entry(std::string(nameLength, 'n'), 0, 1));
+        MemorySource source(zip.bytes);
+        RecoveredEntries list;
+        ASSERT_TRUE(ScanArchiveAdvanced(source, list));
+        ASSERT_EQ(list.Size(), kEntries);
+        EXPECT_LE(list.MemoryUsed() / kEntries, 100 + nameLength) << nameLength;
+        EXPECT_EQ(list.FileName(kEntries - 1), std::u16string(nameLength, u'n'));
+    }
 }
 
 } // namespace
