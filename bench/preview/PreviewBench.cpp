@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,7 @@ public:
     void Start() {
         m_longestMs = 0;
         m_sinceTick.start();
+        m_clock.start();
         m_ticker.start();
     }
     double Stop() {
@@ -50,12 +53,16 @@ public:
 
 private:
     void Tick() {
-        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+        const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+        if (gap > m_longestMs && getenv("ZR_PAUSE_TRACE"))
+            std::fprintf(stderr, "gap %.1f ms ending at %.3f s\n", gap, m_clock.nsecsElapsed() / 1e9);
+        m_longestMs = std::max(m_longestMs, gap);
         m_sinceTick.restart();
     }
 
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_clock;
     double m_longestMs = 0;
 };
 
@@ -103,6 +110,8 @@ PageRun RunPage(const QString& archive, int mode) {
     loop.exec();
     run.seconds = countShown.ShownAt();
     run.listSeconds = run.seconds - barShown.ShownAt();
+    if (getenv("ZR_PAUSE_TRACE"))
+        std::fprintf(stderr, "bar shown %.3f s, count shown %.3f s\n", barShown.ShownAt(), run.seconds);
     run.longestPauseMs = pauses.Stop();
     run.entries = page->List().Model().GetItemCount();
     zr::WizardPage::WaitForWorkers(recMode);
@@ -115,11 +124,27 @@ double RunCli(const QString& cli, const QString& archive, int mode) {
     QElapsedTimer clock;
     clock.start();
     process.start(cli, {QStringLiteral("scan"), QStringLiteral("--mode"),
-                        mode == 2 ? QStringLiteral("advanced") : QStringLiteral("standard"), QStringLiteral("--format"),
-                        QStringLiteral("json"), archive});
+                        mode == 2 ? QStringLiteral("advanced") : QStringLiteral("standard"), archive});
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         std::fprintf(stderr, "the command-line scan failed\n");
     return clock.nsecsElapsed() / 1e9;
+}
+
+// The longest pause of the same timer while the UI thread has nothing to do: what the machine alone gives.
+double IdlePause(int milliseconds) {
+    PauseMeter pauses;
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    pauses.Start();
+    loop.exec();
+    return pauses.Stop();
+}
+
+// This process's peak resident memory so far, without the command-line runs it started.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 double Median(std::vector<double> values) {
@@ -144,9 +169,10 @@ int main(int argc, char** argv) {
     const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     zr::ScriptedDesktop desktop; // no box may wait for a click
 
-    std::vector<double> page, baseCli, pauses, opens, lists;
+    std::vector<double> page, baseCli, pauses, idlePauses, opens, lists;
     int entries = 0;
     for (int i = 0; i < runs; ++i) {
+        idlePauses.push_back(IdlePause(2000));
         const PageRun run = RunPage(archive, modeNumber);
         entries = run.entries;
         page.push_back(run.seconds);
@@ -155,17 +181,20 @@ int main(int argc, char** argv) {
         lists.push_back(run.listSeconds);
         baseCli.push_back(RunCli(cli, archive, modeNumber));
     }
-    std::printf("%-9s %9s %8s %8s %6s %9s %8s %8s\n", "mode", "entries", "page s", "cli s", "ratio", "pause ms",
-                "open ms", "list s");
-    std::printf("%-9s %9d %8.3f %8.3f %6.2f %9.1f %8.1f", qPrintable(mode), entries, Median(page), Median(baseCli),
-                Median(page) / Median(baseCli), Median(pauses), Median(opens));
+    std::printf("%-9s %9s %8s %8s %6s %9s %8s %8s %8s %8s\n", "mode", "entries", "page s", "cli s", "ratio", "pause ms",
+                "idle ms", "page MB", "open ms", "list s");
+    std::printf("%-9s %9d %8.3f %8.3f %6.2f %9.1f %8.1f %8.0f %8.1f", qPrintable(mode), entries, Median(page),
+                Median(baseCli), Median(page) / Median(baseCli), Median(pauses), Median(idlePauses), PeakMegabytes(),
+                Median(opens));
     if (modeNumber == 2)
         std::printf(" %8.3f\n", Median(lists));
     else
         std::printf(" %8s\n", "-");
     std::printf("ratio: page time (Next until the count is shown) / command-line scan in the same mode; target <= 3.\n"
                 "pause: the longest gap between ticks of a 10 ms UI-thread timer while the page scans; target < 100.\n"
-                "open: Next until the page stands; list s (Advanced): from the end of the scan until the count is\n"
+                "idle: the same over 2 s with nothing to do, what the machine alone gives. page MB: this process's\n"
+                "peak memory (the command-line runs not counted). open: Next until the page stands; list s (Advanced): "
+                "from the end of the scan until the count is\n"
                 "shown. Medians of %d runs.\n",
                 runs);
     return 0;

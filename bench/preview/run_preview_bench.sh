@@ -3,6 +3,7 @@
 # central directory zeroed) and times the preview page against the command-line scan in both modes, offscreen and
 # under Xvfb, with each run's peak memory.
 # Usage: bench/preview/run_preview_bench.sh [ENTRIES] [RUNS]   (defaults: 1500000 entries, 3 runs; medians)
+# ZR_PAUSE_TRACE=1 also prints each new longest UI pause with the time it ended, to find where it happens.
 set -eu
 cd "$(dirname "$0")/../.."
 entries="${1:-1500000}"
@@ -30,7 +31,7 @@ peak() {
 
 echo "archive: $archive ($(stat -c %s "$archive") bytes)"
 for mode in standard advanced; do
-    echo "command-line scan, $mode: peak $(peak "$cli" scan --mode "$mode" --format json "$archive") MB"
+    echo "command-line scan, $mode: peak $(peak "$cli" scan --mode "$mode" "$archive") MB"
     for platform in offscreen xcb; do
         echo "== $mode, $platform"
         mb=$(QT_QPA_PLATFORM=$platform DISPLAY=$display peak build-bench/bench/preview/preview_bench "$archive" "$cli" \
