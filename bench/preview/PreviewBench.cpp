@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
     std::printf("ratio: page time (Next until the count is shown) / command-line scan in the same mode; target <= 3.\n"
                 "pause: the longest gap between ticks of a 10 ms UI-thread timer while the page scans; target < 100.\n"
                 "idle: the same over 2 s with nothing to do, what the machine alone gives. page MB: this process's\n"
-                "peak memory (the command-line runs not counted). open: Next until the page stands; list s (Advanced): "
-                "from the end of the scan until the count is\n"
-                "shown. Medians of %d runs.\n",
+                "peak memory (the command-line runs not counted).\n"
+                "open: Next until the page stands; list s (Advanced): from the end of the scan until the count\n"
+                "is shown. Medians of %d runs.\n",
                 runs);
     return 0;
 }
