@@ -7,7 +7,8 @@ namespace zr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zip-repair-cli extract [--output DIR] [--jobs N] [--password-file FILE] [--quiet] ARCHIVE...\n"
+    "Usage: zip-repair-cli extract [--output DIR] [--jobs N] [--password-file FILE] [--report-format FORMAT] [--quiet] "
+    "ARCHIVE...\n"
     "\n"
     "Saves the entries of each ARCHIVE into a new folder NAME_recovered. What can be decoded of a damaged entry\n"
     "is saved as \"FILE (damaged).EXT\", an entry that decodes but whose CRC-32 the archive states nowhere as\n"
@@ -24,6 +25,8 @@ constexpr const char* kUsage =
     "      --password-file FILE\n"
     "                     open encrypted entries with the password on FILE's first line; without it, the\n"
     "                     password is asked on the terminal (not shown) at the first encrypted entry\n"
+    "  --report-format FORMAT\n"
+    "                     text (the default), or json: also NAME_recovery-report.json, one object per entry\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

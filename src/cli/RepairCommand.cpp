@@ -7,7 +7,8 @@ namespace zr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zip-repair-cli repair [--output DIR] [--jobs N] [--password-file FILE] [--quiet] ARCHIVE...\n"
+    "Usage: zip-repair-cli repair [--output DIR] [--jobs N] [--password-file FILE] [--report-format FORMAT] [--quiet] "
+    "ARCHIVE...\n"
     "\n"
     "Writes NAME_repaired.zip for each ARCHIVE: every entry whose data checks out against its CRC-32, with fresh\n"
     "headers and a new central directory, and the entries that cannot be checked (encrypted without the password,\n"
@@ -25,6 +26,8 @@ constexpr const char* kUsage =
     "      --password-file FILE\n"
     "                     open encrypted entries with the password on FILE's first line; without it, the\n"
     "                     password is asked on the terminal (not shown) at the first encrypted entry\n"
+    "  --report-format FORMAT\n"
+    "                     text (the default), or json: also NAME_recovery-report.json, one object per entry\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

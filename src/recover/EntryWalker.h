@@ -10,7 +10,7 @@
 #include "recover/PasswordKeeper.h"
 #include "recover/ProgressMeter.h"
 #include "recover/RecoverySummary.h"
-#include "recover/ReportWriter.h"
+#include "recover/RunReport.h"
 
 #include <deque>
 #include <memory>
@@ -24,8 +24,8 @@ public:
     // central: the archive's own directory, matched to the headers found and marked as it goes. threads: how many
     // threads decode entries (at least 1).
     // passwords: opens encrypted entries; may be null.
-    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central,
-                int threads = 1, PasswordKeeper* passwords = nullptr)
+    EntryWalker(ByteSource& source, ProgressMeter& meter, RunReport& report, CentralDirectory& central, int threads = 1,
+                PasswordKeeper* passwords = nullptr)
         : m_source(source), m_meter(meter), m_report(report), m_central(central), m_threads(threads),
           m_passwords(passwords) {}
 
@@ -54,7 +54,7 @@ private:
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
-    ReportWriter& m_report;
+    RunReport& m_report;
     CentralDirectory& m_central;
     int m_threads;
     PasswordKeeper* m_passwords;

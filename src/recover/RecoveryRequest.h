@@ -25,6 +25,7 @@ struct RecoveryRequest {
     // Opens encrypted entries. Without one, askPassword (if set) is called once, at the first encrypted entry.
     std::optional<Password> password;
     PasswordKeeper::Ask askPassword;
+    bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
 };
 
 } // namespace zr::recover

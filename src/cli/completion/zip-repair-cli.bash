@@ -12,20 +12,20 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --jobs --password-file --quiet --help --' ;;
+    repair | extract) options='--output --jobs --password-file --report-format --quiet --help --' ;;
     *) return ;;
     esac
-    # "--output=DIR", "--password-file=FILE": bash splits the word at "=".
-    local option=${COMP_WORDS[COMP_CWORD - 2]}
-    if [[ $prev == = && ($option == --output || $option == --password-file) ]]; then
-        prev=$option
+    # "--output=DIR", "--password-file=FILE", "--report-format=json": bash splits the word at "=".
+    local before=${COMP_WORDS[COMP_CWORD - 2]:-}
+    if [[ $prev == = && ($before == --output || $before == --password-file || $before == --report-format) ]]; then
+        prev=$before
     fi
     case $command:$prev in
     scan:--mode)
         mapfile -t COMPREPLY < <(compgen -W 'standard advanced' -- "$cur")
         return
         ;;
-    scan:--format)
+    scan:--format | repair:--report-format | extract:--report-format)
         mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
         return
         ;;
