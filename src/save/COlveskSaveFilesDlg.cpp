@@ -106,6 +106,7 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     if (!own && !AcceptDestination(chosen))
         return std::nullopt;
     zr::SaveJob job;
+    job.severalArchives = m_nInputMode == zr::InputMode::Multiple;
     job.mode = theApp.m_nRecoveryMode == zr::ScanMode::Advanced ? zr::recover::OutputForm::RecoveredFiles
                                                                 : zr::recover::OutputForm::RepairedArchive;
     for (const QString& archive : archives) {
@@ -209,9 +210,9 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
 
 // The run is over before its message shows: the page is idle and the flag down while the user reads it.
 void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
-                                  const std::vector<zr::SaveResult>& results) {
+                                  const std::vector<zr::SaveResult>& results, const QString& summaryReport) {
     RestoreIdleState();
-    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results);
+    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results, summaryReport);
     if (message.folderToOpen.isEmpty()) {
         zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
         return;

@@ -47,7 +47,9 @@ public:
     void ShowEntry(const QString& name);
     // Moves the bar of the archive being saved; values of 0 or less change nothing.
     void ShowEntryProgress(int perMille);
-    void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results);
+    // summaryReport: the summary of a run over several zip files; empty when there is none.
+    void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results,
+                 const QString& summaryReport = QString());
 
 private:
     void OnInitDialog();

@@ -4,6 +4,8 @@
 
 #include "save/SaveJob.h"
 
+#include <QString>
+
 #include <atomic>
 
 class COlveskSaveFilesDlg;
@@ -20,6 +22,9 @@ public:
 
 private:
     SaveResult SaveOne(const SaveItem& item);
+    // The output and the report of a zip file whose run was stopped, so that only finished ones remain.
+    static void DiscardOutput(recover::RecoverySummary& summary);
+    QString SummaryFolder() const;
 
     ::COlveskSaveFilesDlg& m_page;
     SaveJob m_job;
