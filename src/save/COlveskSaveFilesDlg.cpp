@@ -113,7 +113,8 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
         zr::SaveItem item;
         item.archivePath = archive;
         item.destinationFolder = own ? QFileInfo(archive).absolutePath() : QFileInfo(chosen).absoluteFilePath();
-        if (own && !AcceptDestination(item.destinationFolder))
+        // In a list, a zip file whose folder cannot take its output is reported by the run, which goes on.
+        if (own && m_nInputMode == zr::InputMode::Single && !AcceptDestination(item.destinationFolder))
             return std::nullopt;
         if (m_nInputMode == zr::InputMode::Single)
             item.headerOffsets = m_listedOffsets;

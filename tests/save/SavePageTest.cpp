@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -643,10 +642,12 @@ private Q_SLOTS:
         const QString summaryPath = wholeOut + QStringLiteral("/zip-repair-summary.txt");
         QVERIFY2(message.contains(summaryPath), qPrintable(message));
         const QString summary = QString::fromUtf8(test::SaveTestArchives::Read(summaryPath));
+        const QString done = QStringLiteral("\n   done, not complete\n");
+        const QString failed = QStringLiteral("\n   failed: ");
         for (const QString& outcome :
-             {QStringLiteral("1. %1\n   done, not complete\n"), QStringLiteral("2. %2\n   failed: "),
-              QStringLiteral("3. %3\n   done, not complete\n"), QStringLiteral("4. %4\n   failed: ")})
-            QVERIFY2(summary.contains(outcome.arg(whole, missing, damaged, noEntry)), qPrintable(summary));
+             {QStringLiteral("1. ") + whole + done, QStringLiteral("2. ") + missing + failed,
+              QStringLiteral("3. ") + damaged + done, QStringLiteral("4. ") + noEntry + failed})
+            QVERIFY2(summary.contains(outcome), qPrintable(summary));
         QVERIFY(summary.contains(QStringLiteral("Zip files: 4, done 2, failed 2, not done 0")));
     }
 
@@ -680,7 +681,8 @@ private Q_SLOTS:
         QStringList expected{QStringLiteral("road_recovery-report.txt"), kept,
                              QStringLiteral("zip-repair-summary.txt")};
         expected.sort();
-        QCOMPARE(FilesUnder(out).filter(QRegularExpression(QStringLiteral("^[^/]*$"))), expected);
+        const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
         const QString summary =
             QString::fromUtf8(test::SaveTestArchives::Read(out + QStringLiteral("/zip-repair-summary.txt")));
         QVERIFY(summary.contains(QStringLiteral("stopped; nothing of it was kept")));
