@@ -13,6 +13,7 @@ class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 class COlveskSaveFilesDlg;
 
 class COlveskMultipleFilesDlg : public zr::WizardPage {
@@ -79,7 +80,11 @@ private:
     void AddPaths(AddRun& run);
     // UI thread: handles paths of run for about one frame; false once a stop request or leaving the page ended it.
     bool AddSome(AddRun& run);
-    void AppendRow(const QString& path);
+    // A new row: listed at once for the duplicate test, shown with the next FlushRows.
+    void AppendRow(const QString& path, int position);
+    // Puts the rows of the slice into the list, with the bar, the row made visible and the file added last as they
+    // stand after the last of them. Nothing is painted in between, so the user sees the same as row by row.
+    void FlushRows();
     void ReportDuplicate(const QString& path, bool& quiet);
     void ShowBusyLayout();
     void ShowIdleLayout();
@@ -98,4 +103,7 @@ private:
     QLabel* m_stcCountCaption;
     QAbstractButton* m_btnNext;
     bool m_bWorking = false; // UI thread only
+    QList<QTreeWidgetItem*> m_pendingRows;
+    QString m_strPendingLast;
+    int m_nPendingPosition = 0;
 };

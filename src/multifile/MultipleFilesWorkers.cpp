@@ -108,38 +108,48 @@ void COlveskMultipleFilesDlg::AddPaths(AddRun& run) {
 bool COlveskMultipleFilesDlg::AddSome(AddRun& run) {
     QElapsedTimer clock;
     clock.start();
-    while (run.next < run.paths.size() && clock.elapsed() < kSliceMs) {
-        if (isHidden())
-            return false;
+    bool going = true;
+    while (going && run.next < run.paths.size() && clock.elapsed() < kSliceMs) {
         const QString& path = run.paths[run.next++];
-        if (!IsNotInList(path)) {
+        if (isHidden()) {
+            going = false;
+        } else if (!IsNotInList(path)) {
             ReportDuplicate(path, run.quiet);
-            continue;
-        }
-        if (theApp.m_nRunning.load(std::memory_order_relaxed) == 0)
-            return false;
-        if (::access(QFile::encodeName(path).constData(), F_OK) != 0) {
+        } else if (theApp.m_nRunning.load(std::memory_order_relaxed) == 0) {
+            going = false;
+        } else if (::access(QFile::encodeName(path).constData(), F_OK) != 0) {
+            FlushRows();
             const QString notValid = Text(QStringLiteral("notValid"));
             zr::ShowMessageBox(this, run.pathInNotValid ? path + notValid : notValid, AppTitle(),
                                zr::MB_ICONINFORMATION);
-            continue;
+        } else {
+            AppendRow(path, run.next);
         }
-        AppendRow(path);
-        m_progress->setValue(run.next);
     }
-    return true;
+    FlushRows();
+    return going;
 }
 
-// The row before the new one is scrolled into view, not the new row itself.
-void COlveskMultipleFilesDlg::AppendRow(const QString& path) {
-    const int index = m_lstFiles->topLevelItemCount();
+void COlveskMultipleFilesDlg::AppendRow(const QString& path, int position) {
     auto* item = new QTreeWidgetItem(QStringList{path});
     item->setIcon(0, m_imgFiles);
-    m_lstFiles->addTopLevelItem(item);
+    m_pendingRows << item;
     m_index.Add(path);
-    if (index > 0)
-        m_lstFiles->scrollToItem(m_lstFiles->topLevelItem(index - 1), QAbstractItemView::EnsureVisible);
-    m_stcCurrentFile->setText(path);
+    m_strPendingLast = path;
+    m_nPendingPosition = position;
+}
+
+// The row before the last new one is scrolled into view, not the new row itself.
+void COlveskMultipleFilesDlg::FlushRows() {
+    if (m_pendingRows.isEmpty())
+        return;
+    m_lstFiles->addTopLevelItems(m_pendingRows);
+    m_pendingRows.clear();
+    const int last = m_lstFiles->topLevelItemCount() - 1;
+    if (last > 0)
+        m_lstFiles->scrollToItem(m_lstFiles->topLevelItem(last - 1), QAbstractItemView::EnsureVisible);
+    m_progress->setValue(m_nPendingPosition);
+    m_stcCurrentFile->setText(m_strPendingLast);
 }
 
 // The path and the text with nothing between them; ticking "Do not show again" and pressing OK silences the
@@ -147,6 +157,7 @@ void COlveskMultipleFilesDlg::AppendRow(const QString& path) {
 void COlveskMultipleFilesDlg::ReportDuplicate(const QString& path, bool& quiet) {
     if (quiet)
         return;
+    FlushRows();
     const zr::MessageBoxAnswer answer =
         zr::ShowCheckMessageBox(this, path + Text(QStringLiteral("alreadyListed")), AppTitle(), zr::MB_ICONINFORMATION,
                                 Text(QStringLiteral("doNotShowAgain")));
