@@ -94,6 +94,10 @@ public:
         mode->OnNext();
         m_page = mode->MultipleFilesDlg();
     }
+    ~Road() { zr::WizardPage::WaitForWorkers(*m_main); } // a worker releases its page as its very last step
+    Road(const Road&) = delete;
+    Road& operator=(const Road&) = delete;
+
     COlveskMultipleFilesDlg& Page() { return *m_page; }
 
     double Run(int button) {

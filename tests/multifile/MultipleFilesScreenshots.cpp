@@ -89,11 +89,13 @@ int main(int argc, char* argv[]) {
 
     desktop.files = archives.mid(0, 6);
     QTest::mouseClick(page->Control<QAbstractButton>(COlveskMultipleFilesDlg::kAddFiles), Qt::LeftButton);
-    QTest::qWaitFor([page] { return !page->IsWorking(); }, 60000);
+    if (!QTest::qWaitFor([page] { return !page->IsWorking(); }, 60000))
+        g_shooter.Fail();
     // The second run lists the rest; its first path is there already.
     desktop.files = archives.mid(5);
     QTest::mouseClick(page->Control<QAbstractButton>(COlveskMultipleFilesDlg::kAddFiles), Qt::LeftButton);
-    QTest::qWaitFor([page] { return !page->IsWorking(); }, 60000);
+    if (!QTest::qWaitFor([page] { return !page->IsWorking(); }, 60000))
+        g_shooter.Fail();
     g_shooter.Shoot(QStringLiteral("page"), page->frameGeometry());
     zr::Desktop::Install(nullptr);
     return desktop.shotBusy ? g_shooter.ExitCode() : 1;
