@@ -36,7 +36,8 @@ EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter)
     : m_source(source), m_meter(meter), m_search(source, meter), m_input(BufferFor(source, kInputBuffer)),
       m_output(kOutputBuffer) {}
 
-EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque) {
+EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque,
+                                    DecodedSink* compressed) {
     m_delivered = 0;
     try {
         if (header.Encrypted())
@@ -44,8 +45,8 @@ EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink
         if (!HasDecoder(header.fields.method))
             return Opaque(header, EntryReason::NoDecoder, locateOpaque);
         if (header.fields.method == kMethodStored && header.SizesDeferred())
-            return StoredWithDescriptor(header, sink);
-        return Decoded(header, sink);
+            return StoredWithDescriptor(header, sink, compressed);
+        return Decoded(header, sink, compressed);
     } catch (const SourceReadError&) {
         EntryOutcome outcome;
         outcome.dataStart = header.dataStart;
@@ -98,7 +99,8 @@ EntryOutcome EntryMeasurer::Opaque(const EntryHeader& header, EntryReason reason
     return outcome;
 }
 
-EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink) {
+EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink,
+                                                 DecodedSink* compressed) {
     EntryOutcome outcome;
     outcome.dataStart = header.dataStart;
     const DescriptorSearchResult found = m_search.Find(header.dataStart, true, header.zip64);
@@ -114,7 +116,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     const std::uint64_t length =
         stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, header.dataStart, length, length, sink, m_source.Size());
+    const Run run = Decode(decoder, header.dataStart, length, length, sink, m_source.Size(), compressed);
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!stated) {
@@ -139,7 +141,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     return outcome;
 }
 
-EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink) {
+EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed) {
     EntryOutcome outcome;
     outcome.dataStart = header.dataStart;
     const bool deferred = header.SizesDeferred();
@@ -152,7 +154,7 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
         run = Decode(*decoder, header.dataStart, deferred ? kSmallRead : header.compressedSize,
-                     deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size());
+                     deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size(), compressed);
     }
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
@@ -257,7 +259,8 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
 }
 
 EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead,
-                                         std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end) {
+                                         std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end,
+                                         DecodedSink* compressed) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
     SourceReader reader(m_source, dataStart, end, m_input,
@@ -271,7 +274,10 @@ EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStar
         const auto in = reader.Available();
         const bool last = reader.Position() + static_cast<std::int64_t>(in.size()) >= end;
         const DecodeStep step = decoder.Step(in, m_output, last);
+        if (compressed != nullptr && step.consumed > 0)
+            compressed->Write(in.first(step.consumed));
         reader.Consume(step.consumed);
+        reader.Unread(step.unread);
         std::size_t keep = step.produced;
         if (run.produced + keep > outputLimit) {
             keep = static_cast<std::size_t>(outputLimit - run.produced);
