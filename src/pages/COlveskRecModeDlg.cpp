@@ -2,6 +2,7 @@
 #include "pages/COlveskRecModeDlg.h"
 
 #include "app/COlveskArchiveRepProjApp.h"
+#include "multifile/COlveskMultipleFilesDlg.h"
 #include "preview/COlveskFilePreviewDlg.h"
 
 #include <QRadioButton>
@@ -12,6 +13,10 @@ COlveskRecModeDlg::COlveskRecModeDlg(zr::WizardPage* creator) : WizardPage(kTemp
     OnCommand(kStandardInfo, this, &COlveskRecModeDlg::OnInfo);
     OnCommand(kAdvancedInfo, this, &COlveskRecModeDlg::OnInfo);
     OnStandard();
+}
+
+COlveskMultipleFilesDlg* COlveskRecModeDlg::MultipleFilesDlg() const {
+    return m_pMultipleFilesDlg;
 }
 
 void COlveskRecModeDlg::OnStandard() {
@@ -33,7 +38,7 @@ void COlveskRecModeDlg::OnInfo() {
     }
 }
 
-// The preview page for one archive; the multiple-files page plugs in here for several.
+// The preview page for one archive, the multiple-files page for several.
 void COlveskRecModeDlg::OnNext() {
     if (Control<QRadioButton>(kStandard)->isChecked()) {
         theApp.m_nRecoveryMode = zr::ScanMode::Standard;
@@ -43,5 +48,7 @@ void COlveskRecModeDlg::OnNext() {
     }
     if (theApp.m_nInputMode == zr::InputMode::Single) {
         CreateNextPage(m_pPreviewDlg);
+    } else if (theApp.m_nInputMode == zr::InputMode::Multiple) {
+        CreateNextPage(m_pMultipleFilesDlg);
     }
 }

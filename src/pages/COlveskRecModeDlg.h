@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class COlveskFilePreviewDlg;
+class COlveskMultipleFilesDlg;
 
 class COlveskRecModeDlg : public zr::WizardPage {
     Q_OBJECT
@@ -19,6 +20,8 @@ public:
 
     explicit COlveskRecModeDlg(zr::WizardPage* creator);
 
+    COlveskMultipleFilesDlg* MultipleFilesDlg() const;
+
     void OnNext() override;
 
 private:
@@ -27,4 +30,5 @@ private:
     void OnInfo();
 
     QPointer<COlveskFilePreviewDlg> m_pPreviewDlg;
+    QPointer<COlveskMultipleFilesDlg> m_pMultipleFilesDlg;
 };

@@ -31,6 +31,8 @@ public:
     virtual MessageBoxAnswer MessageBox(const MessageBoxRequest& request) = 0;
     // Empty when the user cancelled.
     virtual QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) = 0;
+    // Every file the user selected, each a full path, in the dialog's order; empty when the user cancelled.
+    virtual QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) = 0;
     virtual QString FolderName(QWidget* owner, const QString& title) = 0;
     // Opens a web address, a mailto: address or a local file with the desktop's handler.
     virtual void OpenAddress(const QString& address) = 0;

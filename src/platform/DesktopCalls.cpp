@@ -25,8 +25,17 @@ int ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, 
     return AskDesktop({owner, text, caption, style, {}}).button;
 }
 
+MessageBoxAnswer ShowCheckMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style,
+                                     const QString& checkLabel) {
+    return AskDesktop({owner, text, caption, style, checkLabel});
+}
+
 QString GetOpenFileName(QWidget* owner, const QString& filter) {
     return OnUiThread([&] { return Desktop::Current().OpenFileName(owner, QString(), filter); });
+}
+
+QStringList GetOpenFileNames(QWidget* owner, const QString& filter) {
+    return OnUiThread([&] { return Desktop::Current().OpenFileNames(owner, QString(), filter); });
 }
 
 QString BrowseForFolder(QWidget* owner, const QString& title) {

@@ -87,6 +87,10 @@ QString QtDesktop::OpenFileName(QWidget* owner, const QString& title, const QStr
     return QFileDialog::getOpenFileName(owner, title, QString(), ToQtFilter(filter));
 }
 
+QStringList QtDesktop::OpenFileNames(QWidget* owner, const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileNames(owner, title, QString(), ToQtFilter(filter));
+}
+
 QString QtDesktop::FolderName(QWidget* owner, const QString& title) {
     return QFileDialog::getExistingDirectory(owner, title);
 }

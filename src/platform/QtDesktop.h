@@ -11,6 +11,7 @@ class QtDesktop : public Desktop {
 public:
     MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
     QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString FolderName(QWidget* owner, const QString& title) override;
     void OpenAddress(const QString& address) override;
 

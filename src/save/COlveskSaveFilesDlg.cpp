@@ -107,13 +107,15 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     if (!own && !AcceptDestination(chosen))
         return std::nullopt;
     zr::SaveJob job;
+    job.severalArchives = m_nInputMode == zr::InputMode::Multiple;
     job.mode = theApp.m_nRecoveryMode == zr::ScanMode::Advanced ? zr::recover::OutputForm::RecoveredFiles
                                                                 : zr::recover::OutputForm::RepairedArchive;
     for (const QString& archive : archives) {
         zr::SaveItem item;
         item.archivePath = archive;
         item.destinationFolder = own ? QFileInfo(archive).absolutePath() : QFileInfo(chosen).absoluteFilePath();
-        if (own && !AcceptDestination(item.destinationFolder))
+        // In a list, a zip file whose folder cannot take its output is reported by the run, which goes on.
+        if (own && m_nInputMode == zr::InputMode::Single && !AcceptDestination(item.destinationFolder))
             return std::nullopt;
         if (m_nInputMode == zr::InputMode::Single)
             item.headerOffsets = m_listedOffsets;
@@ -215,9 +217,9 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
 
 // The run is over before its message shows: the page is idle and the flag down while the user reads it.
 void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
-                                  const std::vector<zr::SaveResult>& results) {
+                                  const std::vector<zr::SaveResult>& results, const QString& summaryReport) {
     RestoreIdleState();
-    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results);
+    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results, summaryReport);
     if (message.folderToOpen.isEmpty()) {
         zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
         return;

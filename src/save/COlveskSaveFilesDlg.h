@@ -49,7 +49,9 @@ public:
     void ShowEntryProgress(int perMille);
     // The password of the save's encrypted entries, asked once; none: leave them closed.
     std::optional<QString> AskPassword(const QString& archive);
-    void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results);
+    // summaryReport: the summary of a run over several zip files; empty when there is none.
+    void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results,
+                 const QString& summaryReport = QString());
 
 private:
     void OnInitDialog();

@@ -23,6 +23,9 @@ struct SaveItem {
 struct SaveJob {
     recover::OutputForm mode = recover::OutputForm::RepairedArchive;
     std::vector<SaveItem> items;
+    // A run over a list of zip files: a stopped zip file leaves nothing behind, and a summary report of the
+    // whole run is written.
+    bool severalArchives = false;
 };
 
 // What became of one archive of the job.

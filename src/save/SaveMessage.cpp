@@ -120,6 +120,9 @@ void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std:
         }
     }
     text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
+    const auto failed = std::count_if(results.begin(), results.end(), Failed);
+    if (failed > 0)
+        text.Add("archivesFailed", QString::number(failed));
     text.End();
     text.Counts(mode, totals);
     text.Missing(endsNotFound, missing, true);
@@ -154,7 +157,7 @@ QString FolderToOpen(OutputForm mode, const std::vector<SaveResult>& results) {
 } // namespace
 
 SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputForm mode, int archives,
-                                 const std::vector<SaveResult>& results) {
+                                 const std::vector<SaveResult>& results, const QString& summaryReport) {
     Paragraphs text(texts);
     const bool stopped =
         static_cast<int>(results.size()) < archives ||
@@ -171,6 +174,10 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputFor
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {
         const bool oneFolder = !message.folderToOpen.isEmpty();
         text.Add(oneFolder ? text.Text("outputFolder").arg(message.folderToOpen) : text.Text("outputBeside"));
+        text.End();
+    }
+    if (!summaryReport.isEmpty()) {
+        text.Add("summaryReport", summaryReport);
         text.End();
     }
     if (!message.folderToOpen.isEmpty())

@@ -16,9 +16,9 @@ struct SaveMessage {
     QString folderToOpen;
 
     // texts: the save page's texts by name. archives: how many archives the job had; results holds those that
-    // were started, in order.
+    // were started, in order. summaryReport: the summary of a run over several archives, if one was written.
     static SaveMessage Compose(const QHash<QString, QString>& texts, recover::OutputForm mode, int archives,
-                               const std::vector<SaveResult>& results);
+                               const std::vector<SaveResult>& results, const QString& summaryReport = QString());
 };
 
 } // namespace zr

@@ -4,9 +4,12 @@
 #include "platform/UiThreadCall.h"
 #include "recover/RecoveryEngine.h"
 #include "save/COlveskSaveFilesDlg.h"
+#include "save/RunSummaryReport.h"
 #include "save/SaveProgress.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -32,7 +35,33 @@ void SaveOperation::Run() {
         CallOnUiThread(&m_page, [&] { m_page.ShowArchive(i, count, item.archivePath); });
         results.push_back(SaveOne(item));
     }
-    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, results); });
+    QString summaryPath;
+    if (m_job.severalArchives)
+        summaryPath =
+            RunSummaryReport::Write(SummaryFolder(), RunSummaryReport::Text(m_job.mode, m_job.items, results));
+    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, results, summaryPath); });
+}
+
+// The chosen destination; with each zip file's own folder, the first zip file's.
+QString SaveOperation::SummaryFolder() const {
+    return m_job.items.empty() ? QString() : m_job.items.front().destinationFolder;
+}
+
+// Both were made by this run under names no file had: removing them removes nothing else. Links inside the
+// recovered folder are removed, never followed.
+void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
+    const QString output = QFile::decodeName(QByteArray::fromStdString(summary.outputPath));
+    if (!output.isEmpty()) {
+        const QFileInfo info(output);
+        if (info.isDir() && !info.isSymLink())
+            QDir(output).removeRecursively();
+        else
+            QFile::remove(output);
+    }
+    if (!summary.reportPath.empty())
+        QFile::remove(QFile::decodeName(QByteArray::fromStdString(summary.reportPath)));
+    summary.outputPath.clear();
+    summary.reportPath.clear();
 }
 
 SaveResult SaveOperation::SaveOne(const SaveItem& item) {
@@ -56,6 +85,8 @@ SaveResult SaveOperation::SaveOne(const SaveItem& item) {
         result.summary.failure = recover::RecoverError::OutputWrite;
         result.summary.failureMessage = m_unexpectedError + " (" + error.what() + ")";
     }
+    if (m_job.severalArchives && result.summary.stopped)
+        DiscardOutput(result.summary);
     return result;
 }
 

@@ -5,6 +5,8 @@
 #include "recover/Password.h"
 #include "save/SaveJob.h"
 
+#include <QString>
+
 #include <atomic>
 
 class COlveskSaveFilesDlg;
@@ -23,6 +25,9 @@ private:
     SaveResult SaveOne(const SaveItem& item);
     // Asks the page, once per save, at the first encrypted entry; the answer serves every archive of the job.
     std::optional<recover::Password> AskPassword(const QString& archive);
+    // The output and the report of a zip file whose run was stopped, so that only finished ones remain.
+    static void DiscardOutput(recover::RecoverySummary& summary);
+    QString SummaryFolder() const;
 
     ::COlveskSaveFilesDlg& m_page;
     SaveJob m_job;

@@ -10,6 +10,10 @@ namespace {
 // Names shown faster than this cannot be read; holding them back saves a round trip per small entry. A name
 // held back goes out with the next progress step, so a long entry always shows its own name.
 constexpr std::chrono::milliseconds kNameInterval(40);
+// The bar moves at most this often, and always to its end: a round trip (and a repaint) per step of a small entry
+// cost more than the entry itself.
+constexpr std::chrono::milliseconds kProgressInterval(20);
+constexpr int kEnd = 1000;
 } // namespace
 
 void SaveProgress::OnEntry(std::string_view name) {
@@ -26,8 +30,11 @@ void SaveProgress::OnProgress(int perMille) {
 void SaveProgress::Send(int perMille) {
     const auto now = std::chrono::steady_clock::now();
     const bool showName = m_bNamePending && (!m_bNameShown || now - m_nameShownAt >= kNameInterval);
-    if (!showName && perMille <= 0)
+    const bool showProgress = perMille >= kEnd || (perMille > 0 && now - m_progressSentAt >= kProgressInterval);
+    if (!showName && !showProgress)
         return;
+    if (showProgress)
+        m_progressSentAt = now;
     if (showName) {
         m_bNamePending = false;
         m_bNameShown = true;
@@ -36,7 +43,7 @@ void SaveProgress::Send(int perMille) {
     CallOnUiThread(&m_page, [&] {
         if (showName)
             m_page.ShowEntry(m_pendingName);
-        if (perMille > 0)
+        if (showProgress)
             m_page.ShowEntryProgress(perMille);
     });
 }

@@ -19,7 +19,8 @@ public:
     void OnProgress(int perMille) override;
 
 private:
-    // Sends the progress (if above 0) and the newest entry name (if the last one has been up long enough).
+    // Sends the progress (if above 0 and the last was sent long enough ago) and the newest entry name (if the last
+    // one has been up long enough).
     void Send(int perMille);
 
     ::COlveskSaveFilesDlg& m_page;
@@ -27,6 +28,7 @@ private:
     bool m_bNamePending = false;
     bool m_bNameShown = false;
     std::chrono::steady_clock::time_point m_nameShownAt;
+    std::chrono::steady_clock::time_point m_progressSentAt;
 };
 
 } // namespace zr

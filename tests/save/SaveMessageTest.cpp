@@ -94,7 +94,7 @@ private Q_SLOTS:
             << std::vector{Result("/in/a.zip", "/out", 3, 0, 1, "/out/a_repaired.zip"), Failed("/in/b.zip", "/out")}
             << QStringLiteral(
                    "Recovery process completed.\n\n"
-                   "Zip files saved: 1 of 2\n\n"
+                   "Zip files saved: 1 of 2\nZip files that failed: 1\n\n"
                    "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
                    "b.zip: The archive could not be read.\nThe zip file itself was not changed.\n\n"
                    "Output folder: /out\n\n"
@@ -122,7 +122,7 @@ private Q_SLOTS:
             << standard << 2 << std::vector{Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}
             << QStringLiteral(
                    "Recovery process failed.\n\n"
-                   "Zip files saved: 0 of 2\n\n"
+                   "Zip files saved: 0 of 2\nZip files that failed: 2\n\n"
                    "Verified files: 0\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
                    "a.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
                    "The zip file itself was not changed.")

@@ -156,6 +156,20 @@ private:
         disconnect(connection);
     }
 
+    // The save page as the multiple-files page opens it, over these archives in this order.
+    Save* OpenListSavePage(const QStringList& archives, int mode) {
+        m_list = std::make_unique<QTreeWidget>();
+        for (const QString& archive : archives)
+            m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
+        theApp.m_pFileList = m_list.get();
+        theApp.m_nInputMode = zr::InputMode::Multiple;
+        theApp.m_nRecoveryMode = mode == kAdvanced ? zr::ScanMode::Advanced : zr::ScanMode::Standard;
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        auto* page = new Save(m_main.get());
+        page->show();
+        return page;
+    }
+
     void StopNow(Save* page) {
         m_desktop->QueueAnswer(zr::IDYES);
         QTest::mouseClick(page->Control<QAbstractButton>(Save::kStop), Qt::LeftButton);
@@ -184,6 +198,8 @@ private Q_SLOTS:
             m_main.reset();
         }
         m_desktop.reset();
+        theApp.m_pFileList = nullptr;
+        m_list.reset();
         theApp.m_nRunning.store(0);
     }
 
@@ -550,15 +566,7 @@ private Q_SLOTS:
     // Several archives, as the multiple-files page hands them over: each saved in turn, one message.
     void severalArchivesAreSavedInTurn() {
         const QStringList archives{m_archives->Road(), m_archives->Road(QStringList{QStringLiteral("dir/b.bin")})};
-        QTreeWidget list;
-        for (const QString& archive : archives)
-            list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
-        theApp.m_pFileList = &list;
-        theApp.m_nInputMode = zr::InputMode::Multiple;
-        theApp.m_nRecoveryMode = zr::ScanMode::Standard;
-        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
-        auto* page = new Save(m_main.get());
-        page->show();
+        Save* page = OpenListSavePage(archives, kStandard);
         const QString out = Destination();
         Choose(page, out);
         QList<int> archivesDone;
@@ -573,6 +581,7 @@ private Q_SLOTS:
                      "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n"
                      "Not a clean run: zip files whose end was not found: 2\n\n"
                      "Output folder: %1\n\n"
+                     "Summary of the run: %1/zip-repair-summary.txt\n\n"
                      "Do you want to open the output folder?")
                      .arg(out));
         // The upper bar runs over both archives' entries, per mille each, and is emptied at the end.
@@ -580,9 +589,108 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(archivesDone.begin(), archivesDone.end() - 1));
         QCOMPARE(archivesDone.last(), 0);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        // Same names from different folders: the second gets its own names, never the first one's.
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);
-        theApp.m_pFileList = nullptr;
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/road_recovery-report (2).txt")));
+    }
+
+    // A list with damage of every kind, in both modes and to both destinations: each archive is saved or
+    // reported, the run goes on, and the summary names every archive's outcome.
+    void mixedListInBothModesAndDestinations_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("ownFolders");
+        QTest::newRow("Standard, chosen folder") << kStandard << false;
+        QTest::newRow("Standard, own folders") << kStandard << true;
+        QTest::newRow("Advanced, chosen folder") << kAdvanced << false;
+        QTest::newRow("Advanced, own folders") << kAdvanced << true;
+    }
+    void mixedListInBothModesAndDestinations() {
+        QFETCH(int, mode);
+        QFETCH(bool, ownFolders);
+        const QString whole = m_archives->Road();
+        const QString damaged = m_archives->Road(QStringList{QStringLiteral("dir/b.bin")});
+        const QString missing = m_dir.filePath(QStringLiteral("gone/missing.zip"));
+        const QString noEntry = m_dir.filePath(QStringLiteral("plain%1/text.zip").arg(m_nTests));
+        QDir().mkpath(QFileInfo(noEntry).absolutePath());
+        QVERIFY(test::SaveTestArchives::Write(noEntry, QByteArray("no zip file at all\n").repeated(50)));
+        Save* page = OpenListSavePage({whole, missing, damaged, noEntry}, mode);
+        const QString out = Destination();
+        if (ownFolders)
+            QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
+        else
+            Choose(page, out);
+        const QString message = SaveAndWait(page);
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files saved: 2 of 4\n"
+                                                   "Zip files that failed: 2\n\n")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("missing.zip: ")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("text.zip: ")), qPrintable(message));
+        const QString wholeOut = ownFolders ? QFileInfo(whole).absolutePath() : out;
+        const QString damagedOut = ownFolders ? QFileInfo(damaged).absolutePath() : out;
+        const QString second = ownFolders ? QString() : QStringLiteral(" (2)");
+        if (mode == kStandard) {
+            QCOMPARE(test::SaveTestArchives::UnzipTest(wholeOut + QStringLiteral("/road_repaired.zip")), 0);
+            const QString repaired = damagedOut + QStringLiteral("/road_repaired%1.zip").arg(second);
+            QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
+            QVERIFY(!test::SaveTestArchives::UnzipNames(repaired).contains(QStringLiteral("dir/b.bin")));
+        } else {
+            const QString folder = damagedOut + QStringLiteral("/road_recovered%1").arg(second);
+            for (const QString& name : m_archives->RoadNames()) {
+                if (name != QStringLiteral("dir/b.bin"))
+                    QCOMPARE(test::SaveTestArchives::Read(folder + u'/' + name), m_archives->Original(name));
+                QCOMPARE(test::SaveTestArchives::Read(wholeOut + QStringLiteral("/road_recovered/") + name),
+                         m_archives->Original(name));
+            }
+        }
+        const QString summaryPath = wholeOut + QStringLiteral("/zip-repair-summary.txt");
+        QVERIFY2(message.contains(summaryPath), qPrintable(message));
+        const QString summary = QString::fromUtf8(test::SaveTestArchives::Read(summaryPath));
+        const QString done = QStringLiteral("\n   done, not complete\n");
+        const QString failed = QStringLiteral("\n   failed: ");
+        for (const QString& outcome :
+             {QStringLiteral("1. ") + whole + done, QStringLiteral("2. ") + missing + failed,
+              QStringLiteral("3. ") + damaged + done, QStringLiteral("4. ") + noEntry + failed})
+            QVERIFY2(summary.contains(outcome), qPrintable(summary));
+        QVERIFY(summary.contains(QStringLiteral("Zip files: 4, done 2, failed 2, not done 0")));
+    }
+
+    // Stop during the second archive: the first one's output stays, nothing of the second one is left, the third
+    // is never started, and the summary says so.
+    void stopKeepsFinishedArchivesOnly_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Standard") << kStandard;
+        QTest::newRow("Advanced") << kAdvanced;
+    }
+    void stopKeepsFinishedArchivesOnly() {
+        QFETCH(int, mode);
+        const QString first = m_archives->Road();
+        Save* page = OpenListSavePage({first, m_sharedLarge, m_archives->Road()}, mode);
+        const QString out = Destination();
+        Choose(page, out);
+        auto* label = page->Control<QLabel>(Save::kArchiveLabel);
+        auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
+        bool stopped = false;
+        connect(bar, &QProgressBar::valueChanged, page, [&](int value) {
+            if (!stopped && value >= 100 && label->text().contains(QStringLiteral("large.zip"))) {
+                stopped = true;
+                StopNow(page);
+            }
+        });
+        const QString message = SaveAndWait(page);
+        QVERIFY(stopped);
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process stopped.\n\nZip files saved: 1 of 3\n")),
+                 qPrintable(message));
+        const QString kept = mode == kStandard ? QStringLiteral("road_repaired.zip") : QStringLiteral("road_recovered");
+        QStringList expected{QStringLiteral("road_recovery-report.txt"), kept,
+                             QStringLiteral("zip-repair-summary.txt")};
+        expected.sort();
+        const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
+        const QString summary =
+            QString::fromUtf8(test::SaveTestArchives::Read(out + QStringLiteral("/zip-repair-summary.txt")));
+        QVERIFY(summary.contains(QStringLiteral("stopped; nothing of it was kept")));
+        QVERIFY(summary.contains(QStringLiteral("not started: the run was stopped before it")));
     }
 
     // Encrypted archives: the password is asked once for the whole save, masked; the right one opens every
@@ -668,6 +776,7 @@ private:
     QString m_sharedLarge;
     std::unique_ptr<test::SaveTestArchives> m_archives;
     std::unique_ptr<COlveskArchiveRepProjDlg> m_main;
+    std::unique_ptr<QTreeWidget> m_list;
     COlveskFilePreviewDlg* m_preview = nullptr;
 };
 

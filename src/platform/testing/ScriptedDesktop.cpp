@@ -60,6 +60,7 @@ void ScriptedDesktop::Clear() {
     m_boxes.clear();
     m_addresses.clear();
     m_nDialogs = 0;
+    m_dialogTitles.clear();
 }
 
 MessageBoxAnswer ScriptedDesktop::MessageBox(const MessageBoxRequest& request) {
@@ -78,9 +79,15 @@ MessageBoxAnswer ScriptedDesktop::MessageBox(const MessageBoxRequest& request) {
     return answer;
 }
 
-QStringList ScriptedDesktop::NextPaths() {
+QStringList ScriptedDesktop::DialogTitles() const {
+    QMutexLocker lock(&m_mutex);
+    return m_dialogTitles;
+}
+
+QStringList ScriptedDesktop::NextPaths(const QString& title) {
     QMutexLocker lock(&m_mutex);
     ++m_nDialogs;
+    m_dialogTitles << title;
     if (m_paths.empty()) {
         return {};
     }
@@ -89,12 +96,16 @@ QStringList ScriptedDesktop::NextPaths() {
     return paths;
 }
 
-QString ScriptedDesktop::OpenFileName(QWidget*, const QString&, const QString&) {
-    return NextPaths().value(0);
+QString ScriptedDesktop::OpenFileName(QWidget*, const QString&, const QString& filter) {
+    return NextPaths(filter).value(0);
 }
 
-QString ScriptedDesktop::FolderName(QWidget*, const QString&) {
-    return NextPaths().value(0);
+QStringList ScriptedDesktop::OpenFileNames(QWidget*, const QString&, const QString& filter) {
+    return NextPaths(filter);
+}
+
+QString ScriptedDesktop::FolderName(QWidget*, const QString& title) {
+    return NextPaths(title).value(0);
 }
 
 void ScriptedDesktop::OpenAddress(const QString& address) {

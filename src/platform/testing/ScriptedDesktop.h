@@ -29,7 +29,8 @@ public:
     QList<MessageBoxRequest> Boxes() const;
     QStringList Texts() const; // the texts of the boxes shown, in order
     QStringList Addresses() const;
-    int DialogCount() const; // file and folder dialogs shown
+    int DialogCount() const;          // file and folder dialogs shown
+    QStringList DialogTitles() const; // the titles and filters they were given, in order
     void Clear();
 
     // Called while a box is "open", before its answer is returned: lets a test look at the program then.
@@ -37,11 +38,12 @@ public:
 
     MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
     QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
+    QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString FolderName(QWidget* owner, const QString& title) override;
     void OpenAddress(const QString& address) override;
 
 private:
-    QStringList NextPaths();
+    QStringList NextPaths(const QString& title);
 
     mutable QMutex m_mutex;
     Desktop* m_pPrevious = nullptr;
@@ -50,6 +52,7 @@ private:
     QList<MessageBoxRequest> m_boxes;
     QStringList m_addresses;
     int m_nDialogs = 0;
+    QStringList m_dialogTitles;
 };
 
 } // namespace zr

@@ -1,0 +1,18 @@
+#!/bin/sh
+# Builds the benchmark, makes (once) a tree of 100,000 files in 1,000 folders with 10,000 ".zip" among them and 50
+# small damaged archives, and prints three ratios measured in one run: the folder search against
+# `find DIR -iname '*.zip'`, adding 10,000 paths to 10,000 rows against adding them to none, and saving the 50
+# archives from the page against `zip-repair-cli repair` on the same 50.
+# Usage: bench/multifile/run_multifile_bench.sh [RUNS]   (default 3 runs of each; medians are printed)
+set -eu
+cd "$(dirname "$0")/../.."
+cmake --preset bench >/dev/null
+cmake --build build-bench --parallel 2 --target multifile_bench zip-repair-cli
+data=build-bench/bench-multifile
+[ -f "$data/.made" ] || python3 bench/multifile/make_bench_data.py "$data"
+XDG_RUNTIME_DIR="$(mktemp -d)"
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+QT_QPA_PLATFORM=offscreen build-bench/bench/multifile/multifile_bench "$data" build-bench/src/cli/zip-repair-cli \
+    "${1:-3}"

@@ -1,0 +1,109 @@
+// The multiple-files page: the list of archives to repair in one run, filled by Add files (a file dialog) and
+// Search files (a folder walk), each on a worker thread, and emptied by Remove files and Remove All.
+#pragma once
+
+#include "frame/WizardPage.h"
+#include "multifile/FileListIndex.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QStringList>
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class COlveskSaveFilesDlg;
+
+class COlveskMultipleFilesDlg : public zr::WizardPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kTemplate = 130;
+    static constexpr int kNext = 1008;
+    static constexpr int kRemoveAll = 1009;
+    static constexpr int kList = 1021;
+    static constexpr int kSearchFiles = 1022;
+    static constexpr int kRemoveFiles = 1023;
+    static constexpr int kAddFiles = 1025;
+    static constexpr int kProgress = 1027;
+    static constexpr int kCountCaption = 1028;
+    static constexpr int kCount = 1029;
+    static constexpr int kCurrentFile = 1030;
+    static constexpr int kHome = 1031;
+    static constexpr int kWait = 1032;
+    static constexpr int kStop = 1033;
+
+    explicit COlveskMultipleFilesDlg(zr::WizardPage* creator);
+    ~COlveskMultipleFilesDlg() override;
+
+    void OnAddFiles();
+    void OnSearchFiles();
+    void OnRemoveFiles();
+    void OnRemoveAll();
+    void OnNext() override;
+    void OnBack() override;
+    void OnHome() override;
+    void OnStop() override;
+
+    // UI thread: true when no row equals path, ASCII letters folded (FileListIndex).
+    bool IsNotInList(const QString& path) const;
+    // The count value and its caption: shown with the number of rows, or hidden and emptied for none.
+    void ShowFileCount();
+    // Worker thread: appends every file below folder with that extension to the found paths, in walk order, and
+    // returns how many the walk has found in all.
+    int SearchFolder(const QString& folder, const QString& extension);
+
+    // The rows' texts, in order.
+    QStringList Files() const;
+    QStringList FoundFiles() const { return m_arrFoundFiles; }
+    // UI thread: a worker started here has not yet ended (it may already have been told to stop).
+    bool IsWorking() const { return m_bWorking; }
+
+private:
+    // The found or selected paths of one run, handled in turn on the UI thread.
+    struct AddRun {
+        QStringList paths;
+        bool pathInNotValid = false; // the folder search names the missing file in its message
+        int next = 0;
+        bool quiet = false; // "Do not show again" was ticked in this run
+    };
+
+    void OnInitDialog();
+    bool RefuseWhileWorking(const QString& text);
+    void StartWorker(void (*proc)(COlveskMultipleFilesDlg*));
+    static void AddFilesThreadProc(COlveskMultipleFilesDlg* page);
+    static void SearchFilesThreadProc(COlveskMultipleFilesDlg* page);
+
+    // Worker thread: every path of run, a slice at a time on the UI thread.
+    void AddPaths(AddRun& run);
+    // UI thread: handles paths of run for about one frame; false once a stop request or leaving the page ended it.
+    bool AddSome(AddRun& run);
+    // A new row: listed at once for the duplicate test, shown with the next FlushRows.
+    void AppendRow(const QString& path, int position);
+    // Puts the rows of the slice into the list, with the bar, the row made visible and the file added last as they
+    // stand after the last of them. Nothing is painted in between, so the user sees the same as row by row.
+    void FlushRows();
+    void ReportDuplicate(const QString& path, bool& quiet);
+    void ShowBusyLayout();
+    void ShowIdleLayout();
+
+    QTreeWidget* m_lstFiles;
+    zr::FileListIndex m_index;
+    QIcon m_imgFiles;
+    QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
+    QStringList m_arrFoundFiles;
+    int m_nFoundFiles = 0;
+    QLabel* m_stcCurrentFile;
+    QLabel* m_stcWait;
+    QProgressBar* m_progress;
+    QAbstractButton* m_btnStop;
+    QLabel* m_stcCount;
+    QLabel* m_stcCountCaption;
+    QAbstractButton* m_btnNext;
+    bool m_bWorking = false; // UI thread only
+    QList<QTreeWidgetItem*> m_pendingRows;
+    QString m_strPendingLast;
+    int m_nPendingPosition = 0;
+};
