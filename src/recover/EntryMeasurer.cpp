@@ -6,6 +6,7 @@
 #include "recover/DecoderFactory.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/LocalHeaderSearch.h"
+#include "format/MemorySource.h"
 #include "recover/SourceReader.h"
 #include "recover/StoredDecoder.h"
 
@@ -33,7 +34,8 @@ struct EntryMeasurer::Run {
 };
 
 EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter)
-    : m_source(source), m_meter(meter), m_search(source, meter), m_input(BufferFor(source, kInputBuffer)),
+    : m_source(source), m_meter(meter), m_search(source, meter),
+      m_corrector(source, [&meter] { return meter.Running(); }), m_input(BufferFor(source, kInputBuffer)),
       m_output(kOutputBuffer) {}
 
 EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque) {
@@ -114,7 +116,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     const std::uint64_t length =
         stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, header.dataStart, length, length, sink, m_source.Size());
+    const Run run = Decode(decoder, m_source, header.dataStart, length, length, sink, m_source.Size());
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!stated) {
@@ -151,7 +153,7 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                     : header.fields.method == kMethodStored ? header.compressedSize
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
-        run = Decode(*decoder, header.dataStart, deferred ? kSmallRead : header.compressedSize,
+        run = Decode(*decoder, m_source, header.dataStart, deferred ? kSmallRead : header.compressedSize,
                      deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size());
     }
     outcome.stopped = run.stopped;
@@ -162,10 +164,13 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
             outcome.expectationKnown = true;
             outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
             outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
+            TryCorrection(header, sink, outcome);
         }
         return outcome;
     }
     Judge(header, run, outcome);
+    if (outcome.status != EntryStatus::Verified && outcome.expectationKnown)
+        TryCorrection(header, sink, outcome);
     if (outcome.reason == EntryReason::NoChecksum && !m_lookingInside)
         CutAtVerifiedHeader(header, outcome);
     return outcome;
@@ -197,13 +202,52 @@ void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome&
         return;
     // Decoded again up to that header only, to learn how much of the output came from before it.
     const auto decoder = MakeDecoder(header.fields.method, kUnknown);
-    const Run run = Decode(*decoder, header.dataStart, kSmallRead, kUnknown, nullptr, *inner);
+    const Run run = Decode(*decoder, m_source, header.dataStart, kSmallRead, kUnknown, nullptr, *inner);
     outcome.stopped = run.stopped;
     outcome.status = EntryStatus::Damaged;
     outcome.reason = EntryReason::RunsIntoEntry;
     outcome.extentKnown = false;
     outcome.decodedBytes = std::min(outcome.decodedBytes, run.produced);
     m_delivered = outcome.decodedBytes;
+}
+
+void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome) {
+    if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method))
+        return;
+    const bool deferred = header.SizesDeferred();
+    if (deferred && !header.central)
+        return;
+    const std::uint64_t compressedSize = deferred ? header.central->compressedSize : header.compressedSize;
+    const CorrectionAttempt attempt =
+        m_corrector.Correct(header, compressedSize, outcome.expectedCrc, outcome.expectedSize);
+    outcome.stopped = attempt.stopped;
+    outcome.searchNote = attempt.boundNote;
+    if (!attempt.correction)
+        return;
+    const std::vector<std::uint8_t>& data = attempt.correction->data;
+    MemorySource corrected(data);
+    if (sink != nullptr)
+        sink->Restart();
+    const auto size = static_cast<std::int64_t>(data.size());
+    const auto decoder = MakeDecoder(header.fields.method, header.fields.method == kMethodStored ? data.size()
+                                                                                                 : outcome.expectedSize);
+    const Run run = Decode(*decoder, corrected, 0, data.size(), outcome.expectedSize, sink, size);
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    // The search checked the same; decoded again with the engine's own decoder, it must still verify whole.
+    if (run.state != DecodeState::End || run.consumed != data.size() || run.crc != outcome.expectedCrc ||
+        run.produced != outcome.expectedSize) {
+        outcome.decodedBytes = 0;
+        return;
+    }
+    outcome.status = EntryStatus::Verified;
+    outcome.reason = EntryReason::None;
+    outcome.extentKnown = true;
+    outcome.crc = run.crc;
+    outcome.uncompressedSize = run.produced;
+    outcome.compressedSize = run.consumed;
+    outcome.recordEnd = attempt.correction->spanEnd;
+    outcome.correction = attempt.correction;
 }
 
 // The stream ended cleanly: compare with what the header or the descriptor after the data states.
@@ -256,11 +300,11 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     outcome.reason = outcome.expectedSize != run.produced ? EntryReason::SizeMismatch : EntryReason::CrcMismatch;
 }
 
-EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead,
+EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
                                          std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
-    SourceReader reader(m_source, dataStart, end, m_input,
+    SourceReader reader(source, dataStart, end, m_input,
                         static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, kInputBuffer)));
     Crc32 crc;
     while (true) {

@@ -64,6 +64,10 @@ ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcom
 }
 
 bool RepairDriver::CopyData(const EntryOutcome& outcome, EntryOutcome& result) {
+    if (outcome.correction) {
+        m_writer.WriteData(outcome.correction->data);
+        return true;
+    }
     std::int64_t at = outcome.dataStart;
     std::uint64_t left = outcome.compressedSize;
     try {

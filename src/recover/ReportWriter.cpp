@@ -77,6 +77,10 @@ void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutco
     std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
                        " | at " + std::to_string(header.offset) + " | " + MethodName(header.fields.method) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
+    if (outcome.correction)
+        line += "; " + outcome.correction->description;
+    if (!outcome.searchNote.empty())
+        line += "; " + outcome.searchNote;
     if (!note.empty())
         line += "; " + note;
     Line(line);
