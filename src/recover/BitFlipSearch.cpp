@@ -28,7 +28,8 @@ struct Checkpoint {
 bool Completes(TrialDecoder& decoder, std::span<const std::uint8_t> rest, std::uint32_t crc, std::uint64_t size) {
     for (std::size_t at = 0; decoder.State() == TrialState::More && at < rest.size(); at += kPiece) {
         const std::size_t piece = std::min(kPiece, rest.size() - at);
-        if (decoder.Feed(rest.subspan(at, piece)) == TrialState::End && (decoder.Unused() != 0 || at + piece < rest.size()))
+        if (decoder.Feed(rest.subspan(at, piece)) == TrialState::End &&
+            (decoder.Unused() != 0 || at + piece < rest.size()))
             return false;
     }
     return decoder.State() == TrialState::End && decoder.Produced() == size && decoder.Crc() == crc;

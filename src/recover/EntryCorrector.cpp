@@ -6,9 +6,11 @@
 #include "recover/BitFlipSearch.h"
 #include "recover/DataDescriptor.h"
 #include "recover/DecoderFactory.h"
+#include "recover/TextTransferHeader.h"
 #include "recover/TextTransferUndo.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 namespace zr::recover {
@@ -16,14 +18,15 @@ namespace zr::recover {
 namespace {
 
 constexpr std::size_t kSlack = 64;
+// Data whose length nothing before it states is looked at up to this far, for a descriptor after it.
+constexpr std::uint64_t kUnknownLength = 4u << 20;
 
 bool IsSignatureAt(std::span<const std::uint8_t> bytes, std::size_t at) {
     if (at + 4 > bytes.size() || bytes[at] != 'P' || bytes[at + 1] != 'K')
         return false;
     const std::uint8_t a = bytes[at + 2];
     const std::uint8_t b = bytes[at + 3];
-    return (a == 3 && b == 4) || (a == 1 && b == 2) || (a == 7 && b == 8) || (a == 5 && b == 6) ||
-           (a == 6 && b == 6);
+    return (a == 3 && b == 4) || (a == 1 && b == 2) || (a == 7 && b == 8) || (a == 5 && b == 6) || (a == 6 && b == 6);
 }
 
 std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
@@ -33,15 +36,35 @@ std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
     return pairs;
 }
 
+bool Fits(std::uint64_t compressedSize) {
+    return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
+}
+
 } // namespace
 
-// The archive's bytes from the entry's header on; data: where the header as read puts the data start.
-struct EntryCorrector::Span {
-    std::vector<std::uint8_t> bytes;
-    std::size_t data = 0;
-    std::optional<std::size_t> signature; // the first one after the data start, relative to it
+// The bytes from a data start on, and the first ZIP signature after that start (relative to it).
+struct EntryCorrector::SpanView {
+    std::span<const std::uint8_t> bytes;
+    std::int64_t start = 0;
+    std::optional<std::size_t> signature;
+};
 
-    std::span<const std::uint8_t> Data() const { return std::span<const std::uint8_t>(bytes).subspan(data); }
+// The archive's bytes from the entry's header on.
+struct EntryCorrector::Span {
+    using View = SpanView;
+
+    std::vector<std::uint8_t> bytes;
+
+    View At(std::int64_t headerOffset, std::int64_t dataStart) const {
+        View view;
+        view.start = dataStart;
+        const auto from = static_cast<std::size_t>(dataStart - headerOffset);
+        view.bytes = std::span<const std::uint8_t>(bytes).subspan(std::min(from, bytes.size()));
+        for (std::size_t at = 1; at < view.bytes.size() && !view.signature; ++at)
+            if (IsSignatureAt(view.bytes, at))
+                view.signature = at;
+        return view;
+    }
 };
 
 bool EntryCorrector::Searchable(std::uint16_t method) {
@@ -51,33 +74,45 @@ bool EntryCorrector::Searchable(std::uint16_t method) {
 CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
                                           std::uint64_t size) {
     CorrectionAttempt attempt;
-    if (!Searchable(header.fields.method) || compressedSize == 0 || compressedSize > kMaxData)
+    if (!Searchable(header.fields.method))
         return attempt;
     Span span;
-    const auto headerLength = static_cast<std::size_t>(header.dataStart - header.offset);
-    const std::int64_t available = m_source.Size() - header.offset;
-    span.bytes.resize(static_cast<std::size_t>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(available), headerLength + 2 * compressedSize + kSlack)));
+    Stated stated{compressedSize, crc, size};
+    // The header's own bytes may have gained CRs: its fields then read right only without them.
+    Stated text = stated;
+    std::int64_t textStart = header.dataStart;
     try {
+        EntryHeader undone;
+        if (TextTransferHeader::Read(m_source, header.offset, undone)) {
+            textStart = undone.dataStart;
+            if (!undone.SizesDeferred())
+                text = {undone.compressedSize, undone.fields.crc32, undone.uncompressedSize};
+        }
+        const std::uint64_t known = std::max(stated.compressedSize, text.compressedSize);
+        const std::uint64_t longest = known == 0 ? kUnknownLength : std::min(known, kMaxData);
+        const auto before = static_cast<std::uint64_t>(textStart - header.offset);
+        span.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(m_source.Size() - header.offset), before + 2 * longest + kSlack)));
         span.bytes.resize(m_source.ReadAt(header.offset, span.bytes.data(), span.bytes.size()));
     } catch (const SourceReadError&) {
         return attempt;
     }
-    if (span.bytes.size() <= headerLength)
-        return attempt;
-    span.data = headerLength;
-    const std::span<const std::uint8_t> data = span.Data();
-    for (std::size_t at = 1; at < data.size() && !span.signature; ++at)
-        if (IsSignatureAt(data, at))
-            span.signature = at;
-
+    if (text.compressedSize == 0 && header.SizesDeferred()) {
+        const std::optional<Stated> described = TextTransferDescriptor(span.At(header.offset, textStart));
+        if (!described)
+            return attempt;
+        text = *described;
+    }
     SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
-    std::optional<DataCorrection> found = UndoTextTransfer(header, span, budget, compressedSize, crc, size);
-    const std::size_t sig = span.signature.value_or(SIZE_MAX);
+    std::optional<DataCorrection> found;
+    if (Fits(text.compressedSize))
+        found = UndoTextTransfer(header, span.At(header.offset, textStart), budget, text);
+    const Span::View data = span.At(header.offset, header.dataStart);
+    const std::size_t sig = data.signature.value_or(SIZE_MAX);
     const bool flipFits = sig == SIZE_MAX || sig == compressedSize ||
                           (sig >= compressedSize + 12 && sig <= compressedSize + DataDescriptor::kMaxLength);
-    if (!found && flipFits && !budget.Stopped() && !budget.BoundHit())
-        found = FlipBack(header, span, budget, compressedSize, crc, size);
+    if (!found && Fits(compressedSize) && flipFits && !budget.Stopped() && !budget.BoundHit())
+        found = FlipBack(header, data.bytes, budget, stated);
     attempt.stopped = budget.Stopped();
     if (found)
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
@@ -86,34 +121,49 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     return attempt;
 }
 
-std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader& header, const Span& span,
-                                                               SearchBudget& budget, std::uint64_t compressedSize,
-                                                               std::uint32_t crc, std::uint64_t size) {
-    // The header's own bytes: a line end in the fixed part leaves its fields unreadable; one in the name or the
-    // extra area moves the data start by the CRs added there.
-    const std::span<const std::uint8_t> all(span.bytes);
-    if (CountPairs(all.first(std::min<std::size_t>(kLocalHeaderSize + 1, all.size()))) > 0)
+// A descriptor after data that gained CRs: its signature, then CRC-32 and sizes that may have gained CRs too.
+std::optional<EntryCorrector::Stated> EntryCorrector::TextTransferDescriptor(const SpanView& view) {
+    std::size_t at = 0;
+    for (at = 0; at + 4 <= view.bytes.size(); ++at)
+        if (view.bytes[at] == 'P' && view.bytes[at + 1] == 'K' && view.bytes[at + 2] == 7 && view.bytes[at + 3] == 8)
+            break;
+    std::array<std::uint8_t, 12> fields{};
+    std::size_t got = 0;
+    for (std::size_t i = at + 4; i < view.bytes.size() && got < fields.size(); ++i)
+        if (!(view.bytes[i] == '\r' && i + 1 < view.bytes.size() && view.bytes[i + 1] == '\n'))
+            fields[got++] = view.bytes[i];
+    if (got < fields.size())
         return std::nullopt;
-    std::size_t start = kLocalHeaderSize;
-    for (std::size_t taken = kLocalHeaderSize; taken < span.data && start < all.size(); ++start)
-        taken += all[start] == '\r' && start + 1 < all.size() && all[start + 1] == '\n' ? 0 : 1;
-    const std::span<const std::uint8_t> data = all.subspan(std::min(start, all.size()));
-    const std::size_t sig = span.signature.value_or(SIZE_MAX);
+    const auto word = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(fields[i] | fields[i + 1] << 8 | fields[i + 2] << 16 |
+                                          static_cast<std::uint32_t>(fields[i + 3]) << 24);
+    };
+    return Stated{word(4), word(0), word(8)};
+}
+
+std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader& header, const SpanView& view,
+                                                               SearchBudget& budget, const Stated& stated) {
+    const std::span<const std::uint8_t> data = view.bytes;
+    const std::size_t sig = view.signature.value_or(SIZE_MAX);
     std::optional<TextTransfer> transfer;
     const std::size_t pairs = CountPairs(data.first(std::min(sig, data.size())));
-    if (pairs > 0 && (sig == SIZE_MAX || sig > compressedSize))
+    if (pairs > 0 && (sig == SIZE_MAX || sig > stated.compressedSize))
         transfer = TextTransfer::LfToCrLf;
-    else if (sig < compressedSize && std::count(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sig), '\n') > 0)
+    else if (sig < stated.compressedSize &&
+             std::count(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sig), '\n') > 0)
         transfer = TextTransfer::CrLfToLf;
     if (!transfer)
         return std::nullopt;
     TextTransferUndo undo(budget);
-    std::optional<TextTransferResult> undone = undo.Undo(data, *transfer, header.fields.method, compressedSize, crc, size);
+    std::optional<TextTransferResult> undone =
+        undo.Undo(data, *transfer, header.fields.method, stated.compressedSize, stated.crc, stated.size);
     if (!undone)
         return std::nullopt;
     DataCorrection correction;
+    correction.crc = stated.crc;
+    correction.size = stated.size;
     correction.data = std::move(undone->data);
-    correction.spanEnd = header.offset + static_cast<std::int64_t>(start + undone->spanUsed);
+    correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
     correction.description = *transfer == TextTransfer::LfToCrLf
                                  ? "undid a text-mode transfer (LF to CR LF): dropped " +
                                        std::to_string(undone->changed) + " CR bytes the transfer had added"
@@ -122,18 +172,19 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
     return correction;
 }
 
-std::optional<DataCorrection> EntryCorrector::FlipBack(const EntryHeader& header, const Span& span,
-                                                       SearchBudget& budget, std::uint64_t compressedSize,
-                                                       std::uint32_t crc, std::uint64_t size) {
-    const std::span<const std::uint8_t> data = span.Data();
+std::optional<DataCorrection> EntryCorrector::FlipBack(const EntryHeader& header, std::span<const std::uint8_t> data,
+                                                       SearchBudget& budget, const Stated& stated) {
+    const std::uint64_t compressedSize = stated.compressedSize;
     if (data.size() < compressedSize)
         return std::nullopt;
     BitFlipSearch search(budget);
-    const std::optional<BitPosition> bit =
-        search.Find(data.first(static_cast<std::size_t>(compressedSize)), header.fields.method, crc, size);
+    const std::optional<BitPosition> bit = search.Find(data.first(static_cast<std::size_t>(compressedSize)),
+                                                       header.fields.method, stated.crc, stated.size);
     if (!bit)
         return std::nullopt;
     DataCorrection correction;
+    correction.crc = stated.crc;
+    correction.size = stated.size;
     correction.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(compressedSize));
     correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
     correction.spanEnd = header.dataStart + static_cast<std::int64_t>(compressedSize);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     static constexpr std::uint64_t kMaxData = 32u << 20; // compressed bytes searched per entry, at most
 
     // running: false asks a search to stop.
-    EntryCorrector(ByteSource& source, std::function<bool()> running) : m_source(source), m_running(std::move(running)) {}
+    EntryCorrector(ByteSource& source, std::function<bool()> running)
+        : m_source(source), m_running(std::move(running)) {}
 
     static bool Searchable(std::uint16_t method);
     // compressedSize, crc, size: as the archive states them.
@@ -36,11 +38,19 @@ public:
 
 private:
     struct Span;
+    struct Stated {
+        std::uint64_t compressedSize;
+        std::uint32_t crc;
+        std::uint64_t size;
+    };
 
-    std::optional<DataCorrection> UndoTextTransfer(const EntryHeader& header, const Span& span, SearchBudget& budget,
-                                                   std::uint64_t compressedSize, std::uint32_t crc, std::uint64_t size);
-    std::optional<DataCorrection> FlipBack(const EntryHeader& header, const Span& span, SearchBudget& budget,
-                                           std::uint64_t compressedSize, std::uint32_t crc, std::uint64_t size);
+    struct SpanView;
+
+    static std::optional<Stated> TextTransferDescriptor(const SpanView& view);
+    std::optional<DataCorrection> UndoTextTransfer(const EntryHeader& header, const SpanView& view,
+                                                   SearchBudget& budget, const Stated& stated);
+    std::optional<DataCorrection> FlipBack(const EntryHeader& header, std::span<const std::uint8_t> data,
+                                           SearchBudget& budget, const Stated& stated);
 
     ByteSource& m_source;
     std::function<bool()> m_running;

@@ -1,12 +1,12 @@
 // Measuring an entry by decoding it: the stream's own end tells where the data ends.
 #include "recover/EntryMeasurer.h"
 
+#include "format/MemorySource.h"
 #include "recover/Crc32.h"
 #include "recover/DataDescriptor.h"
 #include "recover/DecoderFactory.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/LocalHeaderSearch.h"
-#include "format/MemorySource.h"
 #include "recover/SourceReader.h"
 #include "recover/StoredDecoder.h"
 
@@ -124,6 +124,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         const EntryReason missing =
             found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
         outcome.reason = run.failure == EntryReason::None ? missing : run.failure;
+        TryCorrection(header, sink, outcome);
         return outcome;
     }
     outcome.expectationKnown = true;
@@ -137,6 +138,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + stated->length);
     } else {
         outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
+        TryCorrection(header, sink, outcome, stated->compressedSize);
     }
     return outcome;
 }
@@ -164,8 +166,8 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
             outcome.expectationKnown = true;
             outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
             outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
-            TryCorrection(header, sink, outcome);
         }
+        TryCorrection(header, sink, outcome);
         return outcome;
     }
     Judge(header, run, outcome);
@@ -211,35 +213,39 @@ void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome&
     m_delivered = outcome.decodedBytes;
 }
 
-void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome) {
+void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome,
+                                  std::uint64_t describedSize) {
     if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method))
         return;
     const bool deferred = header.SizesDeferred();
-    if (deferred && !header.central)
-        return;
-    const std::uint64_t compressedSize = deferred ? header.central->compressedSize : header.compressedSize;
-    const CorrectionAttempt attempt =
-        m_corrector.Correct(header, compressedSize, outcome.expectedCrc, outcome.expectedSize);
+    // Nothing stated before the data: the corrector looks for what a descriptor after it states (size 0).
+    const std::uint64_t compressedSize = !deferred        ? header.compressedSize
+                                         : header.central ? header.central->compressedSize
+                                                          : describedSize;
+    const CorrectionAttempt attempt = m_corrector.Correct(header, compressedSize, outcome.expectedCrc,
+                                                          outcome.expectationKnown ? outcome.expectedSize : 0);
     outcome.stopped = attempt.stopped;
     outcome.searchNote = attempt.boundNote;
     if (!attempt.correction)
         return;
-    const std::vector<std::uint8_t>& data = attempt.correction->data;
-    MemorySource corrected(data);
+    const DataCorrection& correction = *attempt.correction;
+    MemorySource corrected(correction.data);
     if (sink != nullptr)
         sink->Restart();
-    const auto size = static_cast<std::int64_t>(data.size());
-    const auto decoder = MakeDecoder(header.fields.method, header.fields.method == kMethodStored ? data.size()
-                                                                                                 : outcome.expectedSize);
-    const Run run = Decode(*decoder, corrected, 0, data.size(), outcome.expectedSize, sink, size);
+    const std::uint64_t length = correction.data.size();
+    const auto decoder =
+        MakeDecoder(header.fields.method, header.fields.method == kMethodStored ? length : correction.size);
+    const Run run = Decode(*decoder, corrected, 0, length, correction.size, sink, static_cast<std::int64_t>(length));
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
-    // The search checked the same; decoded again with the engine's own decoder, it must still verify whole.
-    if (run.state != DecodeState::End || run.consumed != data.size() || run.crc != outcome.expectedCrc ||
-        run.produced != outcome.expectedSize) {
+    // The search checked the same; decoded again by the engine's own decoder, it must still verify whole.
+    if (run.state != DecodeState::End || run.consumed != length || run.crc != correction.crc ||
+        run.produced != correction.size) {
         outcome.decodedBytes = 0;
         return;
     }
+    outcome.expectedCrc = correction.crc;
+    outcome.expectedSize = correction.size;
     outcome.status = EntryStatus::Verified;
     outcome.reason = EntryReason::None;
     outcome.extentKnown = true;
@@ -300,8 +306,9 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     outcome.reason = outcome.expectedSize != run.produced ? EntryReason::SizeMismatch : EntryReason::CrcMismatch;
 }
 
-EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
-                                         std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end) {
+EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart,
+                                         std::uint64_t firstRead, std::uint64_t outputLimit, DecodedSink* sink,
+                                         std::int64_t end) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
     SourceReader reader(source, dataStart, end, m_input,

@@ -35,15 +35,17 @@ private:
     EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
     // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
-    Run Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
-               DecodedSink* sink, std::int64_t end);
+    Run Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
+               std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end);
     // The first local header inside [from, to) whose own entry verifies, if any.
     std::optional<std::int64_t> VerifiedHeaderIn(std::int64_t from, std::int64_t to);
     // An unchecked stream that runs over a verified entry is cut where that entry begins.
     void CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome& outcome);
     // Data that failed its check against stated values: a search for what damaged it, and on success the
     // corrected data decoded again (into the sink, from its start) and checked as usual.
-    void TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome);
+    // describedSize: the compressed size a descriptor after the data states, 0 when none was found.
+    void TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome,
+                       std::uint64_t describedSize = 0);
 
     ByteSource& m_source;
     ProgressMeter& m_meter;

@@ -23,7 +23,7 @@ struct EntryOutcome {
     bool expectationKnown = false; // expectedCrc and expectedSize hold what the archive states
     std::uint32_t expectedCrc = 0;
     std::uint64_t expectedSize = 0;
-    std::uint64_t decodedBytes = 0; // handed to the sink
+    std::uint64_t decodedBytes = 0;                   // handed to the sink
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
     std::string searchNote;                           // why a correction search ended without one
 };

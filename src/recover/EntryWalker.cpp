@@ -3,6 +3,9 @@
 
 #include "recover/EntryPathMapper.h"
 #include "recover/LocalHeaderReader.h"
+#include "recover/TextTransferHeader.h"
+
+#include <algorithm>
 
 namespace zr::recover {
 
@@ -10,6 +13,10 @@ namespace {
 
 // Names in notes that repeat for many entries are kept short.
 constexpr std::size_t kShortName = 60;
+
+bool HasControlBytes(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
 
 EntryOutcome Plain(EntryStatus status, EntryReason reason) {
     EntryOutcome outcome;
@@ -68,7 +75,12 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         if (read == HeaderRead::NoSignature && !candidates.Named())
             continue;
         // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
-        if (!candidates.Named() && !LocalHeaderReader::IsPlausible(header)) {
+        // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
+        const bool plausible = LocalHeaderReader::IsPlausible(header);
+        if (!candidates.Named() && (!plausible || HasControlBytes(header.name)) &&
+            ReadAfterTextTransfer(*offset, header)) {
+            read = HeaderRead::Ok;
+        } else if (!candidates.Named() && !plausible) {
             ++m_otherSignatures;
             continue;
         }
@@ -109,6 +121,19 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
             coverName = EntryPathMapper::DisplayName(header.name, header.fields.flags, kShortName);
         }
     }
+}
+
+bool EntryWalker::ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header) {
+    EntryHeader undone;
+    try {
+        if (!TextTransferHeader::Read(m_source, offset, undone) || !LocalHeaderReader::IsPlausible(undone) ||
+            undone.name.empty() || HasControlBytes(undone.name))
+            return false;
+    } catch (const SourceReadError&) {
+        return false;
+    }
+    header = std::move(undone);
+    return true;
 }
 
 void EntryWalker::Missing(RecoverySummary& summary) const {

@@ -29,6 +29,8 @@ public:
 
 private:
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
+    // The header at offset as it was before a text-mode transfer, when it reads plausibly so.
+    bool ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header);
 
     ByteSource& m_source;
     ProgressMeter& m_meter;

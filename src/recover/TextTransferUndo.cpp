@@ -18,9 +18,9 @@ constexpr std::uint8_t kLf = '\n';
 } // namespace
 
 struct TextTransferUndo::Branch {
-    std::size_t position = 0;  // next span byte to feed
-    std::size_t decided = 0;   // the choices before this span position are made
-    std::uint64_t length = 0;  // bytes of restored data fed so far
+    std::size_t position = 0;       // next span byte to feed
+    std::size_t decided = 0;        // the choices before this span position are made
+    std::uint64_t length = 0;       // bytes of restored data fed so far
     std::vector<std::size_t> edits; // span positions of the CRs dropped, or of the LFs given a CR back
     std::unique_ptr<TrialDecoder> decoder;
 
@@ -74,8 +74,8 @@ TextTransferUndo::Walk TextTransferUndo::Advance(Branch& branch, std::vector<Bra
         if (branch.position >= m_span.size())
             return Walk::DeadEnd;
         const std::size_t choice = NextChoice(std::max(branch.position, branch.decided));
-        const std::size_t end = static_cast<std::size_t>(
-            std::min<std::uint64_t>(choice, branch.position + (m_target - branch.length)));
+        const std::size_t end =
+            static_cast<std::size_t>(std::min<std::uint64_t>(choice, branch.position + (m_target - branch.length)));
         if (end > branch.position) {
             decoder.Feed(m_span.subspan(branch.position, end - branch.position));
             branch.length += end - branch.position;
