@@ -156,7 +156,8 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
         return std::nullopt;
     TextTransferUndo undo(budget);
     std::optional<TextTransferResult> undone =
-        undo.Undo(data, *transfer, header.fields.method, stated.compressedSize, stated.crc, stated.size);
+        undo.Undo(data, *transfer, header.fields.method, stated.compressedSize, stated.crc, stated.size,
+                  header.fields.method == kMethodStored ? view.signature : std::nullopt);
     if (!undone)
         return std::nullopt;
     DataCorrection correction;

@@ -29,8 +29,20 @@ struct TextTransferUndo::Branch {
 
 std::optional<TextTransferResult> TextTransferUndo::Undo(std::span<const std::uint8_t> span, TextTransfer transfer,
                                                          std::uint16_t method, std::uint64_t compressedSize,
-                                                         std::uint32_t crc, std::uint64_t size) {
+                                                         std::uint32_t crc, std::uint64_t size,
+                                                         std::optional<std::size_t> dataEnd) {
     m_span = span;
+    m_end = dataEnd;
+    m_choices.clear();
+    if (m_end) {
+        const std::size_t end = std::min(*m_end, span.size());
+        for (std::size_t at = NextChoice(0); at < end; at = NextChoice(at + 1))
+            m_choices.push_back(at);
+        const std::uint64_t changes = transfer == TextTransfer::LfToCrLf ? end - compressedSize : compressedSize - end;
+        if (changes > m_choices.size())
+            return std::nullopt;
+        m_changes = static_cast<std::size_t>(changes);
+    }
     m_transfer = transfer;
     m_target = compressedSize;
     m_crc = crc;
@@ -82,22 +94,45 @@ TextTransferUndo::Walk TextTransferUndo::Advance(Branch& branch, std::vector<Bra
             branch.position = end;
             continue;
         }
+        const std::optional<bool> forced = Forced(branch, choice);
+        if (forced) {
+            branch.decided = choice + 1;
+            if (*forced)
+                Change(branch, choice);
+            continue;
+        }
         // At a choice: the likely way is followed, the other kept.
         Branch other = branch.Copy();
         other.decided = branch.decided = choice + 1;
-        if (m_transfer == TextTransfer::LfToCrLf) {
-            branch.edits.push_back(choice); // the CR was added by the transfer
-            branch.position = choice + 1;
-        } else {
-            other.edits.push_back(choice); // the CR was taken by the transfer
-            const std::uint8_t cr = kCr;
-            other.decoder->Feed({&cr, 1});
-            ++other.length;
-        }
+        Change(m_transfer == TextTransfer::LfToCrLf ? branch : other, choice);
         if (alternatives.size() == kMaxBranches)
             alternatives.erase(alternatives.begin());
         alternatives.push_back(std::move(other));
     }
+}
+
+void TextTransferUndo::Change(Branch& branch, std::size_t choice) const {
+    branch.edits.push_back(choice);
+    if (m_transfer == TextTransfer::LfToCrLf) {
+        branch.position = choice + 1; // the CR was added by the transfer
+    } else {
+        const std::uint8_t cr = kCr; // the CR was taken by the transfer
+        branch.decoder->Feed({&cr, 1});
+        ++branch.length;
+    }
+}
+
+std::optional<bool> TextTransferUndo::Forced(const Branch& branch, std::size_t choice) const {
+    if (!m_end)
+        return std::nullopt;
+    const auto from = std::lower_bound(m_choices.begin(), m_choices.end(), choice);
+    const auto left = static_cast<std::size_t>(m_choices.end() - from);
+    const std::size_t wanted = m_changes - std::min(m_changes, branch.edits.size());
+    if (wanted == 0 || left == 0)
+        return false;
+    if (wanted >= left)
+        return true;
+    return std::nullopt;
 }
 
 TextTransferResult TextTransferUndo::Build(const Branch& branch) const {
