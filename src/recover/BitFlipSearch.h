@@ -22,8 +22,7 @@ public:
 
 private:
     std::optional<BitPosition> FindStored(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
-    std::optional<BitPosition> FindDecoded(std::span<const std::uint8_t> data, std::uint16_t method, std::uint32_t crc,
-                                           std::uint64_t size);
+    std::optional<BitPosition> FindDeflated(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
 
     SearchBudget& m_budget;
 };

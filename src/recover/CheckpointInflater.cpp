@@ -1,6 +1,7 @@
 // Inflate that only counts and checksums: output goes through a scratch buffer of the calling thread.
 #include "recover/CheckpointInflater.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -23,7 +24,8 @@ CheckpointInflater::CheckpointInflater(std::uint64_t expectedSize) : m_expected(
 
 CheckpointInflater::CheckpointInflater(const CheckpointInflater& other, CopyTag)
     : m_expected(other.m_expected), m_produced(other.m_produced), m_crc(other.m_crc), m_unused(other.m_unused),
-      m_state(other.m_state) {
+      m_state(other.m_state), m_reference(other.m_reference), m_following(other.m_following),
+      m_agreeing(other.m_agreeing) {
     m_ready = other.m_ready && ::inflateCopy(&m_stream, const_cast<z_stream*>(&other.m_stream)) == Z_OK;
     if (!m_ready)
         m_state = TrialState::Failed;
@@ -32,6 +34,30 @@ CheckpointInflater::CheckpointInflater(const CheckpointInflater& other, CopyTag)
 CheckpointInflater::~CheckpointInflater() {
     if (m_ready)
         ::inflateEnd(&m_stream);
+}
+
+void CheckpointInflater::Follow(std::span<const std::uint8_t> reference) {
+    m_reference = reference;
+    m_following = true;
+    m_agreeing = 0;
+}
+
+void CheckpointInflater::Compare(std::span<const std::uint8_t> output) {
+    const std::uint64_t start = m_produced;
+    const std::size_t comparable =
+        start >= m_reference.size()
+            ? 0
+            : static_cast<std::size_t>(std::min<std::uint64_t>(output.size(), m_reference.size() - start));
+    const std::uint8_t* expected = m_reference.data() + start;
+    if (comparable == output.size() && std::equal(output.begin(), output.end(), expected)) {
+        m_agreeing += output.size();
+        return;
+    }
+    // The agreeing run starts after the last byte that differs (or that the reference does not have).
+    std::size_t at = output.size();
+    while (at > 0 && at <= comparable && output[at - 1] == expected[at - 1])
+        --at;
+    m_agreeing = output.size() - at;
 }
 
 std::unique_ptr<TrialDecoder> CheckpointInflater::Clone() const {
@@ -49,6 +75,10 @@ TrialState CheckpointInflater::Feed(std::span<const std::uint8_t> in) {
         m_stream.avail_out = static_cast<uInt>(out.size());
         const int rc = ::inflate(&m_stream, Z_NO_FLUSH);
         const std::size_t produced = out.size() - m_stream.avail_out;
+        if (m_record != nullptr)
+            m_record->insert(m_record->end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(produced));
+        if (m_following)
+            Compare(out.first(produced));
         m_produced += produced;
         m_crc = static_cast<std::uint32_t>(::crc32(m_crc, out.data(), static_cast<uInt>(produced)));
         if (m_produced > m_expected || (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)) {
@@ -60,7 +90,7 @@ TrialState CheckpointInflater::Feed(std::span<const std::uint8_t> in) {
             m_unused = m_stream.avail_in;
             break;
         }
-        if (m_stream.avail_in == 0 && m_stream.avail_out != 0)
+        if ((m_stream.avail_in == 0 && m_stream.avail_out != 0) || Converged())
             break;
     }
     return m_state;

@@ -2,6 +2,7 @@
 // back to. Decoding fails soon after a wrong choice, so the latest branches are the ones worth keeping.
 #include "recover/TextTransferUndo.h"
 
+#include "recover/DecoderFactory.h"
 #include "recover/TrialDecoder.h"
 
 #include <algorithm>
@@ -11,7 +12,10 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::size_t kMaxBranches = 48;
+// Decoding deflated data fails soon after a wrong choice, so only the latest choices are worth coming back to;
+// stored data shows a wrong choice only at its end, by its CRC-32, so any may be.
+constexpr std::size_t kMaxDecodedBranches = 48;
+constexpr std::size_t kMaxStoredBranches = 4096;
 constexpr std::uint8_t kCr = '\r';
 constexpr std::uint8_t kLf = '\n';
 
@@ -32,7 +36,9 @@ std::optional<TextTransferResult> TextTransferUndo::Undo(std::span<const std::ui
                                                          std::uint32_t crc, std::uint64_t size,
                                                          std::optional<std::size_t> dataEnd) {
     m_span = span;
+    m_transfer = transfer;
     m_end = dataEnd;
+    m_maxBranches = method == kMethodStored ? kMaxStoredBranches : kMaxDecodedBranches;
     m_choices.clear();
     if (m_end) {
         const std::size_t end = std::min(*m_end, span.size());
@@ -43,7 +49,6 @@ std::optional<TextTransferResult> TextTransferUndo::Undo(std::span<const std::ui
             return std::nullopt;
         m_changes = static_cast<std::size_t>(changes);
     }
-    m_transfer = transfer;
     m_target = compressedSize;
     m_crc = crc;
     m_size = size;
@@ -105,7 +110,7 @@ TextTransferUndo::Walk TextTransferUndo::Advance(Branch& branch, std::vector<Bra
         Branch other = branch.Copy();
         other.decided = branch.decided = choice + 1;
         Change(m_transfer == TextTransfer::LfToCrLf ? branch : other, choice);
-        if (alternatives.size() == kMaxBranches)
+        if (alternatives.size() == m_maxBranches)
             alternatives.erase(alternatives.begin());
         alternatives.push_back(std::move(other));
     }

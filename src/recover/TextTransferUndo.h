@@ -54,6 +54,7 @@ private:
     std::uint32_t m_crc = 0;
     std::uint64_t m_size = 0;
     std::optional<std::size_t> m_end;
+    std::size_t m_maxBranches = 0;
     std::size_t m_changes = 0;          // CRs to change in all, when the end is known
     std::vector<std::size_t> m_choices; // the places of choice before the end, when it is known
 };

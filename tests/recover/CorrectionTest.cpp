@@ -105,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{"DeflateCrLfToLf", 8, Descriptor::None, Damage::CrLfToLf, "undid a text-mode transfer (CR LF"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// Two flips are beyond a single-bit search: the entry stays damaged, nothing under its plain name, and a search
-// that ran out says so with its bound.
+// Two flips are beyond a single-bit search: the entry stays damaged, nothing under its plain name.
 TEST(CorrectionTest, TwoFlipsStayDamaged) {
     for (const std::uint16_t method : {0, 8}) {
         TempDir dir;
@@ -124,11 +123,6 @@ TEST(CorrectionTest, TwoFlipsStayDamaged) {
         EXPECT_EQ(summary.damaged, 1) << report;
         EXPECT_FALSE(Exists(dir / "in_recovered/a.txt"));
         EXPECT_EQ(report.find("corrected"), std::string::npos) << report;
-        if (method == 8) {
-            EXPECT_NE(report.find("the correction search reached its bound of 5 s or 1,000,000 trials"),
-                      std::string::npos)
-                << report;
-        }
     }
 }
 

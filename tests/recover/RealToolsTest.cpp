@@ -93,8 +93,9 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     const std::string damage = std::get<1>(GetParam());
     const bool lossless = damage == "intact" || damage == "junk3" || damage == "junk1000" || damage == "concat";
     // A flipped bit or a text-mode transfer may be corrected whole, or not, by method and place.
-    if (damage != "bitflip" && damage != "crlf")
+    if (damage != "bitflip" && damage != "crlf") {
         EXPECT_EQ(summary.Complete(), lossless) << ReadFile(summary.reportPath);
+    }
     const auto tree = ReadTree(summary.outputPath);
     std::map<std::string, const ExpectedEntry*> byPath;
     for (const ExpectedEntry& e : c.entries) {
