@@ -173,7 +173,7 @@ def print_corrections(totals):
         best = max(flips[t][0] for t in TOOLS if t != "ours")
         print("8 bit flips per archive: ours %d files intact, best peer %d (goal: strictly more): %s" % (
             flips["ours"][0], best, "yes" if flips["ours"][0] > best else "NO"))
-    print("correction search bound per entry: 5 s or 1,000,000 trials")
+    print("correction search bound per entry: 2 s or 1,000,000 trials")
 
 
 def print_table(title, totals):

@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded to check them.\n"
     "A stored or deflated entry that fails its CRC-32 is searched for one flipped bit and for the CR bytes a\n"
     "text-mode transfer added or removed (LF turned into CR LF, or back); a correction counts only when the data\n"
-    "then matches its stated CRC-32 and size, and the report names it. Each entry's search stops after 5 s or\n"
+    "then matches its stated CRC-32 and size, and the report names it. Each entry's search stops after 2 s or\n"
     "1,000,000 trials.\n"
     "Existing files are never overwritten: a taken name gets \" (2)\", \" (3)\", ...\n"
     "\n"

@@ -10,7 +10,7 @@ namespace zr::recover {
 
 class SearchBudget {
 public:
-    static constexpr std::chrono::milliseconds kDefaultTime{5000};
+    static constexpr std::chrono::milliseconds kDefaultTime{2000};
     static constexpr std::uint64_t kDefaultTrials = 1000000;
 
     // running: asked now and then; false stops the search.
@@ -21,7 +21,7 @@ public:
     bool BoundHit() const { return m_boundHit; }
     bool Stopped() const { return m_stopped; }
     std::uint64_t Trials() const { return m_spent; }
-    // "5 s or 400,000 trials", for the report.
+    // "2 s or 1,000,000 trials", for the report.
     std::string Describe() const;
 
 private:
