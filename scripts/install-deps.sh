@@ -6,7 +6,7 @@ set -eu
 PACKAGES="
 build-essential cmake ninja-build pkg-config clang-format
 qt6-base-dev qt6-base-dev-tools libqt6svg6 adwaita-icon-theme shared-mime-info
-zlib1g-dev libbz2-dev liblzma-dev libzstd-dev
+zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libisal-dev libdeflate-dev
 googletest libgtest-dev libbenchmark-dev
 xvfb xauth imagemagick
 desktop-file-utils appstream groff-base

@@ -31,8 +31,29 @@ std::string Fit(const std::string& text, std::size_t width) {
 ProgressLine::ProgressLine(std::string archive) : m_archive(std::move(archive)) {}
 
 ProgressLine::~ProgressLine() {
+    Clear();
+}
+
+void ProgressLine::Clear() {
     if (m_drawn)
         std::fputs("\r\033[K", stderr);
+    m_drawn = false;
+}
+
+void ProgressLine::Archive::OnEntry(std::string_view name) {
+    const std::lock_guard lock(m_lock);
+    m_entry = name;
+    m_line.m_archive = m_archive;
+    m_line.m_perMille = m_perMille;
+    m_line.OnEntry(name);
+}
+
+void ProgressLine::Archive::OnProgress(int perMille) {
+    const std::lock_guard lock(m_lock);
+    m_perMille = perMille;
+    m_line.m_archive = m_archive;
+    m_line.m_entry = m_entry;
+    m_line.OnProgress(perMille);
 }
 
 void ProgressLine::OnEntry(std::string_view name) {

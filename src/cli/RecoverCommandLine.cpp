@@ -3,12 +3,14 @@
 
 #include "cli/Commands.h"
 #include "cli/ProgressLine.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/RecoveryBatch.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -35,10 +37,21 @@ void CatchStopSignals() {
 
 struct Options {
     std::optional<std::string> output;
+    int jobs = 0; // 0: one per core
     bool quiet = false;
     bool help = false;
     std::vector<std::string> archives;
 };
+
+constexpr int kMaxJobs = 256;
+
+// A whole number from 1 to kMaxJobs; 0 for anything else.
+int ParseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    const int jobs = std::stoi(text);
+    return jobs <= kMaxJobs ? jobs : 0;
+}
 
 // Fills options; returns an error text for a usage error.
 std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
@@ -59,6 +72,14 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
             options.output = args[++i];
         } else if (arg.rfind("--output=", 0) == 0) {
             options.output = arg.substr(9);
+        } else if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
+            const bool joined = arg.size() > 6 && arg[6] == '=';
+            if (!joined && i + 1 >= args.size())
+                return "option " + arg + " needs a number";
+            const std::string value = joined ? arg.substr(7) : args[++i];
+            options.jobs = ParseJobs(value);
+            if (options.jobs == 0)
+                return "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'";
         } else {
             return "unknown option '" + arg + "'";
         }
@@ -105,6 +126,16 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     std::fflush(stdout);
 }
 
+// The archive's failure on stderr and its summary on stdout.
+void Report(const RecoverCommandLine& command, const Options& options, const std::string& archive,
+            const recover::RecoverySummary& summary) {
+    if (summary.failure != recover::RecoverError::None)
+        std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
+    if (!options.quiet && summary.failure != recover::RecoverError::NoEntries &&
+        (summary.Entries() > 0 || summary.stopped))
+        PrintSummary(command, archive, summary);
+}
+
 // The exit status of one archive's run.
 int Status(const recover::RecoverySummary& summary) {
     if (summary.failure != recover::RecoverError::None || summary.stopped)
@@ -139,31 +170,40 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
     }
     CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
-    int status = kExitComplete;
+    std::vector<recover::RecoveryRequest> requests;
     for (const std::string& archive : options.archives) {
-        if (g_running.load() == 0)
-            break;
         recover::RecoveryRequest request;
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
-        recover::RecoverySummary summary;
-        {
-            std::optional<ProgressLine> progress;
-            if (showProgress)
-                progress.emplace(archive);
-            recover::RecoveryEngine engine(g_running, progress ? &*progress : nullptr);
-            summary = engine.Run(request);
-        }
-        if (summary.failure != recover::RecoverError::None)
-            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
-        if (!options.quiet && summary.failure != recover::RecoverError::NoEntries &&
-            (summary.Entries() > 0 || summary.stopped))
-            PrintSummary(command, archive, summary);
-        const int archiveStatus = Status(summary);
-        if (Severity(archiveStatus) > Severity(status))
-            status = archiveStatus;
+        requests.push_back(std::move(request));
     }
+    // One shared progress line; the archives' results are printed in input order as they become due.
+    ProgressLine line({});
+    std::mutex drawing;
+    std::vector<std::unique_ptr<ProgressLine::Archive>> progress(requests.size());
+    std::vector<std::optional<recover::RecoverySummary>> done(requests.size());
+    std::size_t printed = 0;
+    int status = kExitComplete;
+    const auto begun = [&](std::size_t index) -> recover::RecoveryProgress* {
+        if (!showProgress)
+            return nullptr;
+        const std::lock_guard lock(drawing);
+        progress[index] = std::make_unique<ProgressLine::Archive>(line, drawing, options.archives[index]);
+        return progress[index].get();
+    };
+    const auto ended = [&](std::size_t index, const recover::RecoverySummary& summary) {
+        done[index] = summary;
+        const std::lock_guard lock(drawing);
+        line.Clear();
+        for (; printed < done.size() && done[printed]; ++printed) {
+            Report(command, options, options.archives[printed], *done[printed]);
+            const int archiveStatus = Status(*done[printed]);
+            if (Severity(archiveStatus) > Severity(status))
+                status = archiveStatus;
+        }
+    };
+    recover::RecoveryBatch(g_running, options.jobs).Run(requests, begun, ended);
     if (g_running.load() == 0)
         status = kExitFailed;
     return status;

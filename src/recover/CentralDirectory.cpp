@@ -183,21 +183,22 @@ void CentralDirectory::Index() {
         m_byName.erase(name);
 }
 
-const CentralEntry* CentralDirectory::Match(std::int64_t offset, const std::string& name) {
-    auto found = m_byOffset.find(offset);
-    std::optional<std::size_t> index;
+const CentralEntry* CentralDirectory::Peek(std::int64_t offset, const std::string& name) const {
+    const auto found = m_byOffset.find(offset);
     if (found != m_byOffset.end() && !m_matched.contains(found->second))
-        index = found->second;
+        return &m_entries[found->second];
     // Bytes added or lost inside the entries move the headers after them: the name still tells.
-    if (!index) {
-        const auto named = m_byName.find(name);
-        if (named != m_byName.end() && !m_matched.contains(named->second))
-            index = named->second;
-    }
-    if (!index)
-        return nullptr;
-    m_matched.insert(*index);
-    return &m_entries[*index];
+    const auto named = m_byName.find(name);
+    if (named != m_byName.end() && !m_matched.contains(named->second))
+        return &m_entries[named->second];
+    return nullptr;
+}
+
+const CentralEntry* CentralDirectory::Match(std::int64_t offset, const std::string& name) {
+    const CentralEntry* entry = Peek(offset, name);
+    if (entry != nullptr)
+        m_matched.insert(static_cast<std::size_t>(entry - m_entries.data()));
+    return entry;
 }
 
 std::vector<const CentralEntry*> CentralDirectory::Unmatched() const {

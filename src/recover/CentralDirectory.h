@@ -37,6 +37,8 @@ public:
 
     // The entry that names a local header at offset, or else the one entry of that name; each is given once.
     const CentralEntry* Match(std::int64_t offset, const std::string& name);
+    // What Match would give now, without taking it.
+    const CentralEntry* Peek(std::int64_t offset, const std::string& name) const;
     // The entries no local header was matched to, in directory order.
     std::vector<const CentralEntry*> Unmatched() const;
 

@@ -1,10 +1,11 @@
-// A running CRC-32 (the ZIP polynomial) over bytes fed in pieces.
+// A running CRC-32 (the ZIP polynomial) over bytes fed in pieces, with the processor's carry-less multiply where
+// it has one (ISA-L picks the fastest form at run time).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <isa-l/crc.h>
 #include <span>
-#include <zlib.h>
 
 namespace zr::recover {
 
@@ -14,13 +15,8 @@ public:
     explicit Crc32(std::uint32_t value) : m_value(value) {}
 
     void Update(std::span<const std::uint8_t> bytes) {
-        // zlib takes 32-bit lengths: feed large spans in pieces.
-        constexpr std::size_t kPiece = 1u << 30;
-        while (!bytes.empty()) {
-            const std::size_t n = bytes.size() < kPiece ? bytes.size() : kPiece;
-            m_value = static_cast<std::uint32_t>(::crc32(m_value, bytes.data(), static_cast<uInt>(n)));
-            bytes = bytes.subspan(n);
-        }
+        if (!bytes.empty())
+            m_value = ::crc32_gzip_refl(m_value, bytes.data(), bytes.size());
     }
     std::uint32_t Value() const { return m_value; }
 

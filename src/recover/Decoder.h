@@ -17,6 +17,8 @@ enum class DecodeState {
 struct DecodeStep {
     std::size_t consumed = 0;
     std::size_t produced = 0;
+    // At the stream's end: bytes taken in earlier steps that turned out to lie past the end.
+    std::size_t unread = 0;
     DecodeState state = DecodeState::More;
 };
 

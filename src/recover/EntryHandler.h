@@ -1,8 +1,11 @@
-// What a recovery mode does with one entry: measure it and save it in its own form.
+// What a recovery mode does with one entry: decode and check it (on any thread, ahead of the walk), then save it
+// in its own form (in archive order).
 #pragma once
 
 #include "recover/EntryHeader.h"
+#include "recover/EntryMeasurer.h"
 #include "recover/EntryOutcome.h"
+#include "recover/PreparedEntry.h"
 
 #include <string>
 
@@ -18,8 +21,12 @@ public:
     };
 
     virtual ~EntryHandler() = default;
-    // number: the entry's place in the report, from 1. Raises RecoverFailure.
-    virtual Result Handle(const EntryHeader& header, int number) = 0;
+    // On a pool thread with that thread's measurer: entries are prepared in any order and side by side, and a
+    // prepared entry may be dropped unsaved. Raises RecoverFailure.
+    virtual void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) = 0;
+    // In archive order, on the walk's thread. number: the entry's place in the report, from 1.
+    // Raises RecoverFailure.
+    virtual Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) = 0;
 };
 
 } // namespace zr::recover

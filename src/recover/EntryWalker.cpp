@@ -3,9 +3,11 @@
 
 #include "recover/EntryPathMapper.h"
 #include "recover/LocalHeaderReader.h"
+#include "recover/MeasurePool.h"
 #include "recover/TextTransferHeader.h"
 
 #include <algorithm>
+#include <future>
 
 namespace zr::recover {
 
@@ -13,6 +15,8 @@ namespace {
 
 // Names in notes that repeat for many entries are kept short.
 constexpr std::size_t kShortName = 60;
+// Entries read ahead per decoding thread: enough to keep the threads busy while the walk writes.
+constexpr int kAheadPerThread = 4;
 
 bool HasControlBytes(const std::string& name) {
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -26,6 +30,17 @@ EntryOutcome Plain(EntryStatus status, EntryReason reason) {
 }
 
 } // namespace
+
+struct EntryWalker::Pending {
+    std::int64_t offset = 0;
+    EntryHeader header;
+    bool unreadable = false; // the header could not be read
+    HeaderRead read = HeaderRead::Ok;
+    const CentralEntry* central = nullptr; // what the decoding was given
+    bool started = false;
+    std::future<void> done;
+    PreparedEntry prepared;
+};
 
 void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
     switch (outcome.status) {
@@ -47,80 +62,145 @@ void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
     }
 }
 
-void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
-    LocalHeaderReader reader(m_source);
-    int number = 0;
-    std::int64_t coverStart = -1;
-    std::int64_t coverEnd = -1;
-    std::string coverName;
-    while (true) {
-        const std::optional<std::int64_t> offset = candidates.Next();
+std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, bool named) {
+    auto pending = std::make_shared<Pending>();
+    pending->offset = offset;
+    try {
+        pending->read = LocalHeaderReader(m_source).Read(offset, pending->header);
+    } catch (const SourceReadError&) {
+        pending->unreadable = true;
+        return pending;
+    }
+    if (pending->read == HeaderRead::NoSignature && !named)
+        return nullptr;
+    // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
+    // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
+    const bool plausible = LocalHeaderReader::IsPlausible(pending->header);
+    if (!named && (!plausible || HasControlBytes(pending->header.name)) &&
+        ReadAfterTextTransfer(offset, pending->header)) {
+        pending->read = HeaderRead::Ok;
+    } else if (!named && !plausible) {
+        ++m_otherSignatures;
+        return nullptr;
+    }
+    return pending;
+}
+
+void EntryWalker::Start(const std::shared_ptr<Pending>& pending, EntryHandler& handler, MeasurePool& pool) {
+    if (pending->unreadable || pending->read != HeaderRead::Ok || InsideCover(pending->offset))
+        return;
+    pending->central = m_central.Peek(pending->offset, pending->header.name);
+    if (pending->central != nullptr)
+        pending->header.central = *pending->central;
+    pending->started = true;
+    // The job holds the entry, so that an entry dropped unfinished stays valid until its thread lets go.
+    pending->done = pool.Submit([&handler, pending](EntryMeasurer& measurer) {
+        handler.Prepare(pending->header, measurer, pending->prepared);
+    });
+}
+
+bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary) {
+    EntryHeader& header = pending.header;
+    if (pending.unreadable) {
+        const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
+        Count(outcome, summary);
+        m_report.Entry(++m_number, header, outcome, "bytes from " + std::to_string(pending.offset) + " unreadable");
+        return true;
+    }
+    ++m_number;
+    EntryHandler::Result result;
+    const std::string name = EntryPathMapper::DisplayName(header.name, header.fields.flags);
+    if (pending.read == HeaderRead::NoSignature) {
+        result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
+    } else if (InsideCover(pending.offset)) {
+        result.outcome = Plain(EntryStatus::LeftOut, EntryReason::InsideEntry);
+        result.note = "inside \"" + m_coverName + "\"";
+    } else if (pending.read == HeaderRead::CutOff) {
+        result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
+    } else {
+        const CentralEntry* central = m_central.Match(pending.offset, header.name);
+        if (pending.started)
+            pending.done.get(); // raises what the decoding raised
+        // Decoded early with another witness than the one it is given now (or not at all): decode it again here.
+        if (!pending.started || central != pending.central) {
+            header.central = central != nullptr ? std::optional<CentralEntry>(*central) : std::nullopt;
+            pending.prepared = PreparedEntry();
+            handler.Prepare(header, pool.Local(), pending.prepared);
+        }
+        // Decoded ahead, the entry counts as done only now: a stop here leaves it out.
+        const EntryOutcome& measured = pending.prepared.outcome;
+        m_meter.At(measured.extentKnown ? measured.recordEnd : header.dataStart);
         if (!m_meter.Running()) {
             summary.stopped = true;
-            return;
+            return false;
         }
-        if (!offset)
-            return;
-        m_meter.At(*offset);
-        EntryHeader header;
-        HeaderRead read;
-        try {
-            read = reader.Read(*offset, header);
-        } catch (const SourceReadError&) {
-            const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
-            Count(outcome, summary);
-            m_report.Entry(++number, header, outcome, "bytes from " + std::to_string(*offset) + " unreadable");
-            continue;
+        m_meter.Entry(name);
+        result = handler.Commit(header, m_number, pending.prepared);
+        if (result.outcome.stopped) {
+            summary.stopped = true;
+            return false;
         }
-        if (read == HeaderRead::NoSignature && !candidates.Named())
-            continue;
-        // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
-        // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
-        const bool plausible = LocalHeaderReader::IsPlausible(header);
-        if (!candidates.Named() && (!plausible || HasControlBytes(header.name)) &&
-            ReadAfterTextTransfer(*offset, header)) {
-            read = HeaderRead::Ok;
-        } else if (!candidates.Named() && !plausible) {
+        if (result.falseHeader) {
+            --m_number;
             ++m_otherSignatures;
-            continue;
+            return true;
         }
-        ++number;
-        EntryHandler::Result result;
-        const std::string name = EntryPathMapper::DisplayName(header.name, header.fields.flags);
-        if (read == HeaderRead::NoSignature) {
-            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
-        } else if (*offset > coverStart && *offset < coverEnd) {
-            result.outcome = Plain(EntryStatus::LeftOut, EntryReason::InsideEntry);
-            result.note = "inside \"" + coverName + "\"";
-        } else if (read == HeaderRead::CutOff) {
-            result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
-        } else {
-            if (const CentralEntry* central = m_central.Match(*offset, header.name))
-                header.central = *central;
-            m_meter.Entry(name);
-            result = handler.Handle(header, number);
-            if (result.outcome.stopped) {
-                summary.stopped = true;
-                return;
-            }
-            if (result.falseHeader) {
-                --number;
-                ++m_otherSignatures;
-                continue;
-            }
-            if (header.central && result.outcome.status == EntryStatus::Verified)
-                ++m_centralRecovered;
-            if (result.outcome.status == EntryStatus::NotVerified)
-                summary.unverifiedNames.push_back(name);
+        if (header.central && result.outcome.status == EntryStatus::Verified)
+            ++m_centralRecovered;
+        if (result.outcome.status == EntryStatus::NotVerified)
+            summary.unverifiedNames.push_back(name);
+    }
+    Count(result.outcome, summary);
+    m_report.Entry(m_number, header, result.outcome, result.note);
+    if (result.covers) {
+        m_coverStart = pending.offset;
+        m_coverEnd = result.outcome.recordEnd;
+        m_coverName = EntryPathMapper::DisplayName(header.name, header.fields.flags, kShortName);
+    }
+    return true;
+}
+
+bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, MeasurePool& pool, Ahead& ahead,
+                       std::size_t window) {
+    while (m_more && ahead.size() < window) {
+        // The bar shows the entries written and the one the walk waits for, not the search ahead of them.
+        m_meter.Limit(ahead.size() >= 2 ? ahead[1]->offset : ahead.empty() ? INT64_MAX : ahead[0]->offset);
+        const std::optional<std::int64_t> offset = candidates.Next();
+        if (!m_meter.Running())
+            return false;
+        if (!offset) {
+            m_more = false;
+            break;
         }
-        Count(result.outcome, summary);
-        m_report.Entry(number, header, result.outcome, result.note);
-        if (result.covers) {
-            coverStart = *offset;
-            coverEnd = result.outcome.recordEnd;
-            coverName = EntryPathMapper::DisplayName(header.name, header.fields.flags, kShortName);
+        m_meter.At(*offset);
+        if (std::shared_ptr<Pending> pending = Read(*offset, candidates.Named())) {
+            Start(pending, handler, pool);
+            ahead.push_back(std::move(pending));
         }
     }
+    return true;
+}
+
+void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
+    MeasurePool pool(m_source, m_meter, m_threads);
+    // Declared after the pool: dropped first, while the pool still waits for any job that holds an entry.
+    Ahead ahead;
+    const auto window = static_cast<std::size_t>(kAheadPerThread * pool.Threads());
+    m_more = true;
+    while (true) {
+        if (!Fill(candidates, handler, pool, ahead, window)) {
+            summary.stopped = true;
+            break;
+        }
+        if (ahead.empty())
+            break;
+        const std::shared_ptr<Pending> next = std::move(ahead.front());
+        ahead.pop_front();
+        m_meter.Limit(ahead.empty() ? INT64_MAX : ahead.front()->offset);
+        if (!Finish(*next, handler, pool, summary))
+            break;
+    }
+    m_meter.Limit(INT64_MAX);
 }
 
 bool EntryWalker::ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header) {

@@ -1,5 +1,6 @@
-// Goes through the candidate offsets in order: reads each header, leaves out headers inside an entry already
-// taken whole and chance signatures, hands the rest to the mode's handler, and reports every entry.
+// Goes through the candidate offsets in order: reads each header, leaves out chance signatures, has the entries
+// decoded and checked on a pool of threads a few entries ahead, and then, in archive order, leaves out headers
+// inside an entry already taken whole, hands the rest to the mode's handler and reports every entry.
 #pragma once
 
 #include "format/ByteSource.h"
@@ -10,13 +11,20 @@
 #include "recover/RecoverySummary.h"
 #include "recover/ReportWriter.h"
 
+#include <deque>
+#include <memory>
+
 namespace zr::recover {
+
+class MeasurePool;
 
 class EntryWalker {
 public:
-    // central: the archive's own directory, matched to the headers found and marked as it goes.
-    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central)
-        : m_source(source), m_meter(meter), m_report(report), m_central(central) {}
+    // central: the archive's own directory, matched to the headers found and marked as it goes. threads: how many
+    // threads decode entries (at least 1).
+    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central,
+                int threads = 1)
+        : m_source(source), m_meter(meter), m_report(report), m_central(central), m_threads(threads) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
@@ -28,6 +36,17 @@ public:
     std::int64_t OtherSignatures() const { return m_otherSignatures; }
 
 private:
+    struct Pending;
+    using Ahead = std::deque<std::shared_ptr<Pending>>;
+    // Reads candidates until window entries wait or none is left; false when the run was stopped.
+    bool Fill(CandidateSource& candidates, EntryHandler& handler, MeasurePool& pool, Ahead& ahead, std::size_t window);
+    // The next candidate worth a place in the report, read; null when it is a chance signature.
+    std::shared_ptr<Pending> Read(std::int64_t offset, bool named);
+    // Starts the entry's decoding on the pool unless an entry already known takes it in.
+    void Start(const std::shared_ptr<Pending>& pending, EntryHandler& handler, MeasurePool& pool);
+    // Reports the entry, in order; false when the run stopped inside it.
+    bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary);
+    bool InsideCover(std::int64_t offset) const { return offset > m_coverStart && offset < m_coverEnd; }
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
     // The header at offset as it was before a text-mode transfer, when it reads plausibly so.
     bool ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header);
@@ -36,6 +55,12 @@ private:
     ProgressMeter& m_meter;
     ReportWriter& m_report;
     CentralDirectory& m_central;
+    int m_threads;
+    bool m_more = true; // candidates are left
+    int m_number = 0;
+    std::int64_t m_coverStart = -1; // the last entry verified whole: headers inside it are part of it
+    std::int64_t m_coverEnd = -1;
+    std::string m_coverName;
     int m_centralRecovered = 0; // entries the directory names that verified
     std::int64_t m_otherSignatures = 0;
 };

@@ -25,9 +25,8 @@ std::string LongNameNote(const EntryHeader& header) {
 
 } // namespace
 
-ExtractDriver::ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination,
-                             const std::string& stem, std::size_t destinationLength)
-    : m_destination(destination), m_measurer(source, meter) {
+ExtractDriver::ExtractDriver(const DirectoryHandle& destination, const std::string& stem, std::size_t destinationLength)
+    : m_destination(destination) {
     const UniqueName name(stem + "_recovered", {}, true);
     for (int n = 1; n <= UniqueName::kMaxAttempts && !m_folder.Valid(); ++n) {
         const std::string candidate = name.Candidate(n);
@@ -58,9 +57,9 @@ bool ExtractDriver::Fit(MappedPath& path) const {
     return true;
 }
 
-EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int number) {
+EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int number, const PreparedEntry& prepared) {
     Result result;
-    result.outcome = m_measurer.Measure(header, nullptr, false);
+    result.outcome = prepared.outcome;
     result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
     MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
     if (result.outcome.stopped || result.falseHeader || path.directories.empty())
@@ -75,26 +74,38 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
     return result;
 }
 
-EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number) {
+// Decodes into a new unnamed file in the output folder; only naming it waits for the entries before it.
+void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
+    if (header.NameEndsWithSeparator() || header.Encrypted() || !HasDecoder(header.fields.method)) {
+        prepared.outcome = measurer.Measure(header, nullptr, false);
+        return;
+    }
+    prepared.file = std::make_unique<OutputFile>(
+        m_folder.Fd(), "a recovered file",
+        header.uncompressedSize > OutputFile::kSmallBuffer ? OutputFile::kLargeBuffer : OutputFile::kSmallBuffer);
+    OutputFile& file = *prepared.file;
+    const EntryOutcome& outcome = prepared.outcome = measurer.Measure(header, &file, false);
+    if (outcome.stopped)
+        return;
+    if (file.Size() > outcome.decodedBytes)
+        file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
+    if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
+        file.SetModificationTime(*time);
+}
+
+EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number, PreparedEntry& prepared) {
     if (header.NameEndsWithSeparator())
-        return Directory(header, number);
+        return Directory(header, number, prepared);
     Result result;
-    if (header.Encrypted() || !HasDecoder(header.fields.method)) {
-        result.outcome = m_measurer.Measure(header, nullptr, false);
-        result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
+    result.outcome = prepared.outcome;
+    EntryOutcome& outcome = result.outcome;
+    if (!prepared.file) {
+        result.falseHeader = LocalHeaderReader::IsFalse(header, outcome);
         result.note = "not saved";
         return result;
     }
-    OutputFile file(m_folder.Fd(), "a recovered file",
-                    header.uncompressedSize > OutputFile::kSmallBuffer ? OutputFile::kLargeBuffer
-                                                                       : OutputFile::kSmallBuffer);
-    result.outcome = m_measurer.Measure(header, &file, false);
-    EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
-    if (file.Size() > outcome.decodedBytes)
-        file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
-
     const bool verified = outcome.status == EntryStatus::Verified;
     // Decoded to its end, but nothing in the archive states the CRC-32 that would show it is right.
     const bool unchecked = outcome.reason == EntryReason::NoChecksum;
@@ -105,13 +116,11 @@ EntryHandler::Result ExtractDriver::Handle(const EntryHeader& header, int number
         result.note = "nothing could be decoded, nothing saved";
         return result;
     }
-    if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
-        file.SetModificationTime(*time);
     MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
     const bool shortened = Fit(path);
     const OutputTree::Folder folder = m_tree->OpenDirectory(path.directories);
     const char* marker = verified ? "" : unchecked ? " (unverified)" : " (damaged)";
-    const std::string saved = m_tree->Place(file, folder, UniqueName(path.fileName, marker));
+    const std::string saved = m_tree->Place(*prepared.file, folder, UniqueName(path.fileName, marker));
     if (saved.empty()) {
         result.note = "not saved";
         outcome.status = EntryStatus::LeftOut;

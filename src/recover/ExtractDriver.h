@@ -2,13 +2,10 @@
 // decodable prefix of damaged ones as "<stem> (damaged)<.ext>", encrypted ones not written.
 #pragma once
 
-#include "format/ByteSource.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryHandler.h"
-#include "recover/EntryMeasurer.h"
 #include "recover/EntryPathMapper.h"
 #include "recover/OutputTree.h"
-#include "recover/ProgressMeter.h"
 
 #include <optional>
 #include <string>
@@ -19,21 +16,20 @@ class ExtractDriver : public EntryHandler {
 public:
     // Creates the folder "<stem>_recovered" (or "... (2)", ...) in destination, whose absolute path takes
     // destinationLength bytes. Raises RecoverFailure.
-    ExtractDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination, const std::string& stem,
-                  std::size_t destinationLength);
+    ExtractDriver(const DirectoryHandle& destination, const std::string& stem, std::size_t destinationLength);
 
-    Result Handle(const EntryHeader& header, int number) override;
+    void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) override;
+    Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) override;
 
     // The folder's name; the folder is removed again, and the name empty, when nothing was saved in it.
     std::string Finish();
 
 private:
-    Result Directory(const EntryHeader& header, int number);
+    Result Directory(const EntryHeader& header, int number, const PreparedEntry& prepared);
     // Drops the folders of a path too long for the file system; returns whether it did.
     bool Fit(MappedPath& path) const;
 
     const DirectoryHandle& m_destination;
-    EntryMeasurer m_measurer;
     std::string m_folderName;
     std::size_t m_pathBudget = 0; // bytes a path below the folder may take
     DirectoryHandle m_folder;

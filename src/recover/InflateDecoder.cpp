@@ -3,39 +3,40 @@
 
 #include <algorithm>
 #include <climits>
+#include <isa-l/igzip_lib.h>
 
 namespace zr::recover {
 
-InflateDecoder::InflateDecoder() {
-    m_ready = ::inflateInit2(&m_stream, -MAX_WBITS) == Z_OK;
+InflateDecoder::InflateDecoder() : m_state(std::make_unique<inflate_state>()) {
+    ::isal_inflate_init(m_state.get());
+    m_state->crc_flag = ISAL_DEFLATE;
 }
 
-InflateDecoder::~InflateDecoder() {
-    if (m_ready)
-        ::inflateEnd(&m_stream);
-}
+InflateDecoder::~InflateDecoder() = default;
 
 DecodeStep InflateDecoder::Step(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, bool) {
     DecodeStep step;
-    if (!m_ready) {
-        step.state = DecodeState::TooMuchMemory;
-        return step;
-    }
-    const auto inSize = static_cast<uInt>(std::min<std::size_t>(in.size(), UINT_MAX));
-    const auto outSize = static_cast<uInt>(std::min<std::size_t>(out.size(), UINT_MAX));
-    m_stream.next_in = const_cast<Bytef*>(in.data()); // zlib does not write through next_in
-    m_stream.avail_in = inSize;
-    m_stream.next_out = out.data();
-    m_stream.avail_out = outSize;
-    const int rc = ::inflate(&m_stream, Z_NO_FLUSH);
-    step.consumed = inSize - m_stream.avail_in;
-    step.produced = outSize - m_stream.avail_out;
-    if (rc == Z_STREAM_END)
-        step.state = DecodeState::End;
-    else if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR)
+    inflate_state& s = *m_state;
+    const auto inSize = static_cast<std::uint32_t>(std::min<std::size_t>(in.size(), UINT32_MAX));
+    const auto outSize = static_cast<std::uint32_t>(std::min<std::size_t>(out.size(), UINT32_MAX));
+    s.next_in = const_cast<std::uint8_t*>(in.data()); // inflate does not write through next_in
+    s.avail_in = inSize;
+    s.next_out = out.data();
+    s.avail_out = outSize;
+    const int rc = ::isal_inflate(&s);
+    step.consumed = inSize - s.avail_in;
+    step.produced = outSize - s.avail_out;
+    if (rc < 0) {
         step.state = DecodeState::Corrupt;
-    else if (rc == Z_MEM_ERROR)
-        step.state = DecodeState::TooMuchMemory;
+    } else if (s.block_state == ISAL_BLOCK_FINISH) {
+        step.state = DecodeState::End;
+        // Inflate reads ahead into its bit buffer: the whole bytes left there follow the stream, and may have been
+        // given in an earlier step.
+        const auto ahead = static_cast<std::size_t>(std::max(s.read_in_length, 0) / 8);
+        const std::size_t here = std::min(ahead, step.consumed);
+        step.consumed -= here;
+        step.unread = ahead - here;
+    }
     return step;
 }
 

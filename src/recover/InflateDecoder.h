@@ -1,9 +1,12 @@
-// Method 8: raw deflate through zlib, which also tells exactly where the compressed stream ends.
+// Method 8: raw deflate through ISA-L's inflate (several times zlib's speed), which also tells exactly where the
+// compressed stream ends.
 #pragma once
 
 #include "recover/Decoder.h"
 
-#include <zlib.h>
+#include <memory>
+
+struct inflate_state;
 
 namespace zr::recover {
 
@@ -17,8 +20,7 @@ public:
     DecodeStep Step(std::span<const std::uint8_t> in, std::span<std::uint8_t> out, bool inputEnds) override;
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    std::unique_ptr<inflate_state> m_state; // about 45 KiB: kept off the stack
 };
 
 } // namespace zr::recover

@@ -11,19 +11,27 @@ ProgressMeter::ProgressMeter(const std::atomic<int>& running, RecoveryProgress* 
 void ProgressMeter::At(std::int64_t position) {
     if (m_receiver == nullptr)
         return;
+    if (position > m_limit.load(std::memory_order_relaxed))
+        return;
     const int perMille = m_total <= 0
                              ? 1000
                              : static_cast<int>(std::clamp<double>(
                                    static_cast<double>(position) * 1000.0 / static_cast<double>(m_total), 0.0, 1000.0));
-    if (perMille > m_last) { // the walk looks back into entries already passed: never move backwards
-        m_last = perMille;
+    // The walk looks back into entries already passed, and threads work ahead of it: never move backwards.
+    if (perMille <= m_last.load(std::memory_order_relaxed))
+        return;
+    const std::lock_guard lock(m_receiving);
+    if (perMille > m_last.load(std::memory_order_relaxed)) {
+        m_last.store(perMille, std::memory_order_relaxed);
         m_receiver->OnProgress(perMille);
     }
 }
 
 void ProgressMeter::Entry(std::string_view name) {
-    if (m_receiver != nullptr)
-        m_receiver->OnEntry(name);
+    if (m_receiver == nullptr)
+        return;
+    const std::lock_guard lock(m_receiving);
+    m_receiver->OnEntry(name);
 }
 
 } // namespace zr::recover

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace zr::recover {
 
@@ -71,6 +72,11 @@ std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
     return name.empty() ? "archive" : name;
 }
 
+int RecoveryEngine::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
 RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
     FileSource source;
     const FileOpenResult opened = source.Open(request.archivePath);
@@ -109,7 +115,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         ReportWriter report(reportFile);
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
-        EntryWalker walker(source, meter, report, central);
+        EntryWalker walker(source, meter, report, central, m_threads);
         if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {
@@ -120,7 +126,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         } else {
             std::error_code error;
             const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
-            ExtractDriver driver(source, meter, destination, stem, destinationLength);
+            ExtractDriver driver(destination, stem, destinationLength);
             Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
             summary.outputPath = JoinPath(folder, driver.Finish());
         }

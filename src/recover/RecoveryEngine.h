@@ -15,20 +15,25 @@ namespace zr::recover {
 
 class RecoveryEngine {
 public:
-    // running: read between entries and inside long ones; 0 stops the run. progress may be null.
-    RecoveryEngine(const std::atomic<int>& running, RecoveryProgress* progress)
-        : m_running(running), m_progress(progress) {}
+    // running: read between entries and inside long ones; 0 stops the run. progress may be null and is called by
+    // one thread at a time, not always the caller's. threads: how many threads decode entries; 0: one per core.
+    RecoveryEngine(const std::atomic<int>& running, RecoveryProgress* progress, int threads = 0)
+        : m_running(running), m_progress(progress), m_threads(threads > 0 ? threads : DefaultThreads()) {}
 
     RecoverySummary Run(const RecoveryRequest& request);
     // The same, with the archive's bytes from source; request.archivePath only names the output.
+    // The source is read by several threads at once.
     RecoverySummary Run(const RecoveryRequest& request, ByteSource& source);
 
     // "<name>" of "<folder>/<name>.zip" (any case of ".zip"), the start of every output name.
     static std::string ArchiveStem(const std::string& archivePath);
+    // The number of cores this process may use.
+    static int DefaultThreads();
 
 private:
     const std::atomic<int>& m_running;
     RecoveryProgress* m_progress;
+    int m_threads;
 };
 
 } // namespace zr::recover

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::size_t kCopyPiece = 1 << 20;
+// An entry's data up to this size is kept from its decoding for the copy; larger ones are read again.
+constexpr std::size_t kKeptData = 8 << 20;
 
 std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
@@ -35,7 +37,7 @@ std::uint16_t VersionFor(std::uint16_t method) {
 } // namespace
 
 RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination)
-    : m_source(source), m_meter(meter), m_destination(destination), m_measurer(source, meter),
+    : m_source(source), m_meter(meter), m_destination(destination),
       m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
       m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
       m_copyBuffer(BufferFor(source, kCopyPiece)) {}
@@ -63,9 +65,15 @@ ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcom
     return record;
 }
 
-bool RepairDriver::CopyData(const EntryOutcome& outcome, EntryOutcome& result) {
+bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result) {
+    const EntryOutcome& outcome = prepared.outcome;
     if (outcome.correction) {
         m_writer.WriteData(outcome.correction->data);
+        return true;
+    }
+    if (prepared.compressed && prepared.compressed->Whole() &&
+        prepared.compressed->Bytes().size() >= outcome.compressedSize) {
+        m_writer.WriteData(prepared.compressed->Bytes().first(static_cast<std::size_t>(outcome.compressedSize)));
         return true;
     }
     std::int64_t at = outcome.dataStart;
@@ -92,9 +100,14 @@ bool RepairDriver::CopyData(const EntryOutcome& outcome, EntryOutcome& result) {
     return true;
 }
 
-EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
+void RepairDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
+    prepared.compressed.emplace(kKeptData);
+    prepared.outcome = measurer.Measure(header, nullptr, true, &*prepared.compressed);
+}
+
+EntryHandler::Result RepairDriver::Commit(const EntryHeader& header, int, PreparedEntry& prepared) {
     Result result;
-    result.outcome = m_measurer.Measure(header, nullptr, true);
+    result.outcome = prepared.outcome;
     EntryOutcome& outcome = result.outcome;
     if (outcome.stopped)
         return result;
@@ -117,7 +130,7 @@ EntryHandler::Result RepairDriver::Handle(const EntryHeader& header, int) {
         return result;
     }
     m_writer.BeginEntry(Record(header, outcome));
-    if (!CopyData(outcome, outcome)) {
+    if (!CopyData(prepared, outcome)) {
         m_writer.DropEntry();
         if (!outcome.stopped)
             result.note = "left out of the repaired archive";

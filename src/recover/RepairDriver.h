@@ -6,7 +6,6 @@
 #include "recover/ByteBuffer.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryHandler.h"
-#include "recover/EntryMeasurer.h"
 #include "recover/OutputFile.h"
 #include "recover/ProgressMeter.h"
 #include "recover/ZipWriter.h"
@@ -20,7 +19,8 @@ public:
     // Creates the unnamed archive and central-directory files in destination. Raises RecoverFailure.
     RepairDriver(ByteSource& source, ProgressMeter& meter, const DirectoryHandle& destination);
 
-    Result Handle(const EntryHeader& header, int number) override;
+    void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) override;
+    Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) override;
 
     // Completes the archive and names it "<stem>_repaired.zip" (or "... (2).zip", ...); returns the name, empty
     // when no entry was written. Raises RecoverFailure.
@@ -28,13 +28,13 @@ public:
 
 private:
     ZipEntryRecord Record(const EntryHeader& header, const EntryOutcome& outcome) const;
-    // Copies the entry's data from the archive; false when the archive could not be read or the run was stopped.
-    bool CopyData(const EntryOutcome& outcome, EntryOutcome& result);
+    // Copies the entry's data, kept or from the archive; false when the archive could not be read or the run was
+    // stopped.
+    bool CopyData(const PreparedEntry& prepared, EntryOutcome& result);
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
     const DirectoryHandle& m_destination;
-    EntryMeasurer m_measurer;
     OutputFile m_archive;
     OutputFile m_central;
     ZipWriter m_writer;

@@ -49,6 +49,16 @@ std::size_t SourceReader::ReadUpToError(std::size_t want) {
     return done;
 }
 
+void SourceReader::Unread(std::size_t count) {
+    if (count <= m_used) {
+        m_used -= count;
+        return;
+    }
+    // Bytes of an earlier read: read again from there when asked.
+    m_bufferStart = Position() - static_cast<std::int64_t>(count);
+    m_used = m_filled = 0;
+}
+
 void SourceReader::Consume(std::size_t count) {
     m_used += std::min(count, m_filled - m_used);
 }

@@ -20,6 +20,8 @@ public:
     // The bytes not yet consumed, reading more when none are buffered; empty at the end of the stretch.
     std::span<const std::uint8_t> Available();
     void Consume(std::size_t count);
+    // Gives back count bytes consumed before (at most what was read).
+    void Unread(std::size_t count);
     // Absolute offset of the next unconsumed byte.
     std::int64_t Position() const { return m_bufferStart + static_cast<std::int64_t>(m_used); }
 

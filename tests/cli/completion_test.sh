@@ -63,6 +63,8 @@ expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
+expect "$(nproc)" zip-repair-cli extract --jobs ''
+
 expect "-odd.zip" zip-repair-cli extract -- -o
 expect "" zip-repair-cli unknown ''
 

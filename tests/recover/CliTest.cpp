@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zr::recover::test {
 namespace {
 
@@ -49,6 +51,38 @@ TEST_F(CliTest, ExtractIntoAnOutputFolderReportsDamageWithStatusOne) {
         << result.output;
     EXPECT_EQ(ReadFile(m_dir / "out/cut_recovered/b (damaged).txt"), std::string(1000 - 100, 'b'));
     EXPECT_EQ(ReadFile(m_dir / "out/good_recovered/a.txt"), "alpha");
+}
+
+// Archives run side by side still report in the order given, each with its own output, and the worst status wins.
+TEST_F(CliTest, ParallelJobsReportInInputOrder) {
+    std::string arguments = "repair --jobs 3 -o " + ShellQuote(m_dir / "out");
+    std::string expected;
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = (i % 2 == 0 ? "good" : "cut") + std::to_string(i) + ".zip";
+        std::filesystem::copy_file(m_dir / (i % 2 == 0 ? "good.zip" : "cut.zip"), m_dir / name);
+        arguments += " " + ShellQuote(m_dir / name);
+        expected += m_dir / name + ": ";
+    }
+    const CommandResult result = Cli(arguments);
+    EXPECT_EQ(result.status, 1) << result.output;
+    std::string order;
+    for (std::size_t at = 0; (at = result.output.find(m_dir.Path(), at)) != std::string::npos;) {
+        const std::size_t colon = result.output.find(": ", at);
+        order += result.output.substr(at, colon + 2 - at);
+        at = result.output.find('\n', at);
+    }
+    EXPECT_EQ(order, expected) << result.output;
+    EXPECT_TRUE(Exists(m_dir / "out/good4_repaired.zip"));
+    EXPECT_TRUE(Exists(m_dir / "out/cut5_repaired.zip"));
+}
+
+TEST_F(CliTest, JobsMustBeAWholeNumberInRange) {
+    for (const char* jobs : {"0", "-1", "x", "257", ""}) {
+        const CommandResult result = Cli("extract --jobs=" + std::string(jobs) + " " + ShellQuote(m_dir / "good.zip"));
+        EXPECT_EQ(result.status, 2) << jobs;
+        EXPECT_NE(result.output.find("--jobs needs a number from 1 to 256"), std::string::npos) << result.output;
+    }
+    EXPECT_EQ(Cli("extract -j").status, 2);
 }
 
 TEST_F(CliTest, QuietPrintsNothingButErrors) {

@@ -12,7 +12,7 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --quiet --help --' ;;
+    repair | extract) options='--output --jobs --quiet --help --' ;;
     *) return ;;
     esac
     # "--output=DIR": bash splits the word at "=".
@@ -26,6 +26,10 @@ _zip_repair_cli() {
         ;;
     scan:--format)
         mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+        return
+        ;;
+    repair:-j | repair:--jobs | extract:-j | extract:--jobs)
+        mapfile -t COMPREPLY < <(compgen -W "$(nproc 2>/dev/null || echo 1)" -- "$cur")
         return
         ;;
     repair:-o | repair:--output | extract:-o | extract:--output)
