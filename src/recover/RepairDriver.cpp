@@ -3,6 +3,7 @@
 
 #include "format/ExtraField.h"
 #include "recover/DecoderFactory.h"
+#include "recover/EntryPathMapper.h"
 #include "recover/HeaderExtra.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/RecoverError.h"
@@ -137,6 +138,7 @@ EntryHandler::Result RepairDriver::Commit(const EntryHeader& header, int, Prepar
         return result;
     }
     m_writer.EndEntry();
+    result.written = EntryPathMapper::DecodeName(header.name, header.fields.flags);
     if (outcome.status == EntryStatus::NotVerified)
         result.note = "copied as it stands";
     result.covers = true;
