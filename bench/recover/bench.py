@@ -196,6 +196,21 @@ def recovery(cli, work, encrypted=False):
         print()
         all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
     print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
+    print_corrections(totals)
+
+
+def print_corrections(totals):
+    """The goals of the correction searches: a text-mode transfer undone, and bit rot outdone."""
+    crlf = totals.get("crlf")
+    if crlf:
+        print("LF->CRLF: ours %d of %d files intact (%.1f %%; goal >= 90 %%)" % (
+            crlf["ours"][0], crlf["files"], 100.0 * crlf["ours"][0] / crlf["files"]))
+    flips = totals.get("bitflip8")
+    if flips:
+        best = max(flips[t][0] for t in TOOLS if t != "ours")
+        print("8 bit flips per archive: ours %d files intact, best peer %d (goal: strictly more): %s" % (
+            flips["ours"][0], best, "yes" if flips["ours"][0] > best else "NO"))
+    print("correction search bound per entry: 2 s or 1,000,000 trials")
 
 
 def print_table(title, totals):

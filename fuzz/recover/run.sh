@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds a recovery fuzzer (fuzz preset, clang) and runs it:
-#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64|decrypt]   (default 600 s of the recovery engine's fuzzer;
-#   decrypt: the engine with the seeds' password)
+#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64|decrypt|correction]   (default 600 s of the recovery engine's
+#   fuzzer; decrypt: the engine with the seeds' password)
 set -eu
 cd "$(dirname "$0")/../.."
 seconds="${1:-600}"
@@ -14,6 +14,11 @@ seeds=build-fuzz/fuzz/recover/seeds
 streams=build-fuzz/fuzz/recover/deflate64-seeds
 mkdir -p "$corpus" "$seeds"
 python3 fuzz/recover/make_seeds.py "$seeds" "$streams"
+if [ "$target" = correction ]; then
+    mkdir -p "$corpus"
+    exec build-fuzz/fuzz/recover/correction_fuzzer "$corpus" fuzz/recover/correction-seeds -max_total_time="$seconds" \
+        -max_len=16384 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
+fi
 if [ "$target" = deflate64 ]; then
     exec build-fuzz/fuzz/recover/deflate64_fuzzer "$corpus" "$streams" -max_total_time="$seconds" -max_len=65536 \
         -timeout=10 -rss_limit_mb=2560 -print_final_stats=1

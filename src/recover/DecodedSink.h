@@ -10,6 +10,8 @@ class DecodedSink {
 public:
     virtual ~DecodedSink() = default;
     virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+    // Drops everything written, for the data to be written again as corrected.
+    virtual void Restart() = 0;
 };
 
 } // namespace zr::recover

@@ -1,6 +1,7 @@
 // Measuring an entry by decoding it: the stream's own end tells where the data ends.
 #include "recover/EntryMeasurer.h"
 
+#include "format/MemorySource.h"
 #include "recover/AesDecryptor.h"
 #include "recover/Crc32.h"
 #include "recover/DataDescriptor.h"
@@ -38,7 +39,8 @@ struct EntryMeasurer::Run {
 
 EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords)
     : m_source(source), m_meter(meter), m_passwords(passwords), m_search(source, meter),
-      m_input(BufferFor(source, kInputBuffer)), m_output(kOutputBuffer) {}
+      m_corrector(source, [&meter] { return meter.Running(); }), m_input(BufferFor(source, kInputBuffer)),
+      m_output(kOutputBuffer) {}
 
 EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque,
                                     DecodedSink* compressed) {
@@ -123,7 +125,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     const std::uint64_t length =
         stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, header.dataStart, length, length, sink, m_source.Size(), compressed);
+    const Run run = Decode(decoder, m_source, header.dataStart, length, length, sink, m_source.Size(), compressed);
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!stated) {
@@ -131,6 +133,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         const EntryReason missing =
             found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
         outcome.reason = run.failure == EntryReason::None ? missing : run.failure;
+        TryCorrection(header, sink, compressed, outcome);
         return outcome;
     }
     outcome.expectationKnown = true;
@@ -144,6 +147,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + stated->length);
     } else {
         outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
+        TryCorrection(header, sink, compressed, outcome, stated->compressedSize);
     }
     return outcome;
 }
@@ -160,7 +164,7 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                     : header.fields.method == kMethodStored ? header.compressedSize
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
-        run = Decode(*decoder, header.dataStart, deferred ? kSmallRead : header.compressedSize,
+        run = Decode(*decoder, m_source, header.dataStart, deferred ? kSmallRead : header.compressedSize,
                      deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size(), compressed);
     }
     outcome.stopped = run.stopped;
@@ -172,9 +176,12 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
             outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
             outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
         }
+        TryCorrection(header, sink, compressed, outcome);
         return outcome;
     }
     Judge(header, run, outcome);
+    if (outcome.status != EntryStatus::Verified && outcome.expectationKnown)
+        TryCorrection(header, sink, compressed, outcome);
     if (outcome.reason == EntryReason::NoChecksum && !m_lookingInside)
         CutAtVerifiedHeader(header, outcome);
     return outcome;
@@ -306,13 +313,59 @@ void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome&
         return;
     // Decoded again up to that header only, to learn how much of the output came from before it.
     const auto decoder = MakeDecoder(header.fields.method, kUnknown);
-    const Run run = Decode(*decoder, header.dataStart, kSmallRead, kUnknown, nullptr, *inner);
+    const Run run = Decode(*decoder, m_source, header.dataStart, kSmallRead, kUnknown, nullptr, *inner);
     outcome.stopped = run.stopped;
     outcome.status = EntryStatus::Damaged;
     outcome.reason = EntryReason::RunsIntoEntry;
     outcome.extentKnown = false;
     outcome.decodedBytes = std::min(outcome.decodedBytes, run.produced);
     m_delivered = outcome.decodedBytes;
+}
+
+void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed,
+                                  EntryOutcome& outcome, std::uint64_t describedSize) {
+    if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method))
+        return;
+    const bool deferred = header.SizesDeferred();
+    // Nothing stated before the data: the corrector looks for what a descriptor after it states (size 0).
+    const std::uint64_t compressedSize = !deferred        ? header.compressedSize
+                                         : header.central ? header.central->compressedSize
+                                                          : describedSize;
+    const CorrectionAttempt attempt = m_corrector.Correct(header, compressedSize, outcome.expectedCrc,
+                                                          outcome.expectationKnown ? outcome.expectedSize : 0);
+    outcome.stopped = attempt.stopped;
+    outcome.searchNote = attempt.boundNote;
+    if (!attempt.correction)
+        return;
+    const DataCorrection& correction = *attempt.correction;
+    MemorySource corrected(correction.data);
+    if (sink != nullptr)
+        sink->Restart();
+    if (compressed != nullptr)
+        compressed->Restart();
+    const std::uint64_t length = correction.data.size();
+    const auto decoder =
+        MakeDecoder(header.fields.method, header.fields.method == kMethodStored ? length : correction.size);
+    const Run run =
+        Decode(*decoder, corrected, 0, length, correction.size, sink, static_cast<std::int64_t>(length), compressed);
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    // The search checked the same; decoded again by the engine's own decoder, it must still verify whole.
+    if (run.state != DecodeState::End || run.consumed != length || run.crc != correction.crc ||
+        run.produced != correction.size) {
+        outcome.decodedBytes = 0;
+        return;
+    }
+    outcome.expectedCrc = correction.crc;
+    outcome.expectedSize = correction.size;
+    outcome.status = EntryStatus::Verified;
+    outcome.reason = EntryReason::None;
+    outcome.extentKnown = true;
+    outcome.crc = run.crc;
+    outcome.uncompressedSize = run.produced;
+    outcome.compressedSize = run.consumed;
+    outcome.recordEnd = attempt.correction->spanEnd;
+    outcome.correction = attempt.correction;
 }
 
 // The stream ended cleanly: compare with what the header or the descriptor after the data states.
@@ -365,12 +418,12 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     outcome.reason = outcome.expectedSize != run.produced ? EntryReason::SizeMismatch : EntryReason::CrcMismatch;
 }
 
-EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead,
-                                         std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end,
-                                         DecodedSink* compressed) {
+EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart,
+                                         std::uint64_t firstRead, std::uint64_t outputLimit, DecodedSink* sink,
+                                         std::int64_t end, DecodedSink* compressed) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
-    SourceReader reader(m_source, dataStart, end, m_input,
+    SourceReader reader(source, dataStart, end, m_input,
                         static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, kInputBuffer)));
     Crc32 crc;
     while (true) {

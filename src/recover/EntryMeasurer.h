@@ -6,6 +6,7 @@
 #include "recover/ByteBuffer.h"
 #include "recover/DecodedSink.h"
 #include "recover/DescriptorSearch.h"
+#include "recover/EntryCorrector.h"
 #include "recover/EntryHeader.h"
 #include "recover/EntryOutcome.h"
 #include "recover/PasswordKeeper.h"
@@ -45,17 +46,24 @@ private:
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
     // The one place where an entry's bytes go through its decoder and the CRC-32 of the output is taken.
     // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
-    Run Decode(Decoder& decoder, std::int64_t dataStart, std::uint64_t firstRead, std::uint64_t outputLimit,
-               DecodedSink* sink, std::int64_t end, DecodedSink* compressed = nullptr);
+    Run Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
+               std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end, DecodedSink* compressed = nullptr);
     // The first local header inside [from, to) whose own entry verifies, if any.
     std::optional<std::int64_t> VerifiedHeaderIn(std::int64_t from, std::int64_t to);
     // An unchecked stream that runs over a verified entry is cut where that entry begins.
     void CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome& outcome);
+    // Data that failed its check against stated values: a search for what damaged it, and on success the
+    // corrected data decoded again (into the sink, from its start) and checked as usual.
+    // describedSize: the compressed size a descriptor after the data states, 0 when none was found.
+    // compressed: receives the corrected compressed data, like Decode's.
+    void TryCorrection(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed, EntryOutcome& outcome,
+                       std::uint64_t describedSize = 0);
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
     PasswordKeeper* m_passwords;
     DescriptorSearch m_search;
+    EntryCorrector m_corrector;
     ByteBuffer m_input;
     ByteBuffer m_output;
     std::uint64_t m_delivered = 0;

@@ -1,9 +1,12 @@
 // What measuring one entry found: its status, where its data lies, its CRC and sizes, what was decoded.
 #pragma once
 
+#include "recover/DataCorrection.h"
 #include "recover/EntryStatus.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace zr::recover {
 
@@ -22,6 +25,9 @@ struct EntryOutcome {
     std::uint64_t expectedSize = 0;
     std::uint64_t decodedBytes = 0; // handed to the sink
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
+    std::uint64_t decodedBytes = 0; // handed to the sink
+    std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
+    std::string searchNote;                           // why a correction search ended without one
 };
 
 } // namespace zr::recover

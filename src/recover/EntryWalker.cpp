@@ -4,7 +4,9 @@
 #include "recover/EntryPathMapper.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/MeasurePool.h"
+#include "recover/TextTransferHeader.h"
 
+#include <algorithm>
 #include <future>
 
 namespace zr::recover {
@@ -15,6 +17,10 @@ namespace {
 constexpr std::size_t kShortName = 60;
 // Entries read ahead per decoding thread: enough to keep the threads busy while the walk writes.
 constexpr int kAheadPerThread = 4;
+
+bool HasControlBytes(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
 
 EntryOutcome Plain(EntryStatus status, EntryReason reason) {
     EntryOutcome outcome;
@@ -72,7 +78,12 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
     if (pending->read == HeaderRead::NoSignature && !named)
         return nullptr;
     // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
-    if (!named && !LocalHeaderReader::IsPlausible(pending->header)) {
+    // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
+    const bool plausible = LocalHeaderReader::IsPlausible(pending->header);
+    if (!named && (!plausible || HasControlBytes(pending->header.name)) &&
+        ReadAfterTextTransfer(offset, pending->header)) {
+        pending->read = HeaderRead::Ok;
+    } else if (!named && !plausible) {
         ++m_otherSignatures;
         return nullptr;
     }
@@ -195,6 +206,19 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
             break;
     }
     m_meter.Limit(INT64_MAX);
+}
+
+bool EntryWalker::ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header) {
+    EntryHeader undone;
+    try {
+        if (!TextTransferHeader::Read(m_source, offset, undone) || !LocalHeaderReader::IsPlausible(undone) ||
+            undone.name.empty() || HasControlBytes(undone.name))
+            return false;
+    } catch (const SourceReadError&) {
+        return false;
+    }
+    header = std::move(undone);
+    return true;
 }
 
 void EntryWalker::Missing(RecoverySummary& summary) const {

@@ -51,6 +51,8 @@ private:
     bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary);
     bool InsideCover(std::int64_t offset) const { return offset > m_coverStart && offset < m_coverEnd; }
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
+    // The header at offset as it was before a text-mode transfer, when it reads plausibly so.
+    bool ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header);
 
     ByteSource& m_source;
     ProgressMeter& m_meter;

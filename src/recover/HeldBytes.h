@@ -25,6 +25,11 @@ public:
         m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     }
 
+    void Restart() override {
+        m_gaveUp = false;
+        m_bytes.clear();
+    }
+
     // The bytes from the entry's data start on, when all of them were kept.
     bool Whole() const { return !m_gaveUp; }
     std::span<const std::uint8_t> Bytes() const { return m_bytes; }

@@ -30,6 +30,7 @@ public:
     std::uint64_t Size() const { return m_size; }
     // Drops everything written after size bytes.
     void Rewind(std::uint64_t size);
+    void Restart() override { Rewind(0); }
     // For reading back what was written; Flush first.
     int Fd() const { return m_fd; }
     void SetModificationTime(const timespec& time);

@@ -69,6 +69,10 @@ ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcom
 
 bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result) {
     const EntryOutcome& outcome = prepared.outcome;
+    if (outcome.correction) {
+        m_writer.WriteData(outcome.correction->data);
+        return true;
+    }
     if (prepared.compressed && prepared.compressed->Whole() &&
         prepared.compressed->Bytes().size() >= outcome.compressedSize) {
         m_writer.WriteData(prepared.compressed->Bytes().first(static_cast<std::size_t>(outcome.compressedSize)));

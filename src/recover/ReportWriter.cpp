@@ -89,6 +89,10 @@ void ReportWriter::Entry(const EntryReport& entry) {
     std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
                        " | at " + std::to_string(header.offset) + " | " + Method(header) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
+    if (outcome.correction)
+        line += "; " + outcome.correction->description;
+    if (!outcome.searchNote.empty())
+        line += "; " + outcome.searchNote;
     if (!entry.note.empty())
         line += "; " + entry.note;
     Line(line);

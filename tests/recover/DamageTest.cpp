@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cut, CutEntryTest,
                                          CutCase{"Bzip2", 12, Descriptor::None}, CutCase{"Xz", 95, Descriptor::None}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST(DamageTest, FlippedBitInStoredDataGivesAWholeDamagedFile) {
+TEST(DamageTest, FlippedBitInStoredDataIsCorrected) {
     TempDir dir;
     const std::string data = Text(10000);
     ZipBuilder builder;
@@ -80,12 +80,12 @@ TEST(DamageTest, FlippedBitInStoredDataGivesAWholeDamagedFile) {
     WriteFile(dir / "in.zip", bytes);
 
     const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
-    EXPECT_EQ(summary.damaged, 1);
-    const std::string saved = ReadFile(dir / "in_recovered/a (damaged).txt");
-    EXPECT_EQ(saved.size(), data.size());
-    EXPECT_NE(saved, data);
+    EXPECT_EQ(summary.verified, 2);
+    EXPECT_EQ(ReadFile(dir / "in_recovered/a.txt"), data);
     EXPECT_EQ(ReadFile(dir / "in_recovered/b.txt"), "bee");
-    EXPECT_NE(ReadFile(summary.reportPath).find("damaged: CRC-32 mismatch (recorded 0x"), std::string::npos);
+    EXPECT_NE(
+        ReadFile(summary.reportPath).find("corrected one flipped bit: bit 2 (0 = lowest) of the byte at offset 5035"),
+        std::string::npos);
 }
 
 TEST(DamageTest, HeaderCutOffByTheEndIsReportedDamaged) {

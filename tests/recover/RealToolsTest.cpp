@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 namespace zr::recover::test {
@@ -91,7 +92,10 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     // Only damage that loses no entry's bytes may look like a clean run.
     const std::string damage = std::get<1>(GetParam());
     const bool lossless = damage == "intact" || damage == "junk3" || damage == "junk1000" || damage == "concat";
-    EXPECT_EQ(summary.Complete(), lossless) << ReadFile(summary.reportPath);
+    // A flipped bit or a text-mode transfer may be corrected whole, or not, by method and place.
+    if (damage != "bitflip" && damage != "crlf") {
+        EXPECT_EQ(summary.Complete(), lossless) << ReadFile(summary.reportPath);
+    }
     const auto tree = ReadTree(summary.outputPath);
     std::map<std::string, const ExpectedEntry*> byPath;
     for (const ExpectedEntry& e : c.entries) {
@@ -104,6 +108,22 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
         ASSERT_NE(saved, tree.end()) << e.name << "\n" << ReadFile(summary.reportPath);
         EXPECT_EQ(saved->second.size(), e.size) << e.name;
         EXPECT_EQ(Crc(saved->second), e.crc) << e.name;
+    }
+    // A text-mode transfer is undone for each of these writers, and the flipped bit that lands in stored data
+    // is corrected: every file comes back.
+    const std::string producer = std::get<0>(GetParam());
+    const std::set<std::string> undone = {
+        "zip",     "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
+        "pyzip64", "jar",      "7z",    "bsdtar"};
+    const std::set<std::string> corrected = {"pystored", "pystoredstream", "pydeflatestream", "7z"};
+    if ((damage == "crlf" && undone.count(producer) != 0) || (damage == "bitflip" && corrected.count(producer) != 0)) {
+        for (const ExpectedEntry& e : c.entries) {
+            if (e.name.back() == '/')
+                continue;
+            const auto saved = tree.find(PathOf(e));
+            ASSERT_NE(saved, tree.end()) << e.name << "\n" << ReadFile(summary.reportPath);
+            EXPECT_EQ(Crc(saved->second), e.crc) << e.name;
+        }
     }
     for (const auto& [path, content] : tree) {
         if (path.back() == '/' || path.find(" (damaged)") != std::string::npos ||

@@ -23,7 +23,7 @@ PASSWORD = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--encrypted" els
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
-           "concat", "bitflip", "crlf", "desc4k", "cutentry"]
+           "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8"]
 
 
 def make_sources():
@@ -217,6 +217,14 @@ def damage(kind, data, listing, other):
         flipped = bytearray(data)
         flipped[at] ^= 0x08
         return bytes(flipped), (at, at + 1), listing
+    if kind == "bitflip8":
+        # Bit rot: eight single bits flipped anywhere in the archive, one bit each in eight different bytes.
+        flipped = bytearray(data)
+        for at in rng.sample(range(n), 8):
+            flipped[at] ^= 1 << rng.randrange(8)
+        hit = [at for at in range(n) if flipped[at] != data[at]]
+        return bytes(flipped), (-1, -1), [e[:5] + ((-1, -1) if any(e[5] <= at < e[6] for at in hit) else e[5:7])
+                                          for e in listing]
     raise ValueError(kind)
 
 

@@ -1,0 +1,93 @@
+// Fuzzes the correction searches. The first byte chooses the method (stored or deflate) and the damage (one
+// flipped bit, LF to CR LF, CR LF to LF, or none: the bytes taken as damaged data as they are); the second and
+// third place the flip; the rest is the content. Besides the sanitizers' checks: whatever a search gives back
+// decodes to exactly the stated size and CRC-32, and a single flip in stored data is always found.
+#include "recover/BitFlipSearch.h"
+#include "recover/Crc32.h"
+#include "recover/TextTransferUndo.h"
+#include "recover/TrialDecoder.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+
+using namespace zr::recover;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes RawDeflate(const Bytes& data) {
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes Replace(const Bytes& bytes, const std::string& from, const std::string& to) {
+    Bytes out;
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes.size() - at >= from.size() && std::equal(from.begin(), from.end(), bytes.begin() + at)) {
+            out.insert(out.end(), to.begin(), to.end());
+            at += from.size();
+        } else {
+            out.push_back(bytes[at++]);
+        }
+    }
+    return out;
+}
+
+// Aborts unless data decodes to exactly size bytes with the CRC-32 crc.
+void MustVerify(const Bytes& data, std::uint16_t method, std::uint32_t crc, std::uint64_t size) {
+    const auto decoder = MakeTrialDecoder(method, size);
+    if (decoder->Feed(data) != TrialState::End || decoder->Unused() != 0 || decoder->Produced() != size ||
+        decoder->Crc() != crc)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t length) {
+    if (length < 3)
+        return 0;
+    const std::uint16_t method = (input[0] & 1) != 0 ? 8 : 0;
+    const int damage = (input[0] >> 1) % 4;
+    const Bytes content(input + 3, input + length);
+    Crc32 crc;
+    crc.Update(content);
+    const Bytes written = method == 8 ? RawDeflate(content) : content;
+    Bytes damaged = written;
+    if (damage == 0 && !damaged.empty())
+        damaged[(input[1] | input[2] << 8) % damaged.size()] ^= static_cast<std::uint8_t>(1u << (input[1] % 8));
+    else if (damage == 1)
+        damaged = Replace(written, "\n", "\r\n");
+    else if (damage == 2)
+        damaged = Replace(written, "\r\n", "\n");
+    SearchBudget budget(std::chrono::milliseconds(500), 20000, nullptr);
+    if (damage == 0 && damaged != written) {
+        const auto bit = BitFlipSearch(budget).Find(damaged, method, crc.Value(), content.size());
+        if (method == 0 && !bit)
+            std::abort();
+        if (bit) {
+            damaged[bit->byte] ^= static_cast<std::uint8_t>(1u << bit->bit);
+            MustVerify(damaged, method, crc.Value(), content.size());
+        }
+        return 0;
+    }
+    for (const TextTransfer transfer : {TextTransfer::LfToCrLf, TextTransfer::CrLfToLf}) {
+        const auto undone = TextTransferUndo(budget).Undo(damaged, transfer, method, written.size(), crc.Value(),
+                                                          content.size(), damaged.size());
+        if (undone)
+            MustVerify(undone->data, method, crc.Value(), content.size());
+    }
+    return 0;
+}

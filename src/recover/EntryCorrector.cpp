@@ -1,0 +1,198 @@
+// Which search fits an entry is read from its span: where the next ZIP signature lies after its data start,
+// against the stated compressed size. A text-mode transfer moves that signature by about the number of line ends
+// in the data; a flipped bit leaves it where the stated size puts it.
+#include "recover/EntryCorrector.h"
+
+#include "recover/BitFlipSearch.h"
+#include "recover/DataDescriptor.h"
+#include "recover/DecoderFactory.h"
+#include "recover/TextTransferHeader.h"
+#include "recover/TextTransferUndo.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::size_t kSlack = 64;
+// Data whose length nothing before it states is looked at up to this far, for a descriptor after it.
+constexpr std::uint64_t kUnknownLength = 4u << 20;
+
+bool IsSignatureAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (at + 4 > bytes.size() || bytes[at] != 'P' || bytes[at + 1] != 'K')
+        return false;
+    const std::uint8_t a = bytes[at + 2];
+    const std::uint8_t b = bytes[at + 3];
+    return (a == 3 && b == 4) || (a == 1 && b == 2) || (a == 7 && b == 8) || (a == 5 && b == 6) || (a == 6 && b == 6);
+}
+
+std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
+    std::size_t pairs = 0;
+    for (std::size_t at = 0; at + 1 < bytes.size(); ++at)
+        pairs += bytes[at] == '\r' && bytes[at + 1] == '\n' ? 1 : 0;
+    return pairs;
+}
+
+bool Fits(std::uint64_t compressedSize) {
+    return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
+}
+
+} // namespace
+
+// The bytes from a data start on, and the first ZIP signature after that start (relative to it).
+struct EntryCorrector::SpanView {
+    std::span<const std::uint8_t> bytes;
+    std::int64_t start = 0;
+    std::optional<std::size_t> signature;
+};
+
+// The archive's bytes from the entry's header on.
+struct EntryCorrector::Span {
+    using View = SpanView;
+
+    std::vector<std::uint8_t> bytes;
+
+    View At(std::int64_t headerOffset, std::int64_t dataStart) const {
+        View view;
+        view.start = dataStart;
+        const auto from = static_cast<std::size_t>(dataStart - headerOffset);
+        view.bytes = std::span<const std::uint8_t>(bytes).subspan(std::min(from, bytes.size()));
+        for (std::size_t at = 1; at < view.bytes.size() && !view.signature; ++at)
+            if (IsSignatureAt(view.bytes, at))
+                view.signature = at;
+        return view;
+    }
+};
+
+bool EntryCorrector::Searchable(std::uint16_t method) {
+    return method == kMethodStored || method == kMethodDeflate;
+}
+
+CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
+                                          std::uint64_t size) {
+    CorrectionAttempt attempt;
+    if (!Searchable(header.fields.method))
+        return attempt;
+    Span span;
+    Stated stated{compressedSize, crc, size};
+    // The header's own bytes may have gained CRs: its fields then read right only without them.
+    Stated text = stated;
+    std::int64_t textStart = header.dataStart;
+    try {
+        EntryHeader undone;
+        if (TextTransferHeader::Read(m_source, header.offset, undone)) {
+            textStart = undone.dataStart;
+            if (!undone.SizesDeferred())
+                text = {undone.compressedSize, undone.fields.crc32, undone.uncompressedSize};
+        }
+        const std::uint64_t known = std::max(stated.compressedSize, text.compressedSize);
+        const std::uint64_t longest = known == 0 ? kUnknownLength : std::min(known, kMaxData);
+        const auto before = static_cast<std::uint64_t>(textStart - header.offset);
+        span.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(m_source.Size() - header.offset), before + 2 * longest + kSlack)));
+        span.bytes.resize(m_source.ReadAt(header.offset, span.bytes.data(), span.bytes.size()));
+    } catch (const SourceReadError&) {
+        return attempt;
+    }
+    if (text.compressedSize == 0 && header.SizesDeferred()) {
+        const std::optional<Stated> described = TextTransferDescriptor(span.At(header.offset, textStart));
+        if (!described)
+            return attempt;
+        text = *described;
+    }
+    SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
+    std::optional<DataCorrection> found;
+    if (Fits(text.compressedSize))
+        found = UndoTextTransfer(header, span.At(header.offset, textStart), budget, text);
+    const Span::View data = span.At(header.offset, header.dataStart);
+    const std::size_t sig = data.signature.value_or(SIZE_MAX);
+    const bool flipFits = sig == SIZE_MAX || sig == compressedSize ||
+                          (sig >= compressedSize + 12 && sig <= compressedSize + DataDescriptor::kMaxLength);
+    if (!found && Fits(compressedSize) && flipFits && !budget.Stopped() && !budget.BoundHit())
+        found = FlipBack(header, data.bytes, budget, stated);
+    attempt.stopped = budget.Stopped();
+    if (found)
+        attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
+    else if (budget.BoundHit())
+        attempt.boundNote = "the correction search reached its bound of " + budget.Describe() + " for one entry";
+    return attempt;
+}
+
+// A descriptor after data that gained CRs: its signature, then CRC-32 and sizes that may have gained CRs too.
+std::optional<EntryCorrector::Stated> EntryCorrector::TextTransferDescriptor(const SpanView& view) {
+    std::size_t at = 0;
+    for (at = 0; at + 4 <= view.bytes.size(); ++at)
+        if (view.bytes[at] == 'P' && view.bytes[at + 1] == 'K' && view.bytes[at + 2] == 7 && view.bytes[at + 3] == 8)
+            break;
+    std::array<std::uint8_t, 12> fields{};
+    std::size_t got = 0;
+    for (std::size_t i = at + 4; i < view.bytes.size() && got < fields.size(); ++i)
+        if (!(view.bytes[i] == '\r' && i + 1 < view.bytes.size() && view.bytes[i + 1] == '\n'))
+            fields[got++] = view.bytes[i];
+    if (got < fields.size())
+        return std::nullopt;
+    const auto word = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(fields[i] | fields[i + 1] << 8 | fields[i + 2] << 16 |
+                                          static_cast<std::uint32_t>(fields[i + 3]) << 24);
+    };
+    return Stated{word(4), word(0), word(8)};
+}
+
+std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader& header, const SpanView& view,
+                                                               SearchBudget& budget, const Stated& stated) {
+    const std::span<const std::uint8_t> data = view.bytes;
+    const std::size_t sig = view.signature.value_or(SIZE_MAX);
+    std::optional<TextTransfer> transfer;
+    const std::size_t pairs = CountPairs(data.first(std::min(sig, data.size())));
+    if (pairs > 0 && (sig == SIZE_MAX || sig > stated.compressedSize))
+        transfer = TextTransfer::LfToCrLf;
+    else if (sig < stated.compressedSize &&
+             std::count(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(sig), '\n') > 0)
+        transfer = TextTransfer::CrLfToLf;
+    if (!transfer)
+        return std::nullopt;
+    TextTransferUndo undo(budget);
+    std::optional<TextTransferResult> undone =
+        undo.Undo(data, *transfer, header.fields.method, stated.compressedSize, stated.crc, stated.size,
+                  header.fields.method == kMethodStored ? view.signature : std::nullopt);
+    if (!undone)
+        return std::nullopt;
+    DataCorrection correction;
+    correction.crc = stated.crc;
+    correction.size = stated.size;
+    correction.data = std::move(undone->data);
+    correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
+    correction.description = *transfer == TextTransfer::LfToCrLf
+                                 ? "undid a text-mode transfer (LF to CR LF): dropped " +
+                                       std::to_string(undone->changed) + " CR bytes the transfer had added"
+                                 : "undid a text-mode transfer (CR LF to LF): put back " +
+                                       std::to_string(undone->changed) + " CR bytes the transfer had removed";
+    return correction;
+}
+
+std::optional<DataCorrection> EntryCorrector::FlipBack(const EntryHeader& header, std::span<const std::uint8_t> data,
+                                                       SearchBudget& budget, const Stated& stated) {
+    const std::uint64_t compressedSize = stated.compressedSize;
+    if (data.size() < compressedSize)
+        return std::nullopt;
+    BitFlipSearch search(budget);
+    const std::optional<BitPosition> bit = search.Find(data.first(static_cast<std::size_t>(compressedSize)),
+                                                       header.fields.method, stated.crc, stated.size);
+    if (!bit)
+        return std::nullopt;
+    DataCorrection correction;
+    correction.crc = stated.crc;
+    correction.size = stated.size;
+    correction.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(compressedSize));
+    correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
+    correction.spanEnd = header.dataStart + static_cast<std::int64_t>(compressedSize);
+    const std::int64_t offset = header.dataStart + static_cast<std::int64_t>(bit->byte);
+    correction.description = "corrected one flipped bit: bit " + std::to_string(bit->bit) +
+                             " (0 = lowest) of the byte at offset " + std::to_string(offset);
+    return correction;
+}
+
+} // namespace zr::recover
