@@ -1,26 +1,24 @@
-// The preview page against its baselines, in one run: the time from Next on the recovery-mode page until the
-// count is shown, versus the command-line scan of the same archive plus as many empty synchronous UI-thread
-// calls as entries; and the longest pause of a 10 ms UI-thread timer while the page scans.
+// The preview page against the command-line scan, in one run: the time from Next on the recovery-mode page until
+// the count is shown, versus the command-line scan of the same archive in the same mode; and the longest pause of
+// a 10 ms UI-thread timer while the page scans. One mode per run, so that the run's peak memory is the mode's.
 #include "app/COlveskArchiveRepProjApp.h"
 #include "pages/COlveskRecModeDlg.h"
-#include "platform/UiThreadCall.h"
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
-#include "scan/AdvancedScan.h"
-#include "scan/RecoveredEntry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <thread>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -44,6 +42,7 @@ public:
     void Start() {
         m_longestMs = 0;
         m_sinceTick.start();
+        m_clock.start();
         m_ticker.start();
     }
     double Stop() {
@@ -54,12 +53,16 @@ public:
 
 private:
     void Tick() {
-        m_longestMs = std::max(m_longestMs, m_sinceTick.nsecsElapsed() / 1e6);
+        const double gap = m_sinceTick.nsecsElapsed() / 1e6;
+        if (gap > m_longestMs && getenv("ZR_PAUSE_TRACE"))
+            std::fprintf(stderr, "gap %.1f ms ending at %.3f s\n", gap, m_clock.nsecsElapsed() / 1e9);
+        m_longestMs = std::max(m_longestMs, gap);
         m_sinceTick.restart();
     }
 
     QTimer m_ticker;
     QElapsedTimer m_sinceTick;
+    QElapsedTimer m_clock;
     double m_longestMs = 0;
 };
 
@@ -107,6 +110,8 @@ PageRun RunPage(const QString& archive, int mode) {
     loop.exec();
     run.seconds = countShown.ShownAt();
     run.listSeconds = run.seconds - barShown.ShownAt();
+    if (getenv("ZR_PAUSE_TRACE"))
+        std::fprintf(stderr, "bar shown %.3f s, count shown %.3f s\n", barShown.ShownAt(), run.seconds);
     run.longestPauseMs = pauses.Stop();
     run.entries = page->List().Model().GetItemCount();
     zr::WizardPage::WaitForWorkers(recMode);
@@ -119,43 +124,27 @@ double RunCli(const QString& cli, const QString& archive, int mode) {
     QElapsedTimer clock;
     clock.start();
     process.start(cli, {QStringLiteral("scan"), QStringLiteral("--mode"),
-                        mode == 2 ? QStringLiteral("advanced") : QStringLiteral("standard"), QStringLiteral("--format"),
-                        QStringLiteral("json"), archive});
+                        mode == 2 ? QStringLiteral("advanced") : QStringLiteral("standard"), archive});
     if (!process.waitForFinished(-1) || process.exitCode() != 0)
         std::fprintf(stderr, "the command-line scan failed\n");
     return clock.nsecsElapsed() / 1e9;
 }
 
-struct CallsRun {
-    double seconds = 0;
-    double longestPauseMs = 0;
-};
-
-// count empty calls from a worker, each run on the UI thread while the worker waits.
-CallsRun EmptyUiCalls(int count) {
-    QObject receiver;
-    QEventLoop loop;
+// The longest pause of the same timer while the UI thread has nothing to do: what the machine alone gives.
+double IdlePause(int milliseconds) {
     PauseMeter pauses;
-    QElapsedTimer clock;
-    clock.start();
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     pauses.Start();
-    std::thread worker([&] {
-        for (int i = 0; i < count; ++i)
-            zr::CallOnUiThread(&receiver, [] {});
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
     loop.exec();
-    worker.join();
-    return {clock.nsecsElapsed() / 1e9, pauses.Stop()};
+    return pauses.Stop();
 }
 
-// The Advanced scan into an empty record list; the command line streams its records instead of keeping them.
-double AppAdvancedScan(const QString& archive) {
-    std::vector<zr::RecoveredEntry> records;
-    QElapsedTimer clock;
-    clock.start();
-    zr::ScanArchiveAdvanced(QFile::encodeName(archive).toStdString(), records);
-    return clock.nsecsElapsed() / 1e9;
+// This process's peak resident memory so far, without the command-line runs it started.
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 double Median(std::vector<double> values) {
@@ -169,49 +158,44 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: preview_bench ARCHIVE ZIP-REPAIR-CLI [RUNS]\n");
+    const QString mode = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (argc < 4 || (mode != QStringLiteral("standard") && mode != QStringLiteral("advanced"))) {
+        std::fprintf(stderr, "usage: preview_bench ARCHIVE ZIP-REPAIR-CLI standard|advanced [RUNS]\n");
         return 2;
     }
     const QString archive = QString::fromLocal8Bit(argv[1]);
     const QString cli = QString::fromLocal8Bit(argv[2]);
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const int modeNumber = mode == QStringLiteral("advanced") ? 2 : 1;
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
     zr::ScriptedDesktop desktop; // no box may wait for a click
 
-    std::printf("%-9s %8s %7s %7s %7s %7s %6s %8s %8s %8s %7s %9s\n", "mode", "entries", "page s", "cli s", "calls s",
-                "base s", "ratio", "pause ms", "base ms", "open ms", "list s", "app scan s");
-    for (int mode : {1, 2}) {
-        std::vector<double> page, baseCli, baseCalls, pauses, basePauses, opens, lists, appScan;
-        int entries = 0;
-        for (int i = 0; i < runs; ++i) {
-            const PageRun run = RunPage(archive, mode);
-            entries = run.entries;
-            page.push_back(run.seconds);
-            pauses.push_back(run.longestPauseMs);
-            opens.push_back(run.openMs);
-            lists.push_back(run.listSeconds);
-            baseCli.push_back(RunCli(cli, archive, mode));
-            const CallsRun calls = EmptyUiCalls(entries);
-            baseCalls.push_back(calls.seconds);
-            basePauses.push_back(calls.longestPauseMs);
-            if (mode == 2)
-                appScan.push_back(AppAdvancedScan(archive));
-        }
-        const double base = Median(baseCli) + Median(baseCalls);
-        const bool advanced = mode == 2;
-        std::printf("%-9s %8d %7.3f %7.3f %7.3f %7.3f %6.2f %8.1f %8.1f %8.1f", advanced ? "advanced" : "standard",
-                    entries, Median(page), Median(baseCli), Median(baseCalls), base, Median(page) / base,
-                    Median(pauses), Median(basePauses), Median(opens));
-        if (advanced)
-            std::printf(" %7.3f %9.3f\n", Median(lists), Median(appScan));
-        else
-            std::printf(" %7s %9s\n", "-", "-");
+    std::vector<double> page, baseCli, pauses, idlePauses, opens, lists;
+    int entries = 0;
+    for (int i = 0; i < runs; ++i) {
+        idlePauses.push_back(IdlePause(2000));
+        const PageRun run = RunPage(archive, modeNumber);
+        entries = run.entries;
+        page.push_back(run.seconds);
+        pauses.push_back(run.longestPauseMs);
+        opens.push_back(run.openMs);
+        lists.push_back(run.listSeconds);
+        baseCli.push_back(RunCli(cli, archive, modeNumber));
     }
-    std::printf("ratio: page time (Next until the count is shown) / (command-line scan + one empty UI-thread\n"
-                "call per entry); target <= 2. pause: the longest gap between ticks of a 10 ms UI-thread timer while\n"
-                "the page scans (target <= 100); base ms: the same during the empty calls, what the machine alone\n"
-                "gives. open: Next until the page stands. Advanced only: list s, the page's listing after its scan;\n"
-                "app scan s, the application's Advanced scan alone into an empty record list (the command line\n"
-                "streams its records instead of keeping them). Medians of the runs.\n");
+    std::printf("%-9s %9s %8s %8s %6s %9s %8s %8s %8s %8s\n", "mode", "entries", "page s", "cli s", "ratio", "pause ms",
+                "idle ms", "page MB", "open ms", "list s");
+    std::printf("%-9s %9d %8.3f %8.3f %6.2f %9.1f %8.1f %8.0f %8.1f", qPrintable(mode), entries, Median(page),
+                Median(baseCli), Median(page) / Median(baseCli), Median(pauses), Median(idlePauses), PeakMegabytes(),
+                Median(opens));
+    if (modeNumber == 2)
+        std::printf(" %8.3f\n", Median(lists));
+    else
+        std::printf(" %8s\n", "-");
+    std::printf("ratio: page time (Next until the count is shown) / command-line scan in the same mode; target <= 3.\n"
+                "pause: the longest gap between ticks of a 10 ms UI-thread timer while the page scans; target < 100.\n"
+                "idle: the same over 2 s with nothing to do, what the machine alone gives. page MB: this process's\n"
+                "peak memory (the command-line runs not counted).\n"
+                "open: Next until the page stands; list s (Advanced): from the end of the scan until the count\n"
+                "is shown. Medians of %d runs.\n",
+                runs);
     return 0;
 }

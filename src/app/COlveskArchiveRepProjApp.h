@@ -4,6 +4,7 @@
 #include "app/InputMode.h"
 #include "app/ScanMode.h"
 #include "platform/InstanceLock.h"
+#include "scan/RecoveredEntries.h"
 
 #include <QString>
 
@@ -33,6 +34,9 @@ public:
     // read by the workers with single relaxed loads: no other data is handed over through it.
     std::atomic<int> m_nRunning;
     QTreeWidget* m_pFileList; // the multiple-files page's list of archives, not owned
+    // The last Advanced scan's entries that a preview page lists, in file order. UI thread only: a worker scans
+    // into a list of its own and hands it over on the UI thread.
+    zr::RecoveredEntries m_vecRecovered;
     zr::InputMode m_nInputMode;
     zr::ScanMode m_nRecoveryMode;
     QString m_strZipPath; // the one archive; empty in multiple mode

@@ -104,7 +104,7 @@ void EntryListing::Finish(const std::string& archive, bool result, const std::ve
         return;
     }
     m_entries.EndArray();
-    JsonWriter json;
+    recover::JsonWriter json;
     json.BeginObject();
     json.Key("archive");
     json.Value(std::string_view(archive));

@@ -1,7 +1,7 @@
 // The output of zip-repair-cli scan: rows of a table written as the entries arrive, or one JSON object.
 #pragma once
 
-#include "cli/JsonWriter.h"
+#include "recover/JsonWriter.h"
 
 #include "scan/RecoveredEntry.h"
 #include "scan/ScanEntryInfo.h"
@@ -26,7 +26,7 @@ private:
     bool m_json;
     bool m_advanced;
     std::size_t m_count = 0;
-    JsonWriter m_entries;
+    recover::JsonWriter m_entries;
 };
 
 } // namespace zr::cli

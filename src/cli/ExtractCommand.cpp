@@ -7,7 +7,7 @@ namespace zr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zip-repair-cli extract [--output DIR] [--jobs N] [--quiet] ARCHIVE...\n"
+    "Usage: zip-repair-cli extract [--output DIR] [--jobs N] [--report-format FORMAT] [--quiet] ARCHIVE...\n"
     "\n"
     "Saves the entries of each ARCHIVE into a new folder NAME_recovered. What can be decoded of a damaged entry\n"
     "is saved as \"FILE (damaged).EXT\", an entry that decodes but whose CRC-32 the archive states nowhere as\n"
@@ -19,6 +19,8 @@ constexpr const char* kUsage =
     "  -o, --output DIR   create the folder in DIR, made if missing (default: each archive's own folder)\n"
     "  -j, --jobs N       recover N archives at a time (default: one per core); the summaries still come in\n"
     "                     the order the archives are given\n"
+    "  --report-format FORMAT\n"
+    "                     text (the default), or json: also NAME_recovery-report.json, one object per entry\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

@@ -40,6 +40,7 @@ struct Options {
     int jobs = 0; // 0: one per core
     bool quiet = false;
     bool help = false;
+    bool jsonReport = false;
     std::vector<std::string> archives;
 };
 
@@ -72,6 +73,13 @@ std::optional<std::string> Parse(const std::vector<std::string>& args, Options& 
             options.output = args[++i];
         } else if (arg.rfind("--output=", 0) == 0) {
             options.output = arg.substr(9);
+        } else if (arg == "--report-format" || arg.rfind("--report-format=", 0) == 0) {
+            if (arg == "--report-format" && i + 1 >= args.size())
+                return "option --report-format needs text or json";
+            const std::string format = arg == "--report-format" ? args[++i] : arg.substr(16);
+            if (format != "text" && format != "json")
+                return "unknown report format '" + format + "' (text or json)";
+            options.jsonReport = format == "json";
         } else if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
             const bool joined = arg.size() > 6 && arg[6] == '=';
             if (!joined && i + 1 >= args.size())
@@ -107,6 +115,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
                     summary.outputPath.c_str());
     if (!summary.reportPath.empty())
         std::printf("; report: %s", summary.reportPath.c_str());
+    if (!summary.jsonReportPath.empty())
+        std::printf("; JSON report: %s", summary.jsonReportPath.c_str());
     if (summary.stopped)
         std::printf("; stopped");
     std::printf("\n");
@@ -176,6 +186,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
+        request.jsonReport = options.jsonReport;
         requests.push_back(std::move(request));
     }
     // One shared progress line; the archives' results are printed in input order as they become due.

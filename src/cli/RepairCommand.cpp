@@ -7,7 +7,7 @@ namespace zr::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: zip-repair-cli repair [--output DIR] [--jobs N] [--quiet] ARCHIVE...\n"
+    "Usage: zip-repair-cli repair [--output DIR] [--jobs N] [--report-format FORMAT] [--quiet] ARCHIVE...\n"
     "\n"
     "Writes NAME_repaired.zip for each ARCHIVE: every entry whose data checks out against its CRC-32, with fresh\n"
     "headers and a new central directory, and the entries that cannot be checked (encrypted, unknown method)\n"
@@ -20,6 +20,8 @@ constexpr const char* kUsage =
     "  -o, --output DIR   write into DIR, made if missing (default: each archive's own folder)\n"
     "  -j, --jobs N       recover N archives at a time (default: one per core); the summaries still come in\n"
     "                     the order the archives are given\n"
+    "  --report-format FORMAT\n"
+    "                     text (the default), or json: also NAME_recovery-report.json, one object per entry\n"
     "  -q, --quiet        print no progress and no summary, only errors\n"
     "  -h, --help         show this help\n"
     "\n"

@@ -3,12 +3,15 @@
 
 #include "app/COlveskArchiveRepProjApp.h"
 #include "format/FileSource.h"
+#include "preview/SavedName.h"
 #include "save/COlveskSaveFilesDlg.h"
 #include "scan/ScanEntryInfo.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
+
+#include <vector>
 
 namespace {
 // As long as a date of the Advanced scan gets: the longest weekday and month names, two-digit numbers.
@@ -27,10 +30,10 @@ COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
 
 COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
     : WizardPage(kTemplate, creator), m_pListView(Control<QTableView>(kList)), m_lstFiles(*m_pListView),
-      m_progress(Control<QProgressBar>(kProgress)), m_hSmallImages(nullptr), m_stcWait(Control<QLabel>(kWait)),
-      m_btnStop(Control<QAbstractButton>(kStop)), m_btnNext(Control<QAbstractButton>(kNext)),
-      m_stcCount(Control<QLabel>(kCount)), m_stcCountCaption(Control<QLabel>(kCountCaption)),
-      m_nScanMode(theApp.m_nRecoveryMode) {
+      m_recoveredRows(theApp.m_vecRecovered), m_progress(Control<QProgressBar>(kProgress)), m_hSmallImages(nullptr),
+      m_stcWait(Control<QLabel>(kWait)), m_btnStop(Control<QAbstractButton>(kStop)),
+      m_btnNext(Control<QAbstractButton>(kNext)), m_stcCount(Control<QLabel>(kCount)),
+      m_stcCountCaption(Control<QLabel>(kCountCaption)), m_nScanMode(theApp.m_nRecoveryMode) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     OnInitDialog();
 }
@@ -46,6 +49,13 @@ void COlveskFilePreviewDlg::OnInitDialog() {
     m_stcWait->hide();
     m_hSmallImages = m_fileInfo.GetSmallImageList();
     m_lstFiles.Model().SetImageList(m_hSmallImages);
+    m_lstFiles.Model().SetRows(
+        m_nScanMode == zr::ScanMode::Advanced ? static_cast<const zr::ResultRows*>(&m_recoveredRows) : &m_scanRows);
+    // The list keeps the stored bytes as they are; the tooltip shows what the save will make of them.
+    const auto form = m_nScanMode == zr::ScanMode::Advanced ? zr::recover::OutputForm::RecoveredFiles
+                                                            : zr::recover::OutputForm::RepairedArchive;
+    m_lstFiles.Model().SetFirstColumnTip(
+        [form](int row, const QString& name) { return zr::SavedName::Of(name, row + 1, form); });
     m_strArchivePath = theApp.m_strZipPath;
     m_stcCount->hide();
     m_stcCountCaption->hide();
@@ -53,13 +63,17 @@ void COlveskFilePreviewDlg::OnInitDialog() {
 }
 
 void COlveskFilePreviewDlg::OnScanEntry(const zr::ScanEntryInfo& entry) {
-    zr::ResultListModel& rows = m_lstFiles.Model();
-    const QString name = QString::fromStdU16String(entry.strFileName);
-    const int row = rows.AppendItem(name, m_fileInfo.GetIconIndex(name));
-    rows.SetItemText(row, 1, QString::number(entry.nCompressedSize));
-    rows.SetItemText(row, 2, QString::number(entry.nUncompressedSize));
-    rows.SetItemData(row, entry.nHeaderOffset); // what the save page hands to the recovery
-    m_lstFiles.EnsureVisible(rows.GetItemCount() - 1);
+    OnScanEntries({&entry, 1});
+}
+
+// Each entry is copied into the page's own list; the texts and the icon are made when the row is drawn.
+void COlveskFilePreviewDlg::OnScanEntries(std::span<const zr::ScanEntryInfo> entries) {
+    if (m_bStopConfirmed || entries.empty())
+        return;
+    for (const zr::ScanEntryInfo& entry : entries)
+        m_scanRows.Append(entry);
+    const int count = m_lstFiles.Model().ListRows(entries.size());
+    m_lstFiles.EnsureVisible(count - 1);
 }
 
 void COlveskFilePreviewDlg::OnScanProgress(int perMille) {
@@ -73,6 +87,7 @@ void COlveskFilePreviewDlg::OnBack() {
         return;
     m_bListing = false;
     m_lstFiles.Model().DeleteAllItems();
+    m_scanRows.Clear();
     GoBack();
 }
 
@@ -101,6 +116,7 @@ void COlveskFilePreviewDlg::OnStop() {
     if (!AskStop() || !m_bListing)
         return;
     m_nScanRunning.store(0, std::memory_order_relaxed);
+    m_bStopConfirmed = true;
     if (m_nScanMode == zr::ScanMode::Advanced) {
         RestoreIdleState();
         ShowCount();

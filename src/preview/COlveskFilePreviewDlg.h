@@ -5,7 +5,9 @@
 #include "format/ByteSource.h"
 #include "frame/WizardPage.h"
 #include "preview/CUseShGetFileInfo.h"
+#include "preview/RecoveredRows.h"
 #include "preview/ResultList.h"
+#include "preview/ScanEntryRows.h"
 
 #include <QPointer>
 
@@ -13,8 +15,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
-#include <vector>
 
 class QAbstractButton;
 class QLabel;
@@ -23,6 +25,7 @@ class QTableView;
 class COlveskSaveFilesDlg;
 
 namespace zr {
+class RecoveredEntries;
 struct ScanEntryInfo;
 } // namespace zr
 
@@ -49,8 +52,10 @@ public:
     explicit COlveskFilePreviewDlg(zr::WizardPage* creator);
 
     // The Standard scan's reports (WM_SCAN_ENTRY, WM_SCAN_PROGRESS), run on the UI thread while the scanning
-    // worker waits, and only while the listing lasts.
+    // worker waits, and only while the listing lasts; entries come in batches, in the order found. Once a Stop
+    // has been confirmed no further entry is listed.
     void OnScanEntry(const zr::ScanEntryInfo& entry);
+    void OnScanEntries(std::span<const zr::ScanEntryInfo> entries);
     void OnScanProgress(int perMille);
     // UI thread only: this page's scan is listing its entries (ended by its worker, a confirmed Stop or Back).
     bool IsListing() const { return m_bListing; }
@@ -67,13 +72,12 @@ private:
     void StartScan();
     static void StandardScanThreadProc(COlveskFilePreviewDlg* page);
     static void AdvancedScanThreadProc(COlveskFilePreviewDlg* page);
-    struct ListedEntry;
-    static void ListAdvancedScan(COlveskFilePreviewDlg* page, const std::vector<ListedEntry>& entries);
+    static void ListAdvancedScan(COlveskFilePreviewDlg* page, zr::RecoveredEntries& entries);
 
     // Worker-thread steps; each runs on the UI thread before the worker goes on, and only while the listing
     // lasts: a confirmed Stop ends the listing at once, and the worker's later steps change nothing.
     template <typename Change> bool WhileListing(Change&& change);
-    bool AddRecoveredRow(const ListedEntry& entry, int progress);
+    bool ListRecoveredRows(int count);
     void EndListing(bool showCount);
 
     // On the UI thread: the running look and the flags, set before the worker starts so that no click can
@@ -84,6 +88,8 @@ private:
 
     QTableView* m_pListView;
     zr::ResultList m_lstFiles;
+    zr::ScanEntryRows m_scanRows;      // what a Standard scan found
+    zr::RecoveredRows m_recoveredRows; // what an Advanced scan found: theApp.m_vecRecovered
     QProgressBar* m_progress;
     zr::CUseShGetFileInfo m_fileInfo;
     zr::SmallImageList* m_hSmallImages;
@@ -95,6 +101,7 @@ private:
     QString m_strArchivePath;
     zr::ScanMode m_nScanMode;
     bool m_bListing = false;            // UI thread only
+    bool m_bStopConfirmed = false;      // UI thread only
     std::atomic<int> m_nScanRunning{0}; // this page's own stop flag, read by its Standard scan
     QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
 };

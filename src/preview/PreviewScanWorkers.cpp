@@ -8,7 +8,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/UiThreadCall.h"
 #include "scan/AdvancedScan.h"
-#include "scan/RecoveredEntry.h"
+#include "scan/RecoveredEntries.h"
 #include "scan/Zip.h"
 
 #include <QAccessible>
@@ -20,30 +20,19 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <string_view>
 #include <system_error>
 #include <thread>
-
-// What a row of an Advanced listing shows and keeps: a few dozen bytes instead of the scan's whole record.
-struct COlveskFilePreviewDlg::ListedEntry {
-    QString name;
-    QString dateTime;
-    std::uint32_t compressedSize = 0;
-    std::uint32_t uncompressedSize = 0;
-    std::int64_t headerOffset = 0;
-};
+#include <utility>
 
 namespace {
-
-// The text of a zero-terminated array, never read past the array's end.
-template <std::size_t N> QString TextOf(const char16_t (&text)[N]) {
-    const std::u16string_view whole(text, N);
-    return QString::fromUtf16(text, static_cast<qsizetype>(std::min(whole.find(u'\0'), N)));
-}
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
+
+// Rows listed in one round trip of the Advanced listing: the texts are made only when drawn, so a batch costs
+// the UI thread far less than a millisecond.
+constexpr int kListBatch = 4000;
 
 } // namespace
 
@@ -94,6 +83,7 @@ void COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* page) 
         zr::Zip zip(page->m_nScanRunning);
         zip.m_hWndTarget = &target;
         found = source != nullptr && zip.ScanArchive(*source);
+        target.Flush();
     } catch (const std::exception&) {
         page->EndListing(false);
         return;
@@ -110,56 +100,55 @@ void COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* page) 
     page->EndListing(true);
 }
 
-// The Advanced scan to its end, then one row per entry found. The scan does not look at any stop flag; a
-// confirmed Stop ends the listing, and the rest of the scan changes nothing on the page.
+// The Advanced scan to its end into a list of the worker's own, handed to the application; then the rows, a
+// batch at a time. The scan does not look at any stop flag; a confirmed Stop ends the listing, and the rest of
+// the scan changes nothing on the page or in the application.
 void COlveskFilePreviewDlg::AdvancedScanThreadProc(COlveskFilePreviewDlg* page) {
     try {
-        std::vector<ListedEntry> entries;
+        zr::RecoveredEntries entries;
         const std::unique_ptr<zr::ByteSource> source = OpenSource()(LocalPath(page->m_strArchivePath));
-        const bool searched = source != nullptr && zr::ScanArchiveAdvanced(*source, [&](const zr::RecoveredEntry& e) {
-                                  entries.push_back({TextOf(e.szFileName), TextOf(e.szDateTime), e.nCompressedSize,
-                                                     e.nUncompressedSize, e.nHeaderOffset});
-                              });
+        const bool searched = source != nullptr && zr::ScanArchiveAdvanced(*source, entries);
         if (!searched) {
+            // What a scan that failed while reading found stays with the application, unlisted.
+            if (source != nullptr)
+                page->WhileListing([&entries] { std::swap(theApp.m_vecRecovered, entries); });
             page->EndListing(false);
             return;
         }
         ListAdvancedScan(page, entries);
     } catch (const std::exception&) {
-        // Out of memory while listing: the page must not stay in its running look with the flag raised.
+        // Out of memory while scanning: the page must not stay in its running look with the flag raised.
         page->EndListing(false);
     }
 }
 
-void COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, const std::vector<ListedEntry>& entries) {
-    const auto count = static_cast<int>(std::min<std::size_t>(entries.size(), INT_MAX));
-    if (count == 0) {
-        page->EndListing(false);
-        return;
-    }
-    const bool shown = page->WhileListing([page, count] {
+void COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, zr::RecoveredEntries& entries) {
+    const auto count = static_cast<int>(std::min<std::size_t>(entries.Size(), INT_MAX));
+    const bool shown = page->WhileListing([page, count, &entries] {
+        std::swap(theApp.m_vecRecovered, entries); // the earlier list is freed on this worker, not the UI thread
+        if (count == 0)
+            return;
         page->m_progress->show();
         page->m_progress->setRange(0, count);
         page->m_progress->setValue(0);
     });
-    for (int i = 0; shown && i < count; ++i) {
-        if (!page->AddRecoveredRow(entries[static_cast<std::size_t>(i)], i))
+    if (count == 0) {
+        page->EndListing(false);
+        return;
+    }
+    for (int listed = 0; shown && listed < count; listed += kListBatch) {
+        if (!page->ListRecoveredRows(std::min(kListBatch, count - listed)))
             return;
     }
     page->WhileListing([page, count] { page->m_progress->setValue(count); });
     page->EndListing(true);
 }
 
-// One round trip per row: the row with its texts and image, then the bar at the row's index.
-bool COlveskFilePreviewDlg::AddRecoveredRow(const ListedEntry& entry, int progress) {
+// One round trip per batch: the rows, then the bar at the index of the last of them.
+bool COlveskFilePreviewDlg::ListRecoveredRows(int count) {
     return WhileListing([&] {
-        zr::ResultListModel& rows = m_lstFiles.Model();
-        const int row = rows.AppendItem(entry.name, m_fileInfo.GetIconIndex(entry.name));
-        rows.SetItemText(row, 1, QString::number(entry.compressedSize));
-        rows.SetItemText(row, 2, QString::number(entry.uncompressedSize));
-        rows.SetItemText(row, 3, entry.dateTime);
-        rows.SetItemData(row, entry.headerOffset); // what the save page hands to the recovery
-        m_progress->setValue(progress);
+        const int rows = m_lstFiles.Model().ListRows(static_cast<std::size_t>(count));
+        m_progress->setValue(rows - 1);
     });
 }
 

@@ -1,7 +1,11 @@
-// The rows of the result list: append-only storage, told to views in batches.
+// The rows of the result list: a view of entries kept elsewhere, told to views in batches.
 #include "preview/ResultListModel.h"
 
+#include "preview/CUseShGetFileInfo.h"
 #include "preview/SmallImageList.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace zr {
 
@@ -26,57 +30,58 @@ int ResultListModel::InsertColumn(const QString& heading) {
     return column;
 }
 
-int ResultListModel::AppendItem(const QString& text, int image) {
-    Row row;
-    row.texts[0] = text;
-    row.image = image;
-    m_rows.push_back(std::move(row));
-    if (!m_publishTimer.isActive())
-        m_publishTimer.start();
-    return GetItemCount() - 1;
+void ResultListModel::SetRows(const ResultRows* rows) {
+    DeleteAllItems();
+    m_rows = rows;
 }
 
-void ResultListModel::SetItemText(int row, int column, const QString& text) {
-    if (row < 0 || row >= GetItemCount() || column < 0 || column >= kMaxColumns)
-        return;
-    m_rows[row].texts[column] = text;
-    if (row < m_published && column < columnCount())
-        Q_EMIT dataChanged(index(row, column), index(row, column));
+int ResultListModel::ListRows(std::size_t count) {
+    const std::size_t total = m_rows ? m_rows->Count() : 0;
+    const std::size_t available =
+        total > static_cast<std::size_t>(m_listed) ? total - static_cast<std::size_t>(m_listed) : 0;
+    const std::size_t room = static_cast<std::size_t>(INT_MAX - m_listed);
+    const int added = static_cast<int>(std::min({count, available, room}));
+    if (added > 0) {
+        m_listed += added;
+        if (!m_publishTimer.isActive())
+            m_publishTimer.start();
+    }
+    return m_listed;
+}
+
+// A list whose entries were replaced under it (a later scan's) shows nothing past their end.
+bool ResultListModel::IsListed(int row) const {
+    return row >= 0 && row < m_listed && m_rows && static_cast<std::size_t>(row) < m_rows->Count();
 }
 
 QString ResultListModel::ItemText(int row, int column) const {
-    if (row < 0 || row >= GetItemCount() || column < 0 || column >= kMaxColumns)
+    if (!IsListed(row) || column < 0 || column >= kMaxColumns)
         return {};
-    return m_rows[row].texts[column];
+    return m_rows->Text(static_cast<std::size_t>(row), column);
 }
 
 int ResultListModel::ItemImage(int row) const {
-    return row >= 0 && row < GetItemCount() ? m_rows[row].image : 0;
-}
-
-void ResultListModel::SetItemData(int row, std::int64_t data) {
-    if (row >= 0 && row < GetItemCount())
-        m_rows[row].data = data;
+    return IsListed(row) ? CUseShGetFileInfo().GetIconIndex(ItemText(row, 0)) : 0;
 }
 
 std::int64_t ResultListModel::GetItemData(int row) const {
-    return row >= 0 && row < GetItemCount() ? m_rows[row].data : 0;
+    return IsListed(row) ? m_rows->HeaderOffset(static_cast<std::size_t>(row)) : 0;
 }
 
 void ResultListModel::DeleteAllItems() {
     m_publishTimer.stop();
     beginResetModel();
-    m_rows.clear();
+    m_listed = 0;
     m_published = 0;
     endResetModel();
 }
 
 void ResultListModel::Publish() {
     m_publishTimer.stop();
-    if (m_published == GetItemCount())
+    if (m_published == m_listed)
         return;
-    beginInsertRows({}, m_published, GetItemCount() - 1);
-    m_published = GetItemCount();
+    beginInsertRows({}, m_published, m_listed - 1);
+    m_published = m_listed;
     endInsertRows();
 }
 
@@ -91,14 +96,16 @@ int ResultListModel::columnCount(const QModelIndex& parent) const {
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_published || index.column() >= columnCount())
         return {};
-    const Row& row = m_rows[index.row()];
     switch (role) {
-    case Qt::DisplayRole:
     case Qt::ToolTipRole: // the info tip: the whole text when the column is too narrow
-        return row.texts[index.column()];
+        if (index.column() == 0 && m_firstColumnTip)
+            return m_firstColumnTip(index.row(), ItemText(index.row(), 0));
+        return ItemText(index.row(), index.column());
+    case Qt::DisplayRole:
+        return ItemText(index.row(), index.column());
     case Qt::DecorationRole:
         if (index.column() == 0 && m_images)
-            return m_images->Icon(row.image);
+            return m_images->Icon(ItemImage(index.row()));
         return {};
     default:
         return {};

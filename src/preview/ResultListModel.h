@@ -1,15 +1,17 @@
-// The rows of the result list: append-only storage, told to views in batches so that hundreds of
-// thousands of rows stay fast.
+// The rows of the result list: a view of entries kept elsewhere, listed in order and told to views in batches,
+// so that millions of rows stay fast and small.
 #pragma once
+
+#include "preview/ResultRows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <functional>
 
 namespace zr {
 
@@ -26,17 +28,23 @@ public:
     // Adds a column at the right end; returns its index, or -1 when the list already has kMaxColumns.
     int InsertColumn(const QString& heading);
 
-    // Every row added so far, including those not yet shown by the views.
-    int GetItemCount() const { return static_cast<int>(m_rows.size()); }
-    // Appends a row with its first column's text and image; returns its index.
-    int AppendItem(const QString& text, int image);
-    void SetItemText(int row, int column, const QString& text);
+    // The entries the rows show, none of them listed yet; rows must outlive the model or the next call.
+    void SetRows(const ResultRows* rows);
+    // Lists up to count more of the entries, in order; returns the row count.
+    int ListRows(std::size_t count);
+
+    // Every row listed so far, including those not yet shown by the views.
+    int GetItemCount() const { return m_listed; }
     QString ItemText(int row, int column) const;
+    // The row's image: the icon of its name's file type.
     int ItemImage(int row) const;
     // A number kept with the row and never shown: the offset of the entry's local header.
-    void SetItemData(int row, std::int64_t data);
     std::int64_t GetItemData(int row) const;
     void DeleteAllItems();
+    // The first column's tooltip, made from a row's number and text when asked for; none set: the text itself.
+    void SetFirstColumnTip(std::function<QString(int row, const QString& text)> tip) {
+        m_firstColumnTip = std::move(tip);
+    }
 
     // Tells the views about the rows added since the last call. Runs by itself shortly after an append.
     void Publish();
@@ -48,17 +56,15 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row {
-        std::array<QString, kMaxColumns> texts;
-        int image = 0;
-        std::int64_t data = 0;
-    };
+    bool IsListed(int row) const;
 
     QStringList m_headings;
-    std::deque<Row> m_rows; // grows without moving what it holds: no pause at a reallocation
-    int m_published = 0;    // rows the views know about: m_rows[0, m_published)
+    const ResultRows* m_rows = nullptr;
+    int m_listed = 0;    // rows listed: the first m_listed entries of m_rows
+    int m_published = 0; // rows the views know about: the first m_published of those listed
     QTimer m_publishTimer;
     const SmallImageList* m_images = nullptr;
+    std::function<QString(int, const QString&)> m_firstColumnTip;
 };
 
 } // namespace zr

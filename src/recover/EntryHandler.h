@@ -16,6 +16,7 @@ public:
     struct Result {
         EntryOutcome outcome;
         std::string note;         // what became of it, for the report
+        std::string written;      // the name it was saved under (see EntryReport), empty when none
         bool covers = false;      // its data was verified whole: headers inside it belong to it
         bool falseHeader = false; // a chance signature, not an entry: nothing was written for it
     };

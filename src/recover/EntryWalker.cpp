@@ -133,7 +133,8 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
     if (pending.unreadable) {
         const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
         Count(outcome, summary);
-        m_report.Entry(++m_number, header, outcome, "bytes from " + std::to_string(pending.offset) + " unreadable");
+        const std::string note = "bytes from " + std::to_string(pending.offset) + " unreadable";
+        m_report.Entry({++m_number, header, outcome, note, {}});
         return true;
     }
     ++m_number;
@@ -183,7 +184,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
             summary.unverifiedNames.push_back(name);
     }
     Count(result.outcome, summary);
-    m_report.Entry(m_number, header, result.outcome, result.note);
+    m_report.Entry({m_number, header, result.outcome, result.note, result.written});
     if (result.covers) {
         m_coverStart = pending.offset;
         m_coverEnd = result.outcome.recordEnd;

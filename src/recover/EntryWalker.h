@@ -9,7 +9,7 @@
 #include "recover/EntryHandler.h"
 #include "recover/ProgressMeter.h"
 #include "recover/RecoverySummary.h"
-#include "recover/ReportWriter.h"
+#include "recover/RunReport.h"
 
 #include <deque>
 #include <memory>
@@ -23,8 +23,7 @@ class EntryWalker {
 public:
     // central: the archive's own directory, matched to the headers found and marked as it goes. threads: how many
     // threads decode entries (at least 1).
-    EntryWalker(ByteSource& source, ProgressMeter& meter, ReportWriter& report, CentralDirectory& central,
-                int threads = 1)
+    EntryWalker(ByteSource& source, ProgressMeter& meter, RunReport& report, CentralDirectory& central, int threads = 1)
         : m_source(source), m_meter(meter), m_report(report), m_central(central), m_threads(threads) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
@@ -57,7 +56,7 @@ private:
 
     ByteSource& m_source;
     ProgressMeter& m_meter;
-    ReportWriter& m_report;
+    RunReport& m_report;
     CentralDirectory& m_central;
     int m_threads;
     bool m_more = true; // candidates are left

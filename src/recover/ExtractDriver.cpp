@@ -69,6 +69,7 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
     const OutputTree::Folder& folder = m_tree->OpenDirectory(path.directories);
     m_savedAny = true;
     result.note = "folder \"" + folder.relative + "\"";
+    result.written = folder.relative;
     if (shortened)
         result.note += LongNameNote(header);
     result.covers = result.outcome.status == EntryStatus::Verified;
@@ -130,6 +131,7 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
         return result;
     }
     m_savedAny = true;
+    result.written = saved;
     result.note = verified || unchecked
                       ? "saved as \"" + saved + "\""
                       : "the first " + std::to_string(outcome.decodedBytes) + " bytes saved as \"" + saved + "\"";

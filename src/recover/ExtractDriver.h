@@ -23,6 +23,8 @@ public:
 
     // The folder's name; the folder is removed again, and the name empty, when nothing was saved in it.
     std::string Finish();
+    // The folder's name, as made.
+    const std::string& FolderName() const { return m_folderName; }
 
 private:
     Result Directory(const EntryHeader& header, int number, const PreparedEntry& prepared);

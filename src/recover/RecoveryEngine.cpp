@@ -6,11 +6,13 @@
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryWalker.h"
 #include "recover/ExtractDriver.h"
+#include "recover/JsonReportWriter.h"
 #include "recover/LocalHeaderSearch.h"
 #include "recover/OffsetCandidates.h"
 #include "recover/OutputFile.h"
 #include "recover/ProgressMeter.h"
 #include "recover/RepairDriver.h"
+#include "recover/ReportSet.h"
 #include "recover/ReportWriter.h"
 #include "recover/UniqueName.h"
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace zr::recover {
@@ -50,12 +53,12 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
     }
 }
 
-std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& stem) {
-    int n = 1;
-    std::string name = file.PublishUnique(destination.Fd(), UniqueName(stem + "_recovery-report.txt"), n);
-    if (name.empty())
-        throw RecoverFailure(RecoverError::NoFreeName, stem + "_recovery-report.txt");
-    return name;
+// n: the number to try first (" (n)" after the stem), set to the one taken, so the JSON report can follow the text.
+std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& name, int& n) {
+    std::string published = file.PublishUnique(destination.Fd(), UniqueName(name), n);
+    if (published.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, name);
+    return published;
 }
 
 } // namespace
@@ -112,7 +115,15 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         candidates = std::make_unique<LocalHeaderSearch>(source, meter);
     try {
         OutputFile reportFile(destination.Fd(), "the report");
-        ReportWriter report(reportFile);
+        ReportWriter textReport(reportFile);
+        ReportSet report;
+        report.Add(textReport);
+        std::optional<OutputFile> jsonFile;
+        std::optional<JsonReportWriter> jsonReport;
+        if (request.jsonReport) {
+            jsonFile.emplace(destination.Fd(), "the JSON report");
+            report.Add(jsonReport.emplace(*jsonFile));
+        }
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
         EntryWalker walker(source, meter, report, central, m_threads);
@@ -127,6 +138,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             std::error_code error;
             const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
             ExtractDriver driver(destination, stem, destinationLength);
+            if (jsonReport)
+                jsonReport->FilesIn(JoinPath(folder, driver.FolderName()));
             Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
             summary.outputPath = JoinPath(folder, driver.Finish());
         }
@@ -137,7 +150,11 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         walker.Missing(summary);
         summary.unreadable = candidates->Unreadable();
         report.End(summary, walker.OtherSignatures());
-        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem));
+        int n = 1;
+        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem + "_recovery-report.txt", n));
+        if (jsonFile)
+            summary.jsonReportPath =
+                JoinPath(folder, PublishReport(*jsonFile, destination, stem + "_recovery-report.json", n));
     } catch (const RecoverFailure& failure) {
         SetFailure(summary, failure.Error(), failure.what());
     }

@@ -20,6 +20,7 @@ struct RecoveryRequest {
     // The local header offsets that a scan found (see ScanEntries.h); none: the run searches the archive itself.
     std::optional<std::vector<std::int64_t>> headerOffsets;
     std::string destinationFolder;
+    bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
 };
 
 } // namespace zr::recover

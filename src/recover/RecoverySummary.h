@@ -27,6 +27,7 @@ struct RecoverySummary {
     std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
     std::string outputPath;                                        // empty when nothing was written
     std::string reportPath;                                        // empty when no report could be written
+    std::string jsonReportPath;                                    // empty when none was asked for or written
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed

@@ -3,6 +3,7 @@
 
 #include "format/ExtraField.h"
 #include "recover/DecoderFactory.h"
+#include "recover/EntryPathMapper.h"
 #include "recover/HeaderExtra.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/RecoverError.h"
@@ -154,6 +155,7 @@ EntryHandler::Result RepairDriver::Write(const EntryHeader& header, PreparedEntr
         return result;
     }
     m_writer.EndEntry();
+    result.written = EntryPathMapper::DecodeName(header.name, header.fields.flags);
     if (outcome.status == EntryStatus::NotVerified)
         result.note = "copied as it stands";
     result.covers = true;

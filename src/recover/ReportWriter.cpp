@@ -69,7 +69,10 @@ void ReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
     Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
 }
 
-void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutcome& outcome, const std::string& note) {
+void ReportWriter::Entry(const EntryReport& entry) {
+    const int number = entry.number;
+    const EntryHeader& header = entry.header;
+    const EntryOutcome& outcome = entry.outcome;
     if (outcome.reason == EntryReason::NoHeader) {
         Line(std::to_string(number) + ". | at " + std::to_string(header.offset) + " | " + StatusWithReason(outcome));
         return;
@@ -77,8 +80,8 @@ void ReportWriter::Entry(int number, const EntryHeader& header, const EntryOutco
     std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
                        " | at " + std::to_string(header.offset) + " | " + MethodName(header.fields.method) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
-    if (!note.empty())
-        line += "; " + note;
+    if (!entry.note.empty())
+        line += "; " + entry.note;
     Line(line);
 }
 

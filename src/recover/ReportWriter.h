@@ -2,24 +2,20 @@
 // run goes, into a file that is named only when the run ends.
 #pragma once
 
-#include "recover/EntryHeader.h"
-#include "recover/EntryOutcome.h"
 #include "recover/OutputFile.h"
-#include "recover/RecoveryRequest.h"
-#include "recover/RecoverySummary.h"
+#include "recover/RunReport.h"
 
 #include <string>
 
 namespace zr::recover {
 
-class ReportWriter {
+class ReportWriter : public RunReport {
 public:
     explicit ReportWriter(OutputFile& file) : m_file(file) {}
 
-    void Begin(const std::string& archivePath, OutputForm mode);
-    // note: what became of the entry ("saved as ...", "left out of the repaired archive").
-    void Entry(int number, const EntryHeader& header, const EntryOutcome& outcome, const std::string& note);
-    void End(const RecoverySummary& summary, std::int64_t otherSignatures);
+    void Begin(const std::string& archivePath, OutputForm mode) override;
+    void Entry(const EntryReport& entry) override;
+    void End(const RecoverySummary& summary, std::int64_t otherSignatures) override;
 
 private:
     void Line(const std::string& text);

@@ -3,11 +3,10 @@
 
 #include "format/DataDescriptorRecord.h"
 #include "format/SignatureSearch.h"
-#include "scan/DateText.h"
 #include "scan/FirstZip64Record.h"
+#include "scan/RecoveredEntry.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace zr {
 
@@ -17,22 +16,14 @@ namespace {
 constexpr std::size_t kMinimumCapacity = 16;
 constexpr std::uint16_t kDeflate = 8;
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
-constexpr std::size_t kNameUnits = sizeof(RecoveredEntry::szFileName) / sizeof(char16_t) - 1;
-constexpr std::size_t kDateUnits = sizeof(RecoveredEntry::szDateTime) / sizeof(char16_t) - 1;
 
 std::uint32_t Saturate32(std::uint64_t v) {
     return v > kZip64SizeMarker ? kZip64SizeMarker : static_cast<std::uint32_t>(v);
 }
 
-// The name as the record holds it: widened, slashes turned into backslashes, at most 1023 units.
-void StoreName(const std::uint8_t* name, std::size_t length, RecoveredEntry& entry) {
-    for (std::size_t i = 0; i < length && name[i] != 0; ++i)
-        entry.szFileName[i] = name[i] == '/' ? u'\\' : static_cast<char16_t>(name[i]);
-}
-
 } // namespace
 
-AdvancedSearch::AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink, std::size_t capacity)
+AdvancedSearch::AdvancedSearch(ByteSource& source, const FoundEntrySink& sink, std::size_t capacity)
     : m_view(source, std::max<std::size_t>(capacity, kMinimumCapacity)), m_length(m_view.Size()), m_sink(sink) {}
 
 void AdvancedSearch::Run() {
@@ -73,12 +64,9 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     if (m_length - nameStart < header.nameLength)
         return false;
     // Only the units the record holds are needed.
-    std::uint8_t name[kNameUnits] = {};
-    const std::size_t stored = std::min<std::size_t>(header.nameLength, kNameUnits);
-    m_view.Copy(nameStart, name, stored);
-    RecoveredEntry entry;
-    std::memset(&entry, 0, sizeof entry); // the record is zero-filled, padding included
-    StoreName(name, stored, entry);
+    std::uint8_t name[kRecordNameUnits];
+    const std::size_t stored = m_view.Copy(nameStart, name, std::min<std::size_t>(header.nameLength, sizeof name));
+    const std::size_t untilZero = static_cast<std::size_t>(std::find(name, name + stored, 0) - name);
     const std::int64_t afterName = nameStart + header.nameLength;
     std::uint64_t compressed = header.compressedSize;
     std::uint64_t uncompressed = header.uncompressedSize;
@@ -91,7 +79,15 @@ bool AdvancedSearch::ReadEntry(std::int64_t offset, std::int64_t& next) {
     if (compressed == 0 && uncompressed == 0)
         return true;
     const std::int64_t dataOffset = afterName + header.extraLength;
-    Append(header, offset, entry, compressed, uncompressed, dataOffset);
+    FoundEntry found;
+    found.name = {name, untilZero};
+    found.dosDate = header.modDate;
+    found.dosTime = header.modTime;
+    found.compressedSize = Saturate32(compressed);
+    found.uncompressedSize = Saturate32(uncompressed);
+    found.dataOffset = dataOffset;
+    found.headerOffset = offset;
+    m_sink(found);
     const bool pastEnd = dataOffset >= m_length || skip >= static_cast<std::uint64_t>(m_length - dataOffset);
     next = pastEnd ? std::max(m_length, dataOffset) : dataOffset + static_cast<std::int64_t>(skip);
     return true;
@@ -114,39 +110,22 @@ void AdvancedSearch::SearchDescriptor(std::int64_t afterName, std::uint64_t& com
     uncompressed = record.uncompressedSize;
 }
 
-// The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data,
-// 0 when the record gives no compressed size. Bytes past the end of the file count as 0.
+// The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data.
+// The record replaces a size only where its 8 bytes lie in the file. A compressed size that is not the marker is
+// a real size and stays; one that is and gets no value from the record is unknown: nothing is skipped.
 std::uint64_t AdvancedSearch::ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength,
                                              std::uint64_t& compressed, std::uint64_t& uncompressed) {
     std::uint8_t extra[kFirstZip64RecordBytes] = {};
-    const std::size_t taken = std::min<std::size_t>(extraLength, sizeof extra);
-    m_view.Copy(extraStart, extra, taken);
-    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, taken});
+    const std::size_t got = m_view.Copy(extraStart, extra, std::min<std::size_t>(extraLength, sizeof extra));
+    const Zip64Sizes sizes = FirstZip64RecordSizes({extra, got});
     if (sizes.uncompressed)
         uncompressed = *sizes.uncompressed;
+    if (compressed != kZip64SizeMarker)
+        return compressed;
     if (!sizes.compressed)
         return 0;
     compressed = *sizes.compressed;
     return compressed;
-}
-
-void AdvancedSearch::Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry,
-                            std::uint64_t compressed, std::uint64_t uncompressed, std::int64_t dataOffset) {
-    const std::u16string& date = DateText(header.modDate, header.modTime);
-    std::copy_n(date.begin(), std::min(date.size(), kDateUnits), entry.szDateTime);
-    entry.nCompressedSize = Saturate32(compressed);
-    entry.nUncompressedSize = Saturate32(uncompressed);
-    entry.nDataOffset = dataOffset;
-    entry.nHeaderOffset = offset;
-    m_sink(entry);
-}
-
-const std::u16string& AdvancedSearch::DateText(std::uint16_t dosDate, std::uint16_t dosTime) {
-    const std::uint32_t key = (static_cast<std::uint32_t>(dosDate) << 16) | dosTime;
-    auto found = m_dates.find(key);
-    if (found == m_dates.end())
-        found = m_dates.emplace(key, FormatDosDateTime(dosDate, dosTime)).first;
-    return found->second;
 }
 
 } // namespace zr

@@ -2,24 +2,21 @@
 #pragma once
 
 #include "format/LocalFileHeader.h"
-#include "scan/AdvancedScan.h"
 #include "scan/BufferedView.h"
-#include "scan/RecoveredEntry.h"
+#include "scan/FoundEntry.h"
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 
 namespace zr {
 
 class AdvancedSearch {
 public:
     // capacity: the bytes read at a time (small ones let tests and fuzzers reach the seams between blocks).
-    AdvancedSearch(ByteSource& source, const RecoveredEntrySink& sink, std::size_t capacity = kDefaultCapacity);
+    AdvancedSearch(ByteSource& source, const FoundEntrySink& sink, std::size_t capacity = kDefaultCapacity);
 
     static constexpr std::size_t kDefaultCapacity = 4 * 1024 * 1024;
 
-    // Hands over a record for every entry with a non-zero size; a failed read raises SourceReadError.
+    // Hands over every entry with a non-zero size; a failed read raises SourceReadError.
     void Run();
 
 private:
@@ -28,15 +25,10 @@ private:
     void SearchDescriptor(std::int64_t afterName, std::uint64_t& compressed, std::uint64_t& uncompressed);
     std::uint64_t ReadZip64Sizes(std::int64_t extraStart, std::uint16_t extraLength, std::uint64_t& compressed,
                                  std::uint64_t& uncompressed);
-    void Append(const LocalFileHeader& header, std::int64_t offset, RecoveredEntry& entry, std::uint64_t compressed,
-                std::uint64_t uncompressed, std::int64_t dataOffset);
-    const std::u16string& DateText(std::uint16_t dosDate, std::uint16_t dosTime);
 
     BufferedView m_view;
     std::int64_t m_length;
-    const RecoveredEntrySink& m_sink;
-    // Date texts already made in this scan: making one costs a time-zone lookup.
-    std::unordered_map<std::uint32_t, std::u16string> m_dates;
+    const FoundEntrySink& m_sink;
 };
 
 } // namespace zr

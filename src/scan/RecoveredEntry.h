@@ -1,7 +1,11 @@
 // One entry found by the Advanced scan: a fixed-size record, zero-filled before it is filled in.
 #pragma once
 
+#include "scan/FoundEntry.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace zr {
 
@@ -14,5 +18,11 @@ struct RecoveredEntry {
 
     std::int64_t nHeaderOffset; // of the local header's signature: what a recovery run starts from
 };
+
+// The name units a record holds, without its terminator.
+constexpr std::size_t kRecordNameUnits = sizeof(RecoveredEntry::szFileName) / sizeof(char16_t) - 1;
+
+// Fills record, zeroed first, with found and its date text (cut to what the record holds).
+void FillRecoveredEntry(const FoundEntry& found, std::u16string_view dateText, RecoveredEntry& record);
 
 } // namespace zr

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The bash completion of zip-repair-cli: registered for the program, and offering the commands, each command's
-# options (the same as its --help lists), the values of --mode and --format, folders after --output and .zip
-# archives (and folders) elsewhere. Run as: completion_test.sh COMPLETION_FILE ZIP_REPAIR_CLI
+# options (the same as its --help lists), the values of --mode, --format and --report-format, folders after
+# --output and .zip archives (and folders) elsewhere. Run as: completion_test.sh COMPLETION_FILE ZIP_REPAIR_CLI
 set -u
 export LC_ALL=C
 completion=$1
@@ -61,6 +61,8 @@ expect "json" zip-repair-cli scan --progress --format j
 expect "other.zip sub" zip-repair-cli repair --output ''
 expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
+expect "json text" zip-repair-cli repair --report-format ''
+expect "json" zip-repair-cli extract --report-format = j
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
 expect "$(nproc)" zip-repair-cli extract --jobs ''

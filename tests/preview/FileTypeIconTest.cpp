@@ -2,7 +2,9 @@
 #include "platform/IconTheme.h"
 #include "preview/CUseShGetFileInfo.h"
 #include "preview/ResultListModel.h"
+#include "preview/ScanEntryRows.h"
 #include "preview/SmallImageList.h"
+#include "scan/ScanEntryInfo.h"
 
 #include <QDir>
 #include <QMimeDatabase>
@@ -91,8 +93,14 @@ private Q_SLOTS:
         model.SetImageList(info.GetSmallImageList());
         model.InsertColumn(QStringLiteral("FILENAME"));
         const int index = info.GetIconIndex(QStringLiteral("dir/readme.txt"));
-        model.AppendItem(QStringLiteral("dir/readme.txt"), index);
+        zr::ScanEntryRows rows;
+        zr::ScanEntryInfo entry;
+        entry.strFileName = u"dir/readme.txt";
+        rows.Append(entry);
+        model.SetRows(&rows);
+        model.ListRows(1);
         model.Publish();
+        QCOMPARE(model.ItemImage(0), index);
         const auto icon = model.data(model.index(0, 0), Qt::DecorationRole).value<QIcon>();
         QCOMPARE(icon.name(), info.GetSmallImageList()->Icon(index).name());
     }

@@ -193,6 +193,33 @@ private Q_SLOTS:
         QVERIFY(m_desktop->Texts().isEmpty());
     }
 
+    // The list keeps each stored byte as a character; the name's tooltip shows what the save will write.
+    void nameTooltipShowsTheSavedName_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("tips");
+        const QString cafe = QStringLiteral("caf\u00e9.txt");
+        const QString naive = QStringLiteral("dir/na\u00efve.txt");
+        QTest::newRow("standard: names in the repaired archive")
+            << 1 << QStringList{cafe, naive, QStringLiteral("../up.txt")};
+        QTest::newRow("advanced: paths in the folder") << 2 << QStringList{cafe, naive, QStringLiteral("up.txt")};
+    }
+
+    void nameTooltipShowsTheSavedName() {
+        QFETCH(int, mode);
+        QFETCH(QStringList, tips);
+        const QByteArray bytes = LocalEntry({"caf\xC3\xA9.txt", "utf-8", {}, {}}) +
+                                 LocalEntry({"dir/na\x8Bve.txt", "code page 437", {}, {}}) +
+                                 LocalEntry({"../up.txt", "up", {}, {}});
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), mode);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(page), 3);
+        QCOMPARE(Cell(page, 0, 0), QStringLiteral("caf\u00c3\u00a9.txt"));
+        const QAbstractItemModel& model = page->List().Model();
+        for (int row = 0; row < 3; ++row)
+            QCOMPARE(model.data(model.index(row, 0), Qt::ToolTipRole).toString(), tips[row]);
+        QCOMPARE(model.data(model.index(0, 1), Qt::ToolTipRole).toString(), Cell(page, 0, 1));
+    }
+
     void advancedScanWithoutEntriesEndsSilently_data() {
         QTest::addColumn<bool>("exists");
         QTest::newRow("no entry") << true;
@@ -210,32 +237,58 @@ private Q_SLOTS:
         QVERIFY(m_desktop->Texts().isEmpty());
     }
 
-    void stopKeepsRowsOfStandardScan() {
-        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(kLongScanEntries)), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(Rows(page) >= 10, kWaitMs);
-        Stop(page);
-        const int rowsAtStop = Rows(page);
+    // Stops the scan as soon as the first batch of rows is listed, from within that batch's call.
+    void StopAtFirstRows(COlveskFilePreviewDlg* page) {
+        auto* bar = page->Control<QProgressBar>(COlveskFilePreviewDlg::kProgress);
+        connect(bar, &QProgressBar::valueChanged, page, [this, page, stopped = false](int value) mutable {
+            if (!stopped && value > 0 && Rows(page) > 0) {
+                stopped = true;
+                m_rowsAtStop = Rows(page);
+                Stop(page);
+            }
+        });
+    }
+
+    // Rows come in batches while the scan runs; a confirmed Stop keeps those listed and lists none after it.
+    void stopKeepsTheRowsListed_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("advanced") << 2;
+    }
+
+    void stopKeepsTheRowsListed() {
+        QFETCH(int, mode);
+        m_rowsAtStop = -1;
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(kLongScanEntries)), mode);
+        StopAtFirstRows(page);
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
         QCOMPARE(m_desktop->Texts(), QStringList{QStringLiteral("Are you sure to stop the running process?")});
-        QVERIFY(Rows(page) >= rowsAtStop && Rows(page) <= rowsAtStop + 1);
-        QVERIFY(Rows(page) < kLongScanEntries);
-        QCOMPARE(CountText(page), QString::number(Rows(page)));
+        QVERIFY(m_rowsAtStop > 0 && m_rowsAtStop < kLongScanEntries);
+        QTest::qWait(200);
+        QCOMPARE(Rows(page), m_rowsAtStop);
+        QCOMPARE(CountText(page), QString::number(m_rowsAtStop));
         QCOMPARE(Running(), 0);
     }
 
-    // A confirmed Stop ends the Advanced listing at once: the rows listed so far stay and are counted.
-    void stopEndsAdvancedListing() {
-        constexpr int entries = 3000;
-        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(entries)), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(Rows(page) >= 10, kWaitMs);
-        Stop(page);
-        QVERIFY(IsIdle(page));
-        const int rowsAtStop = Rows(page);
-        QVERIFY(rowsAtStop < entries);
-        QCOMPARE(CountText(page), QString::number(rowsAtStop));
-        QVERIFY(IsShown(page, COlveskFilePreviewDlg::kCount));
-        QTest::qWait(200);
-        QCOMPARE(Rows(page), rowsAtStop);
+    // Every entry arrives, in the order found, across the seams of the batches.
+    void batchesListEveryEntryInOrder_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("advanced") << 2;
+    }
+
+    void batchesListEveryEntryInOrder() {
+        QFETCH(int, mode);
+        COlveskFilePreviewDlg* page = Open(Archive(zr::test::ManyEntries(kLongScanEntries)), mode);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && IsShown(page, COlveskFilePreviewDlg::kCount), kWaitMs);
+        QCOMPARE(Rows(page), kLongScanEntries);
+        QCOMPARE(CountText(page), QString::number(kLongScanEntries));
+        for (int row : {0, 1999, 2000, 3999, 4000, kLongScanEntries - 1}) {
+            QCOMPARE(Cell(page, row, 0), QStringLiteral("file%1.txt").arg(row));
+            QCOMPARE(Cell(page, row, 1), QString::number(QByteArray("data " + QByteArray::number(row)).size()));
+            QCOMPARE(page->List().Model().GetItemData(row) > page->List().Model().GetItemData(row - 1), row > 0);
+        }
+        QCOMPARE(page->List().Model().rowCount(), kLongScanEntries);
     }
 
     void navigationWaitsForScan() {
@@ -396,6 +449,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     int m_nArchives = 0;
+    int m_rowsAtStop = -1;
     std::unique_ptr<zr::ScriptedDesktop> m_desktop;
     std::unique_ptr<COlveskRecModeDlg> m_recMode;
 };

@@ -11,6 +11,7 @@ foreach(path
         bin/zip-repair
         bin/zip-repair-cli
         share/zip-repair/help/index.html
+        share/zip-repair/help/main-page.png
         share/applications/zip-repair.desktop
         share/icons/hicolor/scalable/apps/zip-repair.svg
         share/metainfo/com.olvesk.zip_repair.metainfo.xml

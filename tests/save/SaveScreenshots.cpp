@@ -1,7 +1,7 @@
 // Drives the road of one damaged archive to the save page on a real X server and saves a picture of the preview
 // and of each step of a save: the page ready, the page while it saves, the final message, and a refused
-// destination. Run under
-// Xvfb (see CMakeLists.txt); not a test.
+// destination; then the preview of the same archive in Advanced Mode. Run under Xvfb (see CMakeLists.txt); not a
+// test.
 #include "SaveTestArchives.h"
 #include "ScreenShooter.h"
 #include "app/COlveskArchiveRepProjApp.h"
@@ -117,6 +117,16 @@ int main(int argc, char* argv[]) {
         return shot && theApp.m_nRunning.load() == 0 && QApplication::activeModalWidget() == nullptr &&
                page->Control(COlveskSaveFilesDlg::kSave)->isVisible();
     });
+    zr::WizardPage::WaitForWorkers(mainPage);
+
+    // The same archive in Advanced Mode: a fresh preview page with the dates.
+    QTest::mouseClick(recMode->Control<QAbstractButton>(COlveskRecModeDlg::kAdvanced), Qt::LeftButton);
+    recMode->OnNext();
+    preview = recMode->findChild<COlveskFilePreviewDlg*>(QString(), Qt::FindDirectChildrenOnly);
+    if (WaitFor([&] {
+            return theApp.m_nRunning.load() == 0 && preview->Control(COlveskFilePreviewDlg::kNext)->isVisible();
+        }))
+        g_previewShooter.Shoot(QStringLiteral("advanced"), preview->frameGeometry());
     zr::WizardPage::WaitForWorkers(mainPage);
     return std::max(g_shooter.ExitCode(), g_previewShooter.ExitCode());
 }

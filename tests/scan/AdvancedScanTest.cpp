@@ -6,6 +6,7 @@
 #include "format/MemorySource.h"
 #include "scan/AdvancedScan.h"
 #include "scan/ArchiveReader.h"
+#include "scan/RecoveredEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -224,10 +225,12 @@ TEST_F(AdvancedScanTest, NameEndingAtTheEndOfTheFileIsRecorded) {
 
 struct Zip64Case {
     const char* label;
+    std::uint32_t headerCompressed;
+    std::uint32_t headerUncompressed;
     std::vector<std::uint8_t> extra;
     std::uint32_t expectedCompressed;
     std::uint32_t expectedUncompressed;
-    bool nextHeaderFound; // the next header lies right after the extra area, inside the claimed data
+    bool nextHeaderFound; // the next header lies right after the extra area, inside any real data size
 };
 
 class AdvancedZip64 : public AdvancedScanTest, public testing::WithParamInterface<Zip64Case> {};
@@ -235,7 +238,7 @@ class AdvancedZip64 : public AdvancedScanTest, public testing::WithParamInterfac
 TEST_P(AdvancedZip64, SizesAndSkip) {
     const Zip64Case& c = GetParam();
     ZipBytes zip;
-    HeaderFields h = Entry("big", 0xFFFFFFFF, 0xFFFFFFFF);
+    HeaderFields h = Entry("big", c.headerCompressed, c.headerUncompressed);
     h.versionNeeded = 45;
     h.extra = c.extra;
     zip.Header(h);
@@ -248,16 +251,47 @@ TEST_P(AdvancedZip64, SizesAndSkip) {
     EXPECT_EQ(run.entries.size(), c.nextHeaderFound ? 2u : 1u);
 }
 
+constexpr std::uint32_t kMarker = 0xFFFFFFFF;
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdvancedZip64,
-    testing::Values(Zip64Case{"full_record_skips_its_size", ZipBytes::Zip64Extra(5000000000, 20), 20, 0xFFFFFFFF,
-                              false},
-                    Zip64Case{"zero_size_skips_nothing", ZipBytes::Zip64Extra(7, 0), 0, 7, true},
-                    Zip64Case{"huge_size_ends_the_search", ZipBytes::Zip64Extra(1, 6000000000), 0xFFFFFFFF, 1, false},
-                    Zip64Case{"eight_bytes", ZipBytes::Zip64Extra(77, 88, 8), 0xFFFFFFFF, 77, true},
-                    Zip64Case{"no_record", {}, 0xFFFFFFFF, 0xFFFFFFFF, true},
-                    Zip64Case{"other_record", {0x55, 0x54, 1, 0, 9}, 0xFFFFFFFF, 0xFFFFFFFF, true}),
+    testing::Values(Zip64Case{"full_record_skips_its_size", kMarker, kMarker, ZipBytes::Zip64Extra(5000000000, 20), 20,
+                              kMarker, false},
+                    Zip64Case{"zero_size_skips_nothing", kMarker, kMarker, ZipBytes::Zip64Extra(7, 0), 0, 7, true},
+                    Zip64Case{"huge_size_ends_the_search", kMarker, kMarker, ZipBytes::Zip64Extra(1, 6000000000),
+                              kMarker, 1, false},
+                    Zip64Case{"eight_bytes", kMarker, kMarker, ZipBytes::Zip64Extra(77, 88, 8), kMarker, 77, true},
+                    Zip64Case{"no_record", kMarker, kMarker, {}, kMarker, kMarker, true},
+                    Zip64Case{"other_record", kMarker, kMarker, {0x55, 0x54, 1, 0, 9}, kMarker, kMarker, true},
+                    // Only the uncompressed size is the marker: the header's compressed size is real and is skipped.
+                    Zip64Case{"header_size_skipped", 50, kMarker, ZipBytes::Zip64Extra(9, 0, 8), 50, 9, false},
+                    Zip64Case{"header_size_kept_over_the_record", 0, kMarker, ZipBytes::Zip64Extra(9, 40), 0, 9, true},
+                    Zip64Case{"header_size_without_a_record", 50, kMarker, {}, 50, kMarker, false},
+                    // Only the compressed size is the marker: without its value in the record it is unknown.
+                    Zip64Case{"compressed_marker_without_its_value", kMarker, 12, ZipBytes::Zip64Extra(9, 0, 8),
+                              kMarker, 9, true}),
     [](const testing::TestParamInfo<Zip64Case>& info) { return std::string(info.param.label); });
+
+// A ZIP64 record cut by the end of the file gives only the sizes whose 8 bytes are in the file.
+TEST_F(AdvancedScanTest, Zip64RecordCutByTheEnd) {
+    struct Cut {
+        std::size_t recordBytes; // of the 20 the record has
+        std::uint32_t compressed;
+        std::uint32_t uncompressed;
+    };
+    for (const Cut& c : {Cut{3, kMarker, kMarker}, Cut{11, kMarker, kMarker}, Cut{12, kMarker, 0x1234},
+                         Cut{19, kMarker, 0x1234}, Cut{20, 0x4321, 0x1234}}) {
+        ZipBytes zip;
+        HeaderFields h = Entry("cut", kMarker, kMarker);
+        h.extra = ZipBytes::Zip64Extra(0x1234, 0x4321);
+        zip.Header(h);
+        zip.bytes.resize(zip.bytes.size() - 20 + c.recordBytes);
+        const AdvancedRun run = Scan(zip);
+        ASSERT_EQ(run.entries.size(), 1u) << c.recordBytes;
+        EXPECT_EQ(run.entries[0].nUncompressedSize, c.uncompressed) << c.recordBytes;
+        EXPECT_EQ(run.entries[0].nCompressedSize, c.compressed) << c.recordBytes;
+    }
+}
 
 TEST_F(AdvancedScanTest, Zip64EntryWithZeroSizesIsNotRecorded) {
     ZipBytes zip;
@@ -288,18 +322,18 @@ TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
     one.Fill(1).Header(Entry("b", 1, 1));
     one.Fill(5);
     MemorySource source(one.bytes);
-    std::vector<RecoveredEntry> list;
+    RecoveredEntries list;
     ASSERT_TRUE(ScanArchiveAdvanced(source, list));
-    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.Size(), 2u);
     ZipBytes two;
     two.Header(Entry("c", 1, 1));
     two.Fill(5);
     MemorySource other(two.bytes);
     ASSERT_TRUE(ScanArchiveAdvanced(other, list));
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(Text(list[0].szFileName), "c");
+    ASSERT_EQ(list.Size(), 1u);
+    EXPECT_EQ(Text(list.At(0).szFileName), "c");
     EXPECT_FALSE(ScanArchiveAdvanced(std::string("/nonexistent/archive.zip"), list));
-    EXPECT_EQ(list.size(), 1u) << "a failed open leaves the list alone";
+    EXPECT_EQ(list.Size(), 1u) << "a failed open leaves the list alone";
 }
 
 TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
@@ -308,9 +342,26 @@ TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
     zip.Fill(1, 'x');
     zip.Fill(5 * 1024 * 1024);
     FailingSource source(zip.bytes, 4 * 1024 * 1024);
-    std::vector<RecoveredEntry> list;
+    RecoveredEntries list;
     EXPECT_FALSE(ScanArchiveAdvanced(source, list));
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.Size(), 1u);
+}
+
+// The kept list grows with the names' length, not by a record's fixed 2 KB: tiny entries in a crafted archive
+// cannot exhaust memory.
+TEST_F(AdvancedScanTest, KeptListTakesAFewBytesPerEntryPlusTheName) {
+    constexpr std::size_t kEntries = 20000;
+    for (const std::size_t nameLength : {1, 30, 1000}) {
+        ZipBytes zip;
+        for (std::size_t i = 0; i < kEntries; ++i)
+            zip.Header(Entry(std::string(nameLength, 'n'), 0, 1));
+        MemorySource source(zip.bytes);
+        RecoveredEntries list;
+        ASSERT_TRUE(ScanArchiveAdvanced(source, list));
+        ASSERT_EQ(list.Size(), kEntries);
+        EXPECT_LE(list.MemoryUsed() / kEntries, 100 + nameLength) << nameLength;
+        EXPECT_EQ(list.FileName(kEntries - 1), std::u16string(nameLength, u'n'));
+    }
 }
 
 } // namespace

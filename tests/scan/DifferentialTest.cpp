@@ -31,6 +31,8 @@ TEST_P(Differential, SameAsTheLiteralModels) {
         const AdvancedRun reference = RunReferenceAdvanced(bytes);
         ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes), reference), "")
             << "seed " << GetParam() << " case " << i << " size " << bytes.size();
+        ASSERT_EQ(CompareAdvanced(RunAdvancedCompact(bytes), reference), "")
+            << "seed " << GetParam() << " case " << i << " compact";
         // Small read blocks put block seams everywhere: under signatures, headers, names and descriptors.
         const std::size_t capacity = 16 + random() % 300;
         ASSERT_EQ(CompareAdvanced(RunAdvanced(bytes, capacity), reference), "")

@@ -74,6 +74,9 @@ HeaderFields Fields(std::mt19937_64& r) {
     h.crc32 = static_cast<std::uint32_t>(r());
     h.compressedSize = SizeField(r);
     h.uncompressedSize = r() % 3 == 0 ? h.compressedSize : SizeField(r);
+    // One size the ZIP64 marker and the other a real size.
+    if (r() % 8 == 0)
+        (r() % 2 ? h.compressedSize : h.uncompressedSize) = 0xFFFFFFFF;
     h.name = Name(r);
     if (r() % 6 == 0)
         h.nameLength = Pick<std::uint16_t>(r, {1024, 1025, static_cast<std::uint16_t>(r())});
@@ -119,6 +122,18 @@ std::vector<std::uint8_t> RandomArchive(std::mt19937_64& r) {
         if (r() % 3 == 0)
             piece.Fill(r() % 40, 'd').Descriptor(SizeField(r), SizeField(r), r() % 4 != 0);
         Put(bytes, Position(r, size), piece.bytes);
+    }
+    // A ZIP64 header whose extra area the end of the file cuts.
+    if (r() % 3 == 0) {
+        HeaderFields h = Fields(r);
+        h.compressedSize = r() % 2 ? 0xFFFFFFFF : h.compressedSize;
+        h.uncompressedSize = 0xFFFFFFFF;
+        h.extra = ZipBytes::Zip64Extra(r() % 100000, r() % 100000, Pick<std::uint16_t>(r, {16, 16, 8}));
+        h.extraLength.reset();
+        ZipBytes piece;
+        piece.Header(h);
+        Put(bytes, size - static_cast<std::int64_t>(piece.bytes.size()) + 1 + static_cast<std::int64_t>(r() % 20),
+            piece.bytes);
     }
     for (int i = static_cast<int>(r() % 4); i > 0; --i) {
         ZipBytes descriptor;

@@ -252,17 +252,18 @@ struct Advanced {
         }
         std::uint64_t skip = cs;
         if (headerCs == 0xFFFFFFFFu || headerUs == 0xFFFFFFFFu) {
-            skip = 0;
+            // Only bytes that are in the file count: a value cut by the end of the file is not there.
             std::vector<std::uint8_t> ex(el + 1, 0);
-            f.Read(ex.data(), el);
+            const std::uint64_t got = f.Read(ex.data(), el);
             f.Seek(D);
-            if (el >= 4 && Le(ex.data(), 2) == 1) {
-                const std::uint64_t usable = std::min<std::uint64_t>(Le(&ex[2], 2), el - 4);
-                if (usable >= 8)
-                    us = Le(&ex[4], 8);
-                if (usable >= 16)
-                    skip = cs = Le(&ex[12], 8);
-            }
+            std::uint64_t usable = 0;
+            if (got >= 4 && Le(ex.data(), 2) == 1)
+                usable = std::min<std::uint64_t>(Le(&ex[2], 2), got - 4);
+            if (usable >= 8)
+                us = Le(&ex[4], 8);
+            // A compressed size that is not the marker is a real size; the marker without a value is unknown.
+            if (headerCs == 0xFFFFFFFFu)
+                skip = usable >= 16 ? (cs = Le(&ex[12], 8)) : 0;
         }
         if (cs == 0 && us == 0)
             return true;

@@ -112,13 +112,23 @@ AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capa
         run.result = ScanArchiveAdvanced(source, run.entries);
         return run;
     }
-    const RecoveredEntrySink sink = [&run](const RecoveredEntry& e) { run.entries.push_back(e); };
+    const FoundEntrySink sink = RecordMaker([&run](const RecoveredEntry& e) { run.entries.push_back(e); });
     try {
         AdvancedSearch(source, sink, capacity).Run();
         run.result = true;
     } catch (const SourceReadError&) {
         run.result = false;
     }
+    return run;
+}
+
+AdvancedRun RunAdvancedCompact(const std::vector<std::uint8_t>& bytes) {
+    MemorySource source(bytes);
+    RecoveredEntries entries;
+    AdvancedRun run;
+    run.result = ScanArchiveAdvanced(source, entries);
+    for (std::size_t i = 0; i < entries.Size(); ++i)
+        run.entries.push_back(entries.At(i));
     return run;
 }
 

@@ -43,6 +43,8 @@ struct AdvancedRun {
 
 // capacity: the bytes the scan reads at a time; 0 for the scan as the program runs it.
 AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capacity = 0);
+// The scan into its compact list, each record then made on demand.
+AdvancedRun RunAdvancedCompact(const std::vector<std::uint8_t>& bytes);
 AdvancedRun RunReferenceAdvanced(const std::vector<std::uint8_t>& bytes);
 
 // Empty when both runs are the same, else a description of the first difference.

@@ -12,19 +12,20 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --jobs --quiet --help --' ;;
+    repair | extract) options='--output --jobs --report-format --quiet --help --' ;;
     *) return ;;
     esac
-    # "--output=DIR": bash splits the word at "=".
-    if [[ $prev == = && ${COMP_WORDS[COMP_CWORD - 2]} == --output ]]; then
-        prev=--output
+    # "--output=DIR", "--report-format=json": bash splits the word at "=".
+    local before=${COMP_WORDS[COMP_CWORD - 2]:-}
+    if [[ $prev == = && ($before == --output || $before == --report-format) ]]; then
+        prev=$before
     fi
     case $command:$prev in
     scan:--mode)
         mapfile -t COMPREPLY < <(compgen -W 'standard advanced' -- "$cur")
         return
         ;;
-    scan:--format)
+    scan:--format | repair:--report-format | extract:--report-format)
         mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
         return
         ;;

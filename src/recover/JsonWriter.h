@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zr::cli {
+namespace zr::recover {
 
 class JsonWriter {
 public:
@@ -23,10 +23,14 @@ public:
     void Value(std::uint64_t v);
     void Value(std::uint32_t v) { Value(static_cast<std::uint64_t>(v)); }
     void Value(bool v);
+    void Null();
     // UTF-16 text: each unit written as the character of its code point (entry names hold units up to U+00FF).
     void Value(std::u16string_view text);
     // Bytes taken as UTF-8; bytes that are not valid UTF-8 are written as the character of their value.
     void Value(std::string_view utf8);
+    // A literal would otherwise be taken as a bool.
+    void Value(const char* utf8) { Value(std::string_view(utf8)); }
+    void Value(const std::string& utf8) { Value(std::string_view(utf8)); }
     // A whole value written by another writer, taken over without copying its text.
     void Value(JsonWriter&& other);
 
@@ -45,4 +49,4 @@ private:
     bool m_afterKey = false;
 };
 
-} // namespace zr::cli
+} // namespace zr::recover

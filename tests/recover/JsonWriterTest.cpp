@@ -1,9 +1,9 @@
 // JSON text of names and paths: escapes, controls as \u00XX, bytes that are not UTF-8, long texts in pieces.
-#include "cli/JsonWriter.h"
+#include "recover/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
-namespace zr::cli {
+namespace zr::recover {
 namespace {
 
 struct NameCase {
@@ -24,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonName,
                                          NameCase{u"q\"b\\s", "\"q\\\"b\\\\s\""},
                                          NameCase{u"\x01\t\n\x1F", "\"\\u0001\\u0009\\u000a\\u001f\""},
                                          NameCase{u"\x7F\x80\x9F", "\"\\u007f\\u0080\\u009f\""},
-                                         NameCase{u"\xA0\xE9\xFF", "\"\xC2\xA0\xC3\xA9\xC3\xBF\""}));
+                                         NameCase{u"\xA0\xE9\xFF", "\"\xC2\xA0\xC3\xA9\xC3\xBF\""}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return std::to_string(info.index); });
 
 TEST(JsonWriter, PathBytesThatAreNotUtf8AreWidened) {
     JsonWriter json;
@@ -58,4 +59,4 @@ TEST(JsonWriter, ObjectsArraysAndSplicedPieces) {
 }
 
 } // namespace
-} // namespace zr::cli
+} // namespace zr::recover

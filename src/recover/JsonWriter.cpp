@@ -1,9 +1,9 @@
 // JSON text: strings escaped as the format requires, control characters as \u00XX.
-#include "cli/JsonWriter.h"
+#include "recover/JsonWriter.h"
 
 #include <cstdio>
 
-namespace zr::cli {
+namespace zr::recover {
 
 namespace {
 
@@ -101,6 +101,11 @@ void JsonWriter::Value(bool v) {
     m_out += v ? "true" : "false";
 }
 
+void JsonWriter::Null() {
+    Separate();
+    m_out += "null";
+}
+
 void JsonWriter::Value(std::u16string_view text) {
     Separate();
     m_out += '"';
@@ -151,4 +156,4 @@ void JsonWriter::CodePoint(std::uint32_t c) {
     }
 }
 
-} // namespace zr::cli
+} // namespace zr::recover
