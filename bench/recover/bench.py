@@ -9,6 +9,9 @@
                                        AES), every tool given the password
   bench.py deflate64 SPEED WORKDIR     the Deflate64 decoder against zlib's inflate on the same 64 MiB, both
                                        compressed by 7-Zip (SPEED: the recover_deflate64_speed program)
+  bench.py small CLI WORKDIR           extract of 200,000 tiny entries (scripts/make-many-entries.py) against
+                                       unzip (on the same archive with its central directory) and cat | bsdtar -x;
+                                       then four copies at once, --jobs 1 against the default
 
 The corpus is the tests' one, built by real tools at run time (tests/recover/make_damaged_archives.py).
 """
@@ -313,6 +316,74 @@ def speed(cli, baseline, work, rounds=3):
     shutil.rmtree(out, ignore_errors=True)
 
 
+def make_small_archives(work):
+    """The tiny-entries archive, damaged as the scan benchmark's, and the same entries with their directory."""
+    folder = os.path.join(work, "small")
+    damaged = os.path.join(folder, "many.zip")
+    intact = os.path.join(folder, "many-intact.zip")
+    if not os.path.exists(intact):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        maker = os.path.join(HERE, "..", "..", "scripts", "make-many-entries.py")
+        subprocess.run([sys.executable, maker, damaged], check=True)
+        # The maker zeroes the directory at its end; the same run without that keeps it for unzip.
+        source = open(maker).read().replace("    with open(out, \"r+b\") as f:", "    return\n    with open(out, \"r+b\") as f:")
+        code = compile(source.replace('if __name__ == "__main__":\n    main()', ""), maker, "exec")
+        namespace = {}
+        exec(code, namespace)
+        saved = sys.argv
+        sys.argv = [maker, intact]
+        namespace["main"]()
+        sys.argv = saved
+    return damaged, intact
+
+
+def timed_rounds(commands, prepare, rounds):
+    """Median wall and CPU seconds of each command, one run of each per round, rounds in turn."""
+    results = os.path.join(os.path.dirname(prepare.split()[-1].strip("'")), "hyperfine-small.json")
+    wall = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
+    for _ in range(rounds):
+        args = ["hyperfine", "--runs", "1", "--prepare", prepare, "--export-json", results, "-i", "-N"]
+        for name, command in commands.items():
+            args += ["-n", name, "sh -c " + shlex.quote(command)]
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for r in json.load(open(results))["results"]:
+            wall[r["command"]].append(r["mean"])
+            cpu[r["command"]].append(r["user"] + r["system"])
+    return ({n: statistics.median(t) for n, t in wall.items()}, {n: statistics.median(t) for n, t in cpu.items()})
+
+
+def small(cli, work, rounds=3):
+    damaged, intact = make_small_archives(work)
+    out = os.path.join(work, "small", "out")
+    prepare = "sh -c " + shlex.quote("rm -rf %s && mkdir -p %s" % (out, out))
+    copies = []
+    for i in range(4):
+        copy = os.path.join(work, "small", "copy%d.zip" % i)
+        if not os.path.exists(copy):
+            shutil.copyfile(damaged, copy)
+        copies.append(copy)
+    commands = {
+        "unzip (intact copy)": "unzip -q %s -d %s" % (intact, out),
+        "cat | bsdtar -x": "cat %s | bsdtar -x -f - -C %s" % (damaged, out),
+        "ours extract": "%s extract -q -o %s %s" % (cli, out, damaged),
+        "ours 4 archives --jobs 1": "%s extract -q --jobs 1 -o %s %s" % (cli, out, " ".join(copies)),
+        "ours 4 archives default": "%s extract -q -o %s %s" % (cli, out, " ".join(copies)),
+    }
+    wall, cpu = timed_rounds(commands, prepare, rounds)
+    print("200,000 tiny entries, central directory zeroed; median of %d interleaved rounds" % rounds)
+    print("  %-26s %9s %9s %12s" % ("", "wall s", "CPU s", "us per file"))
+    for name in commands:
+        files = 800000 if "4 archives" in name else 200000
+        print("  %-26s %9.2f %9.2f %12.1f" % (name, wall[name], cpu[name], wall[name] * 1e6 / files))
+    fastest = min(wall["unzip (intact copy)"], wall["cat | bsdtar -x"])
+    print("%-46s wall %.2f (goal >= 1.2)" % ("extract vs the fastest peer (speed ratio):", fastest / wall["ours extract"]))
+    print("%-46s wall %.2f" % ("4 archives, default vs --jobs 1 (speed ratio):",
+                                wall["ours 4 archives --jobs 1"] / wall["ours 4 archives default"]))
+    shutil.rmtree(out, ignore_errors=True)
+
+
 def deflate64_speed(program, work):
     """The same 64 MiB of text and tokens (~1.6:1) as 7-Zip's deflate and as its Deflate64, in one archive."""
     folder = os.path.join(work, "deflate64")
@@ -346,6 +417,8 @@ def main():
         recovery(*paths, encrypted=True)
     elif len(paths) == 3 and sys.argv[1] == "speed":
         speed(*paths)
+    elif len(paths) == 2 and sys.argv[1] == "small":
+        small(*paths)
     elif len(paths) == 2 and sys.argv[1] == "deflate64":
         deflate64_speed(*paths)
     else:

@@ -1,11 +1,12 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|encrypted|speed|deflate64|all]   (default all)
+#   ./bench/recover/run.sh [recovery|encrypted|speed|small|libraries|deflate64|all]   (default all)
 set -eu
 cd "$(dirname "$0")/../.."
 what="${1:-all}"
 cmake --preset bench >/dev/null
-cmake --build build-bench --target zip-repair-cli recover_inflate_baseline recover_deflate64_speed -j2 >/dev/null
+cmake --build build-bench --target zip-repair-cli recover_inflate_baseline recover_inflate_libraries \
+    recover_deflate64_speed -j2 >/dev/null
 work=build-bench/bench/recover/work
 mkdir -p "$work"
 cli="$PWD/build-bench/src/cli/zip-repair-cli"
@@ -19,6 +20,13 @@ if [ "$what" = encrypted ] || [ "$what" = all ]; then
 fi
 if [ "$what" = speed ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py speed "$cli" "$PWD/build-bench/bench/recover/recover_inflate_baseline" "$work"
+fi
+if [ "$what" = small ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py small "$cli" "$work"
+fi
+if [ "$what" = libraries ] || [ "$what" = all ]; then
+    # The intact copy of the speed archive, made by the speed benchmark.
+    [ -f "$work/speed/big.zip" ] && build-bench/bench/recover/recover_inflate_libraries "$work/speed/big.zip"
 fi
 if [ "$what" = deflate64 ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py deflate64 "$PWD/build-bench/bench/recover/recover_deflate64_speed" "$work"

@@ -7,7 +7,9 @@
 #include "recover/TextTransferHeader.h"
 
 #include <algorithm>
+#include <exception>
 #include <future>
+#include <vector>
 
 namespace zr::recover {
 
@@ -16,7 +18,12 @@ namespace {
 // Names in notes that repeat for many entries are kept short.
 constexpr std::size_t kShortName = 60;
 // Entries read ahead per decoding thread: enough to keep the threads busy while the walk writes.
-constexpr int kAheadPerThread = 4;
+constexpr int kAheadPerThread = 16;
+// Data the entries read ahead may state in all: what the repaired archive keeps of them stays bounded.
+constexpr std::uint64_t kAheadBytes = 64 << 20;
+// Small entries go to a thread several at a time, so that handing them over costs little beside their work.
+constexpr std::size_t kBatchEntries = 8;
+constexpr std::uint64_t kBatchBytes = 256 << 10;
 
 bool HasControlBytes(const std::string& name) {
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -38,8 +45,15 @@ struct EntryWalker::Pending {
     HeaderRead read = HeaderRead::Ok;
     const CentralEntry* central = nullptr; // what the decoding was given
     bool started = false;
-    std::future<void> done;
+    std::shared_future<void> done;
+    std::exception_ptr failure; // raised while it was prepared
     PreparedEntry prepared;
+};
+
+// Entries handed to a pool thread together.
+struct EntryWalker::Batch {
+    std::vector<std::shared_ptr<Pending>> entries;
+    std::uint64_t bytes = 0;
 };
 
 void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
@@ -90,17 +104,42 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
     return pending;
 }
 
-void EntryWalker::Start(const std::shared_ptr<Pending>& pending, EntryHandler& handler, MeasurePool& pool) {
+void EntryWalker::Start(const std::shared_ptr<Pending>& pending, Batch& batch) {
     if (pending->unreadable || pending->read != HeaderRead::Ok || InsideCover(pending->offset))
         return;
     pending->central = m_central.Peek(pending->offset, pending->header.name);
     if (pending->central != nullptr)
         pending->header.central = *pending->central;
     pending->started = true;
-    // The job holds the entry, so that an entry dropped unfinished stays valid until its thread lets go.
-    pending->done = pool.Submit([&handler, pending](EntryMeasurer& measurer) {
-        handler.Prepare(pending->header, measurer, pending->prepared);
-    });
+    batch.entries.push_back(pending);
+    batch.bytes += std::max<std::uint64_t>(pending->header.compressedSize, 4096);
+}
+
+void EntryWalker::PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
+                               EntryMeasurer& measurer) {
+    for (const std::weak_ptr<Pending>& entry : entries) {
+        const std::shared_ptr<Pending> pending = entry.lock();
+        if (!pending)
+            continue;
+        try {
+            handler.Prepare(pending->header, measurer, pending->prepared);
+        } catch (...) {
+            pending->failure = std::current_exception();
+        }
+    }
+}
+
+void EntryWalker::Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool) {
+    if (batch.entries.empty())
+        return;
+    // The job holds the entries weakly (each holds the job's future): one the walk has dropped is skipped, and
+    // one being prepared is held by its thread until it is done.
+    std::vector<std::weak_ptr<Pending>> entries(batch.entries.begin(), batch.entries.end());
+    const std::shared_future<void> done =
+        pool.Submit([&handler, entries](EntryMeasurer& measurer) { PrepareBatch(handler, entries, measurer); }).share();
+    for (const std::shared_ptr<Pending>& pending : batch.entries)
+        pending->done = done;
+    batch = Batch();
 }
 
 bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary) {
@@ -124,8 +163,11 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
         result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
     } else {
         const CentralEntry* central = m_central.Match(pending.offset, header.name);
-        if (pending.started)
-            pending.done.get(); // raises what the decoding raised
+        if (pending.started) {
+            pending.done.wait();
+            if (pending.failure)
+                std::rethrow_exception(pending.failure);
+        }
         // Decoded early with another witness than the one it is given now (or not at all): decode it again here.
         if (!pending.started || central != pending.central) {
             header.central = central != nullptr ? std::optional<CentralEntry>(*central) : std::nullopt;
@@ -167,7 +209,11 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
 
 bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, MeasurePool& pool, Ahead& ahead,
                        std::size_t window) {
-    while (m_more && ahead.size() < window) {
+    Batch batch;
+    std::uint64_t aheadBytes = 0;
+    for (const auto& pending : ahead)
+        aheadBytes += pending->header.compressedSize;
+    while (m_more && ahead.size() < window && aheadBytes < kAheadBytes) {
         // The bar shows the entries written and the one the walk waits for, not the search ahead of them.
         m_meter.Limit(ahead.size() >= 2 ? ahead[1]->offset : ahead.empty() ? INT64_MAX : ahead[0]->offset);
         const std::optional<std::int64_t> offset = candidates.Next();
@@ -179,10 +225,14 @@ bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, Measu
         }
         m_meter.At(*offset);
         if (std::shared_ptr<Pending> pending = Read(*offset, candidates.Named())) {
-            Start(pending, handler, pool);
+            Start(pending, batch);
+            aheadBytes += pending->header.compressedSize;
             ahead.push_back(std::move(pending));
+            if (batch.entries.size() >= kBatchEntries || batch.bytes >= kBatchBytes)
+                Submit(batch, handler, pool);
         }
     }
+    Submit(batch, handler, pool);
     return true;
 }
 
@@ -193,7 +243,8 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
     const auto window = static_cast<std::size_t>(kAheadPerThread * pool.Threads());
     m_more = true;
     while (true) {
-        if (!Fill(candidates, handler, pool, ahead, window)) {
+        // Refilled by halves, so that small entries leave in whole batches.
+        if (ahead.size() <= window / 2 && !Fill(candidates, handler, pool, ahead, window)) {
             summary.stopped = true;
             break;
         }

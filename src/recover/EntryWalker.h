@@ -14,6 +14,7 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 namespace zr::recover {
 
@@ -45,8 +46,13 @@ private:
     bool Fill(CandidateSource& candidates, EntryHandler& handler, MeasurePool& pool, Ahead& ahead, std::size_t window);
     // The next candidate worth a place in the report, read; null when it is a chance signature.
     std::shared_ptr<Pending> Read(std::int64_t offset, bool named);
-    // Starts the entry's decoding on the pool unless an entry already known takes it in.
-    void Start(const std::shared_ptr<Pending>& pending, EntryHandler& handler, MeasurePool& pool);
+    struct Batch;
+    // Puts the entry into batch for decoding, unless an entry already known takes it in.
+    void Start(const std::shared_ptr<Pending>& pending, Batch& batch);
+    static void PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
+                             EntryMeasurer& measurer);
+    // Hands the batch's entries to a pool thread and empties it.
+    void Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool);
     // Reports the entry, in order; false when the run stopped inside it.
     bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary);
     bool InsideCover(std::int64_t offset) const { return offset > m_coverStart && offset < m_coverEnd; }

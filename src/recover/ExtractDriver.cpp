@@ -8,6 +8,7 @@
 #include "recover/LocalHeaderReader.h"
 #include "recover/RecoverError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,7 +67,7 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
     if (result.outcome.stopped || result.falseHeader || path.directories.empty())
         return result;
     const bool shortened = Fit(path);
-    const OutputTree::Folder folder = m_tree->OpenDirectory(path.directories);
+    const OutputTree::Folder& folder = m_tree->OpenDirectory(path.directories);
     m_savedAny = true;
     result.note = "folder \"" + folder.relative + "\"";
     result.written = folder.relative;
@@ -93,6 +94,7 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
         file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
     if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
         file.SetModificationTime(*time);
+    file.Settle(); // freed on this thread, while it waits to be named
 }
 
 EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number, PreparedEntry& prepared) {
@@ -124,7 +126,7 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
     }
     MappedPath path = EntryPathMapper::Map(header.name, header.fields.flags, number);
     const bool shortened = Fit(path);
-    const OutputTree::Folder folder = m_tree->OpenDirectory(path.directories);
+    const OutputTree::Folder& folder = m_tree->OpenDirectory(path.directories);
     const char* marker = verified ? "" : unchecked ? " (unverified)" : " (damaged)";
     const std::string saved = m_tree->Place(*prepared.file, folder, UniqueName(path.fileName, marker));
     if (saved.empty()) {

@@ -6,13 +6,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zr::recover {
 
 class HeldBytes : public DecodedSink {
 public:
-    explicit HeldBytes(std::size_t limit) : m_limit(limit) {}
+    // expected: the size the header states, room for which is taken at once (within the limit). spare: the
+    // memory of an earlier entry's bytes, used again (fresh memory costs a page fault per page).
+    HeldBytes(std::size_t limit, std::uint64_t expected, std::vector<std::uint8_t> spare = {})
+        : m_limit(limit), m_bytes(std::move(spare)) {
+        m_bytes.clear();
+        m_bytes.reserve(static_cast<std::size_t>(expected < limit ? expected : limit));
+    }
 
     void Write(std::span<const std::uint8_t> bytes) override {
         if (m_gaveUp)
@@ -33,6 +40,8 @@ public:
     // The bytes from the entry's data start on, when all of them were kept.
     bool Whole() const { return !m_gaveUp; }
     std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+    // Gives up the memory, for another entry.
+    std::vector<std::uint8_t> Release() { return std::move(m_bytes); }
 
 private:
     std::size_t m_limit;

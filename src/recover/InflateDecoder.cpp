@@ -7,7 +7,8 @@
 
 namespace zr::recover {
 
-InflateDecoder::InflateDecoder() : m_state(std::make_unique<inflate_state>()) {
+// Not zero-filled (45 KiB for each of many small entries): the library's init sets every field it reads.
+InflateDecoder::InflateDecoder() : m_state(new inflate_state) {
     ::isal_inflate_init(m_state.get());
     m_state->crc_flag = ISAL_DEFLATE;
 }

@@ -1,4 +1,5 @@
-// Local header reading: 30 fixed bytes, then at most 64 KiB of name and 64 KiB of extra area.
+// Local header reading: 30 fixed bytes, then at most 64 KiB of name and 64 KiB of extra area; usual names and
+// extras come with the fixed part in one read.
 #include "recover/LocalHeaderReader.h"
 
 #include "recover/DecoderFactory.h"
@@ -10,6 +11,9 @@
 namespace zr::recover {
 
 namespace {
+
+// Bytes read with the fixed part, enough for most names and extra areas.
+constexpr std::size_t kFirstRead = 512;
 
 // Bits the format leaves unused or reserved; a chance match in data usually has some of them set.
 constexpr std::uint16_t kReservedFlags = 0xD780;
@@ -32,8 +36,9 @@ bool ReadExactly(ByteSource& source, std::int64_t offset, std::string& out, std:
 HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
     out = EntryHeader{};
     out.offset = offset;
-    std::array<std::uint8_t, kLocalHeaderSize> fixed{};
-    const std::size_t got = m_source.ReadAt(offset, fixed.data(), fixed.size());
+    std::array<std::uint8_t, kFirstRead> fixed{};
+    const std::size_t read = m_source.ReadAt(offset, fixed.data(), fixed.size());
+    const std::size_t got = std::min(read, kLocalHeaderSize);
     if (got < 4) {
         // The file ends inside the signature: cut off if what is there begins like one.
         constexpr std::array<std::uint8_t, 4> kSignature{0x50, 0x4B, 0x03, 0x04};
@@ -47,12 +52,18 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
     out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
     out.compressedSize = out.fields.compressedSize;
     out.uncompressedSize = out.fields.uncompressedSize;
-    if (got < fixed.size())
+    if (got < kLocalHeaderSize)
         return HeaderRead::CutOff;
     const std::int64_t nameAt = offset + static_cast<std::int64_t>(kLocalHeaderSize);
-    if (!ReadExactly(m_source, nameAt, out.name, out.fields.nameLength) ||
-        !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength))
+    const std::size_t variable = std::size_t{out.fields.nameLength} + out.fields.extraLength;
+    if (kLocalHeaderSize + variable <= read) {
+        const auto* name = reinterpret_cast<const char*>(fixed.data() + kLocalHeaderSize);
+        out.name.assign(name, out.fields.nameLength);
+        out.extra.assign(name + out.fields.nameLength, out.fields.extraLength);
+    } else if (!ReadExactly(m_source, nameAt, out.name, out.fields.nameLength) ||
+               !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength)) {
         return HeaderRead::CutOff;
+    }
     out.dataStart = nameAt + out.fields.nameLength + out.fields.extraLength;
     const bool uMarked = out.fields.uncompressedSize == kZip64SizeMarker;
     const bool cMarked = out.fields.compressedSize == kZip64SizeMarker;

@@ -100,6 +100,11 @@ void OutputFile::Flush() {
     }
 }
 
+void OutputFile::Settle() {
+    Flush();
+    m_buffer = ByteBuffer(0);
+}
+
 void OutputFile::Rewind(std::uint64_t size) {
     Flush();
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)

@@ -27,6 +27,9 @@ public:
     // Buffered; raises RecoverFailure (DiskFull for a full disk or the file-size limit).
     void Write(std::span<const std::uint8_t> bytes) override;
     void Flush();
+    // Flushes and frees the buffer, for a file that is complete but stays open a while; later writes go
+    // straight to the file.
+    void Settle();
     std::uint64_t Size() const { return m_size; }
     // Drops everything written after size bytes.
     void Rewind(std::uint64_t size);

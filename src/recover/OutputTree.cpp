@@ -9,7 +9,16 @@
 
 namespace zr::recover {
 
-OutputTree::Folder OutputTree::OpenDirectory(const std::vector<std::string>& components) {
+const OutputTree::Folder& OutputTree::OpenDirectory(const std::vector<std::string>& components) {
+    if (!m_last || components != m_lastComponents) {
+        m_last.reset();
+        m_last = Open(components);
+        m_lastComponents = components;
+    }
+    return *m_last;
+}
+
+OutputTree::Folder OutputTree::Open(const std::vector<std::string>& components) {
     Folder folder;
     folder.handle = DirectoryHandle(::dup(m_root.Fd()));
     if (!folder.handle.Valid())

@@ -7,6 +7,7 @@
 #include "recover/UniqueName.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,8 +26,8 @@ public:
     explicit OutputTree(const DirectoryHandle& root) : m_root(root), m_nodes(1) {}
 
     // Opens the folder at components, creating what is missing. A component taken by a file or a link is
-    // replaced by its next free numbered form. Raises RecoverFailure.
-    Folder OpenDirectory(const std::vector<std::string>& components);
+    // replaced by its next free numbered form. The folder stays valid until the next call. Raises RecoverFailure.
+    const Folder& OpenDirectory(const std::vector<std::string>& components);
 
     // Names file in folder with the first free candidate of name; returns the path relative to the root, or
     // an empty string when no candidate was free. Raises RecoverFailure.
@@ -40,8 +41,13 @@ private:
         std::unordered_map<std::string, int> nextNumber;
     };
 
+    Folder Open(const std::vector<std::string>& components);
+
     const DirectoryHandle& m_root;
     std::vector<Node> m_nodes; // [0] is the root
+    // Entries of one folder mostly follow each other: the last folder stays open for the next.
+    std::vector<std::string> m_lastComponents;
+    std::optional<Folder> m_last;
 };
 
 } // namespace zr::recover

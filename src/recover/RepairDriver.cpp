@@ -20,6 +20,8 @@ constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::size_t kCopyPiece = 1 << 20;
 // An entry's data up to this size is kept from its decoding for the copy; larger ones are read again.
 constexpr std::size_t kKeptData = 8 << 20;
+// Memory of kept data held for the next entries.
+constexpr std::size_t kSpares = 4;
 
 std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
@@ -103,11 +105,30 @@ bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result)
 }
 
 void RepairDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
-    prepared.compressed.emplace(kKeptData);
+    std::vector<std::uint8_t> spare;
+    {
+        const std::lock_guard lock(m_spareLock);
+        if (!m_spare.empty()) {
+            spare = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    prepared.compressed.emplace(kKeptData, header.SizesDeferred() ? 0 : header.compressedSize, std::move(spare));
     prepared.outcome = measurer.Measure(header, nullptr, true, &*prepared.compressed);
 }
 
 EntryHandler::Result RepairDriver::Commit(const EntryHeader& header, int, PreparedEntry& prepared) {
+    Result result = Write(header, prepared);
+    if (prepared.compressed) {
+        std::vector<std::uint8_t> spare = prepared.compressed->Release();
+        const std::lock_guard lock(m_spareLock);
+        if (spare.capacity() > 0 && m_spare.size() < kSpares)
+            m_spare.push_back(std::move(spare));
+    }
+    return result;
+}
+
+EntryHandler::Result RepairDriver::Write(const EntryHeader& header, PreparedEntry& prepared) {
     Result result;
     result.outcome = prepared.outcome;
     EntryOutcome& outcome = result.outcome;

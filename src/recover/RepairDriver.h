@@ -10,7 +10,9 @@
 #include "recover/ProgressMeter.h"
 #include "recover/ZipWriter.h"
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace zr::recover {
 
@@ -28,6 +30,7 @@ public:
 
 private:
     ZipEntryRecord Record(const EntryHeader& header, const EntryOutcome& outcome) const;
+    Result Write(const EntryHeader& header, PreparedEntry& prepared);
     // Copies the entry's data, kept or from the archive; false when the archive could not be read or the run was
     // stopped.
     bool CopyData(const PreparedEntry& prepared, EntryOutcome& result);
@@ -39,6 +42,8 @@ private:
     OutputFile m_central;
     ZipWriter m_writer;
     ByteBuffer m_copyBuffer;
+    std::mutex m_spareLock; // the pool threads take spares, the walk gives them back
+    std::vector<std::vector<std::uint8_t>> m_spare;
 };
 
 } // namespace zr::recover
