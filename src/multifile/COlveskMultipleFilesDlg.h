@@ -1,5 +1,6 @@
 // The multiple-files page: the list of archives to repair in one run, filled by Add files (a file dialog) and
-// Search files (a folder walk), each on a worker thread, and emptied by Remove files and Remove All.
+// Search files (a folder walk), each on a worker thread, or at the start with archives dropped on the main page,
+// and emptied by Remove files and Remove All.
 #pragma once
 
 #include "frame/WizardPage.h"
@@ -35,7 +36,8 @@ public:
     static constexpr int kWait = 1032;
     static constexpr int kStop = 1033;
 
-    explicit COlveskMultipleFilesDlg(zr::WizardPage* creator);
+    // files: listed at once, in order, as ListFiles lists them (archives dropped on the main page).
+    explicit COlveskMultipleFilesDlg(zr::WizardPage* creator, const QStringList& files = {});
     ~COlveskMultipleFilesDlg() override;
 
     void OnAddFiles();
@@ -49,6 +51,10 @@ public:
 
     // UI thread: true when no row equals path, ASCII letters folded (FileListIndex).
     bool IsNotInList(const QString& path) const;
+    // A regular file (a link to one counts) whose name ends in ".zip", ASCII letters folded.
+    static bool IsArchiveFile(const QString& path);
+    // Appends the archive files of paths that are not listed yet, in order, without a message for the others.
+    void ListFiles(const QStringList& paths);
     // The count value and its caption: shown with the number of rows, or hidden and emptied for none.
     void ShowFileCount();
     // Worker thread: appends every file below folder with that extension to the found paths, in walk order, and

@@ -4,6 +4,7 @@
 
 #include "app/COlveskArchiveRepProjApp.h"
 #include "frame/ImageStore.h"
+#include "multifile/COlveskMultipleFilesDlg.h"
 #include "platform/DesktopCalls.h"
 #include "platform/MessageBoxCodes.h"
 
@@ -46,21 +47,42 @@ QString COlveskArchiveRepProjDlg::DraggedArchive(const QMimeData* data) {
     return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
 }
 
+QStringList COlveskArchiveRepProjDlg::DraggedArchives(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    QStringList paths;
+    if (urls.size() < 2) {
+        return paths;
+    }
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && COlveskMultipleFilesDlg::IsArchiveFile(url.toLocalFile())) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
+
 void COlveskArchiveRepProjDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DraggedArchive(event->mimeData()).isEmpty()) {
+    if (!DraggedArchive(event->mimeData()).isEmpty() || !DraggedArchives(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
+// Several archives take the road of "Select multiple files" as if the user had chosen it.
 void COlveskArchiveRepProjDlg::dropEvent(QDropEvent* event) {
     const QString path = DraggedArchive(event->mimeData());
+    const QStringList paths = DraggedArchives(event->mimeData());
     if (!path.isEmpty()) {
         SetArchivePath(path);
+        event->acceptProposedAction();
+    } else if (!paths.isEmpty()) {
+        OnMultiple();
+        m_arrDroppedFiles = paths;
         event->acceptProposedAction();
     }
 }
 
 void COlveskArchiveRepProjDlg::OnSingle() {
+    m_arrDroppedFiles.clear();
     Control<QRadioButton>(kSingle)->setChecked(true);
     Control(kPath)->setEnabled(true);
     Control(kBrowse)->setEnabled(true);
@@ -90,6 +112,7 @@ bool COlveskArchiveRepProjDlg::IsValidArchivePath(const QString& path) const {
 }
 
 void COlveskArchiveRepProjDlg::OnNext() {
+    QStringList files;
     if (Control<QRadioButton>(kSingle)->isChecked()) {
         const QString path = Control<QLineEdit>(kPath)->text();
         if (!IsValidArchivePath(path)) {
@@ -102,6 +125,7 @@ void COlveskArchiveRepProjDlg::OnNext() {
     if (Control<QRadioButton>(kMultiple)->isChecked()) {
         theApp.m_nInputMode = zr::InputMode::Multiple;
         theApp.m_strZipPath.clear();
+        files = m_arrDroppedFiles;
     }
-    CreateNextPage(m_pRecModeDlg);
+    CreateNextPage(m_pRecModeDlg, files);
 }

@@ -1,5 +1,5 @@
-// The main page: one archive (a path typed, picked, dropped or given at start) or several, then Next to the
-// recovery-mode page.
+// The main page: one archive (a path typed, picked, dropped or given at start) or several (chosen on the
+// multiple-files page, or dropped here), then Next to the recovery-mode page.
 #pragma once
 
 #include "frame/WizardPage.h"
@@ -7,6 +7,7 @@
 
 #include <QIcon>
 #include <QPointer>
+#include <QStringList>
 
 class QMimeData;
 
@@ -38,7 +39,11 @@ private:
     bool IsValidArchivePath(const QString& path) const;
     // The path of the one local .zip file being dragged; empty for anything else, several files included.
     static QString DraggedArchive(const QMimeData* data);
+    // The local archive files among several files being dragged, in their order; empty for one file or none.
+    static QStringList DraggedArchives(const QMimeData* data);
 
     QIcon m_hIcon;
     QPointer<COlveskRecModeDlg> m_pRecModeDlg;
+    // Archives dropped together, listed on the multiple-files page; emptied by choosing "Select single file".
+    QStringList m_arrDroppedFiles;
 };

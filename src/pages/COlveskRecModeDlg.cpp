@@ -7,7 +7,8 @@
 
 #include <QRadioButton>
 
-COlveskRecModeDlg::COlveskRecModeDlg(zr::WizardPage* creator) : WizardPage(kTemplate, creator) {
+COlveskRecModeDlg::COlveskRecModeDlg(zr::WizardPage* creator, const QStringList& files)
+    : WizardPage(kTemplate, creator), m_arrFiles(files) {
     OnCommand(kStandard, this, &COlveskRecModeDlg::OnStandard);
     OnCommand(kAdvanced, this, &COlveskRecModeDlg::OnAdvanced);
     OnCommand(kStandardInfo, this, &COlveskRecModeDlg::OnInfo);
@@ -49,6 +50,6 @@ void COlveskRecModeDlg::OnNext() {
     if (theApp.m_nInputMode == zr::InputMode::Single) {
         CreateNextPage(m_pPreviewDlg);
     } else if (theApp.m_nInputMode == zr::InputMode::Multiple) {
-        CreateNextPage(m_pMultipleFilesDlg);
+        CreateNextPage(m_pMultipleFilesDlg, m_arrFiles);
     }
 }

@@ -4,6 +4,7 @@
 #include "frame/WizardPage.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class COlveskFilePreviewDlg;
 class COlveskMultipleFilesDlg;
@@ -18,7 +19,8 @@ public:
     static constexpr int kStandardInfo = 1026;
     static constexpr int kAdvancedInfo = 1027;
 
-    explicit COlveskRecModeDlg(zr::WizardPage* creator);
+    // files: the archives the multiple-files page starts with.
+    explicit COlveskRecModeDlg(zr::WizardPage* creator, const QStringList& files = {});
 
     COlveskMultipleFilesDlg* MultipleFilesDlg() const;
 
@@ -31,4 +33,5 @@ private:
 
     QPointer<COlveskFilePreviewDlg> m_pPreviewDlg;
     QPointer<COlveskMultipleFilesDlg> m_pMultipleFilesDlg;
+    QStringList m_arrFiles;
 };

@@ -1,5 +1,6 @@
 // The multiple-files page on the real road (main page, recovery mode, this page): its layouts, the two workers
-// with the file dialog and the folder chooser scripted, the duplicate report, removal, Stop and navigation.
+// with the file dialog and the folder chooser scripted, the duplicate report, removal, Stop, navigation and the
+// archives dropped together on the main page.
 #include "PageTestSupport.h"
 #include "app/COlveskArchiveRepProjApp.h"
 #include "multifile/COlveskMultipleFilesDlg.h"
@@ -16,9 +17,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -106,6 +109,40 @@ class MultipleFilesPageTest : public QObject {
     }
 
     QTreeWidget* List() const { return m_page->Control<QTreeWidget>(Page::kList); }
+
+    // Drops names (made in the folder unless they start with "missing"; a trailing "/" makes a folder, a "https:"
+    // name is a remote address) on a fresh main page. True when the page took the drop.
+    bool DropOnFreshMainPage(const QStringList& names) {
+        zr::WizardPage::WaitForWorkers(*m_main);
+        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
+        m_main->show();
+        QList<QUrl> urls;
+        for (const QString& name : names) {
+            if (name.startsWith(QStringLiteral("https:"))) {
+                urls << QUrl(name);
+                continue;
+            }
+            if (name.endsWith(u'/'))
+                QDir().mkpath(m_dir->filePath(name));
+            else if (!name.startsWith(QStringLiteral("missing")))
+                Make(name);
+            urls << QUrl::fromLocalFile(m_dir->filePath(name));
+        }
+        return test::DropUrls(m_main.get(), urls);
+    }
+
+    // Main page's Next, then the recovery-mode page's Next.
+    void GoToPage() {
+        test::Click(m_main.get(), 1008);
+        m_page = OpenPage();
+    }
+
+    QStringList Paths(const QStringList& names) const {
+        QStringList paths;
+        for (const QString& name : names)
+            paths << m_dir->filePath(name);
+        return paths;
+    }
 
 private Q_SLOTS:
     void init() {
@@ -404,6 +441,70 @@ private Q_SLOTS:
         QVERIFY(m_page->Files().isEmpty());
         QCOMPARE(theApp.m_pFileList, List());
         QTRY_VERIFY(!old);
+    }
+
+    // Several files dropped on the main page choose "Select multiple files"; after the two Nexts this page lists the
+    // regular files named like archives, in the order dropped, each once. A drop with none of them changes nothing.
+    void droppedArchivesAreListed_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("in the order dropped")
+            << QStringList{"c.zip", "a.zip", "B.ZIP"} << QStringList{"c.zip", "a.zip", "B.ZIP"};
+        QTest::newRow("others ignored") << QStringList{"notes.txt",
+                                                       "a.zip",
+                                                       "x.zip.bak",
+                                                       "x.zipx",
+                                                       "folder.zip/",
+                                                       "missing.zip",
+                                                       "https://example.com/r.zip",
+                                                       "sub/c.Zip"}
+                                        << QStringList{"a.zip", "sub/c.Zip"};
+        QTest::newRow("one archive among others") << QStringList{"notes.txt", "a.zip"} << QStringList{"a.zip"};
+        QTest::newRow("duplicates once") << QStringList{"a.zip", "b.zip", "a.zip", "A.ZIP"}
+                                         << QStringList{"a.zip", "b.zip"};
+        QTest::newRow("no archive left") << QStringList{"notes.txt", "missing.zip", "folder.zip/"} << QStringList{};
+    }
+    void droppedArchivesAreListed() {
+        QFETCH(QStringList, dropped);
+        QFETCH(QStringList, listed);
+        QCOMPARE(DropOnFreshMainPage(dropped), !listed.isEmpty());
+        QCOMPARE(m_main->Control<QRadioButton>(COlveskArchiveRepProjDlg::kMultiple)->isChecked(), !listed.isEmpty());
+        QCOMPARE(m_main->Control(COlveskArchiveRepProjDlg::kPath)->isEnabled(), listed.isEmpty());
+        if (listed.isEmpty())
+            return;
+        GoToPage();
+        QVERIFY(m_page != nullptr && m_page->isVisible());
+        QVERIFY(theApp.m_nInputMode == zr::InputMode::Multiple);
+        QCOMPARE(m_page->Files(), Paths(listed));
+        QCOMPARE(CountShown(), QString::number(listed.size()));
+        QVERIFY(IsIdle());
+        QVERIFY(m_desktop->Texts().isEmpty());
+        // The dropped rows count as listed for what is added later.
+        Add({m_dir->filePath(listed.front())});
+        QCOMPARE(m_desktop->Texts(), QStringList{m_dir->filePath(listed.front()) + kAlready});
+    }
+
+    // A new drop replaces the remembered archives; choosing "Select single file" forgets them; the recovery-mode
+    // page's Back and Next list them again.
+    void droppedArchivesAreReplacedOrForgotten() {
+        QVERIFY(DropOnFreshMainPage({QStringLiteral("a.zip"), QStringLiteral("b.zip")}));
+        const QList<QUrl> second{QUrl::fromLocalFile(Make(QStringLiteral("c.zip"))),
+                                 QUrl::fromLocalFile(Make(QStringLiteral("d.zip")))};
+        QVERIFY(test::DropUrls(m_main.get(), second));
+        GoToPage();
+        QCOMPARE(m_page->Files(), Paths({QStringLiteral("c.zip"), QStringLiteral("d.zip")}));
+        test::Click(m_page, 1010);
+        m_page = OpenPage();
+        QCOMPARE(m_page->Files(), Paths({QStringLiteral("c.zip"), QStringLiteral("d.zip")}));
+
+        test::Click(m_page, 1010);
+        test::Click(m_main->RecModeDlg(), 1010);
+        QVERIFY(m_main->isVisible());
+        test::Click(m_main.get(), COlveskArchiveRepProjDlg::kSingle);
+        test::Click(m_main.get(), COlveskArchiveRepProjDlg::kMultiple);
+        GoToPage();
+        QVERIFY(m_page->Files().isEmpty());
+        QCOMPARE(CountShown(), QStringLiteral("hidden"));
     }
 };
 

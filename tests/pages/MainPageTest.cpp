@@ -139,8 +139,9 @@ private Q_SLOTS:
         QCOMPARE(m_pDesktop->DialogCount(), 2);
     }
 
-    // One local file named like an archive fills the path and chooses "Select single file"; anything else, several
-    // archives included, is refused and changes nothing.
+    // One local file named like an archive fills the path and chooses "Select single file"; anything else is refused
+    // and changes nothing, several files with no archive file among them included (the multiple-files page's test
+    // drops several archives).
     void droppedArchiveFillsThePath_data() {
         QTest::addColumn<QList<QUrl>>("urls");
         QTest::addColumn<bool>("multipleBefore");
@@ -154,8 +155,8 @@ private Q_SLOTS:
                                         << QString();
         QTest::newRow("zip not at the end")
             << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/a.zip.bak"))} << false << QString();
-        QTest::newRow("two archives") << QList<QUrl>{archive, QUrl::fromLocalFile(QStringLiteral("/d/b.zip"))} << false
-                                      << QString();
+        QTest::newRow("two missing archives")
+            << QList<QUrl>{archive, QUrl::fromLocalFile(QStringLiteral("/d/b.zip"))} << false << QString();
         QTest::newRow("remote") << QList<QUrl>{QUrl(QStringLiteral("https://example.com/a.zip"))} << false << QString();
         QTest::newRow("no file") << QList<QUrl>{} << false << QString();
     }
