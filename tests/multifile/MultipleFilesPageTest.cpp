@@ -38,6 +38,13 @@ const QString kRemoveBusy = QStringLiteral("Please stop the running process to r
 const QString kWaitBusy = QStringLiteral("Please wait while process is running....");
 const QString kStopQuestion = QStringLiteral("Are you sure to stop the running process?");
 
+QStringList Names(std::initializer_list<const char*> names) {
+    QStringList list;
+    for (const char* name : names)
+        list << QString::fromUtf8(name);
+    return list;
+}
+
 bool Shown(const Page* page, int id) {
     return !page->Control(id)->isHidden();
 }
@@ -449,20 +456,13 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("dropped");
         QTest::addColumn<QStringList>("listed");
         QTest::newRow("in the order dropped")
-            << QStringList{"c.zip", "a.zip", "B.ZIP"} << QStringList{"c.zip", "a.zip", "B.ZIP"};
-        QTest::newRow("others ignored") << QStringList{"notes.txt",
-                                                       "a.zip",
-                                                       "x.zip.bak",
-                                                       "x.zipx",
-                                                       "folder.zip/",
-                                                       "missing.zip",
-                                                       "https://example.com/r.zip",
-                                                       "sub/c.Zip"}
-                                        << QStringList{"a.zip", "sub/c.Zip"};
-        QTest::newRow("one archive among others") << QStringList{"notes.txt", "a.zip"} << QStringList{"a.zip"};
-        QTest::newRow("duplicates once") << QStringList{"a.zip", "b.zip", "a.zip", "A.ZIP"}
-                                         << QStringList{"a.zip", "b.zip"};
-        QTest::newRow("no archive left") << QStringList{"notes.txt", "missing.zip", "folder.zip/"} << QStringList{};
+            << Names({"c.zip", "a.zip", "B.ZIP"}) << Names({"c.zip", "a.zip", "B.ZIP"});
+        QTest::newRow("others ignored") << Names({"notes.txt", "a.zip", "x.zip.bak", "x.zipx", "folder.zip/",
+                                                  "missing.zip", "https://example.com/r.zip", "sub/c.Zip"})
+                                        << Names({"a.zip", "sub/c.Zip"});
+        QTest::newRow("one archive among others") << Names({"notes.txt", "a.zip"}) << Names({"a.zip"});
+        QTest::newRow("duplicates once") << Names({"a.zip", "b.zip", "a.zip", "A.ZIP"}) << Names({"a.zip", "b.zip"});
+        QTest::newRow("no archive left") << Names({"notes.txt", "missing.zip", "folder.zip/"}) << Names({});
     }
     void droppedArchivesAreListed() {
         QFETCH(QStringList, dropped);
