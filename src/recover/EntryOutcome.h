@@ -25,7 +25,6 @@ struct EntryOutcome {
     std::uint64_t expectedSize = 0;
     std::uint64_t decodedBytes = 0; // handed to the sink
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
-    std::uint64_t decodedBytes = 0; // handed to the sink
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
     std::string searchNote;                           // why a correction search ended without one
 };
