@@ -224,7 +224,8 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
     const std::int64_t end = decryptor->TrailerSize() > 0
                                  ? payloadStart + static_cast<std::int64_t>(std::min(payload, available))
                                  : m_source.Size();
-    Run run = Decode(decoder, payloadStart, payload == kUnknown ? kSmallRead : payload, expectedSize, sink, end);
+    Run run =
+        Decode(decoder, m_source, payloadStart, payload == kUnknown ? kSmallRead : payload, expectedSize, sink, end);
     bool authentic = false;
     if (run.state == DecodeState::End && decryptor->TrailerSize() > 0 && run.consumed == payload) {
         std::array<std::uint8_t, AesDecryptor::kCodeSize> code{};
