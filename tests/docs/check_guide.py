@@ -4,10 +4,11 @@
 Usage: check_guide.py GUIDE DIALOGS_FOLDER
 - every picture the guide names (img src) exists beside it, and none is fetched from elsewhere;
 - no script, no web font, no style sheet of its own file;
-- every page the guide describes (an element with data-dialog="N") is a dialog template DIALOGS_FOLDER/N.json
+- every dialog the guide describes (an element with data-dialog="N") is a dialog template DIALOGS_FOLDER/N.json
   of the program and shows a screenshot (an img inside that element);
-Dialogs of the program that the guide does not describe yet are listed as a note, not a failure: a new page lands
-before its part of the guide. Prints each problem and exits 1 when there is one.
+- every page of the program (a template without a caption bar of its own: it sits in the program's frame) is
+  described so.
+Prints each problem and exits 1 when there is one.
 """
 import html.parser
 import json
@@ -71,14 +72,15 @@ def main():
         stem, ext = os.path.splitext(name)
         if ext == ".json" and stem.isdigit():
             with open(os.path.join(dialogs, name)) as f:
-                templates[stem] = json.load(f).get("dialog")
+                templates[stem] = json.load(f)
     for dialog, pictures in sorted(reader.pages.items()):
         if dialog not in templates:
             problems.append("the guide describes dialog %s, which the program does not have" % dialog)
         elif not pictures:
             problems.append("dialog %s is described without a screenshot" % dialog)
-    for dialog in sorted(set(templates) - set(reader.pages)):
-        print("note: dialog %s of the program is not described in the guide yet" % dialog)
+    pages = {dialog for dialog, template in templates.items() if not template.get("caption", False)}
+    for dialog in sorted(pages - set(reader.pages)):
+        problems.append("page %s of the program is not described in the guide" % dialog)
     for problem in problems:
         print(problem)
     print("%d pictures, %d dialogs described, %d problems" % (len(reader.pictures), len(reader.pages), len(problems)))

@@ -3,6 +3,7 @@
 #include "PageTestSupport.h"
 #include "frame/COlveskAboutDlg.h"
 #include "frame/WizardPage.h"
+#include "multifile/COlveskMultipleFilesDlg.h"
 #include "pages/COlveskArchiveRepProjDlg.h"
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
@@ -254,6 +255,29 @@ private Q_SLOTS:
         auto* save = Shown<COlveskSaveFilesDlg>(preview);
         QVERIFY(save != nullptr);
         QVERIFY(!Walk(save, *m_desktop).isEmpty());
+    }
+
+    // The multiple-files page empty, then with a row, as Remove files and Remove All act on rows.
+    void multipleFilesPageIsWalkedByKeyboard() {
+        QWidget* multiple = m_main->Control(COlveskArchiveRepProjDlg::kMultiple);
+        multiple->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(multiple, Qt::Key_Space);
+        m_main->Control(kNext)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_main->Control(kNext), Qt::Key_Space);
+        COlveskRecModeDlg* mode = m_main->RecModeDlg();
+        QVERIFY(mode != nullptr && mode->isVisible());
+        mode->Control(kNext)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(mode->Control(kNext), Qt::Key_Space);
+
+        COlveskMultipleFilesDlg* page = mode->MultipleFilesDlg();
+        QVERIFY(page != nullptr && page->isVisible());
+        QVERIFY(!Walk(page, *m_desktop).isEmpty());
+        m_desktop->QueueFileNames({QStringLiteral(ZR_EXAMPLE_ZIP)});
+        QWidget* add = page->Control(COlveskMultipleFilesDlg::kAddFiles);
+        add->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->IsWorking() && page->Files().size() == 1, kWaitMs);
+        QVERIFY(!Walk(page, *m_desktop).isEmpty());
     }
 
     void aboutBoxIsWalkedByKeyboard() {
