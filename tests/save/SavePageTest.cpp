@@ -702,7 +702,7 @@ private Q_SLOTS:
         QTest::newRow("right") << QStringLiteral("s3cret") << QStringLiteral("Verified files: 4\n") << 4;
         QTest::newRow("wrong") << QStringLiteral("nope")
                                << QStringLiteral("Encrypted files the password does not open (nothing of them was "
-                                                 "saved): 4\n")
+                                                 "decrypted): 4\n")
                                << 0;
         QTest::newRow("skip") << QString()
                               << QStringLiteral("Encrypted files not opened, as no password was given: 4\n") << 0;
