@@ -39,8 +39,8 @@ int ResultListModel::ListRows(std::size_t count) {
     const std::size_t total = m_rows ? m_rows->Count() : 0;
     const std::size_t available =
         total > static_cast<std::size_t>(m_listed) ? total - static_cast<std::size_t>(m_listed) : 0;
-    const std::size_t room = static_cast<std::size_t>(INT_MAX - m_listed);
-    const int added = static_cast<int>(std::min({count, available, room}));
+    const std::size_t spaceLeft = static_cast<std::size_t>(INT_MAX - m_listed);
+    const int added = static_cast<int>(std::min({count, available, spaceLeft}));
     if (added > 0) {
         m_listed += added;
         if (!m_publishTimer.isActive())

@@ -13,7 +13,7 @@ namespace zr::recover {
 
 class HeldBytes : public DecodedSink {
 public:
-    // expected: the size the header states, room for which is taken at once (within the limit). spare: the
+    // expected: the size the header states, space for which is taken at once (within the limit). spare: the
     // memory of an earlier entry's bytes, used again (fresh memory costs a page fault per page).
     HeldBytes(std::size_t limit, std::uint64_t expected, std::vector<std::uint8_t> spare = {})
         : m_limit(limit), m_bytes(std::move(spare)) {
