@@ -1,65 +1,9 @@
-// Fuzzes the recovery engine: repair and extract of the input into a temporary folder. Besides the sanitizers'
-// checks, a repaired archive must recover again with at least as many verified entries.
-#include "format/MemorySource.h"
-#include "recover/RecoveryEngine.h"
-
-#include <atomic>
-#include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
-namespace {
-
-namespace fs = std::filesystem;
-using namespace zr::recover;
-using zr::ByteSource;
-using zr::MemorySource;
-
-const fs::path& Root() {
-    static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "zr-recover-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        return fs::path(pattern);
-    }();
-    return root;
-}
-
-RecoverySummary Run(ByteSource& source, OutputForm output, const fs::path& destination) {
-    fs::create_directories(destination);
-    std::atomic<int> running{1};
-    RecoveryEngine engine(running, nullptr);
-    RecoveryRequest request;
-    request.archivePath = "fuzz.zip";
-    request.output = output;
-    request.destinationFolder = destination.string();
-    return engine.Run(request, source);
-}
-
-void CheckRepairedArchive(const RecoverySummary& first) {
-    if (first.outputPath.empty())
-        return;
-    std::ifstream in(first.outputPath, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    MemorySource again(bytes);
-    const RecoverySummary second = Run(again, OutputForm::RepairedArchive, Root() / "again");
-    if (second.failure != RecoverError::None || second.verified < first.verified)
-        std::abort();
-}
-
-} // namespace
+// Fuzzes the recovery engine: repair and extract of the input into a temporary folder, the repaired archive
+// recovered again.
+#include "EngineFuzzRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    MemorySource source({data, size});
-    const RecoverySummary repaired = Run(source, OutputForm::RepairedArchive, Root() / "repair");
-    CheckRepairedArchive(repaired);
-    Run(source, OutputForm::RecoveredFiles, Root() / "extract");
-    std::error_code ignored;
-    for (const auto& item : fs::directory_iterator(Root(), ignored))
-        fs::remove_all(item.path(), ignored);
+    static zr::fuzz::EngineFuzzRun run("zr-recover-fuzz", nullptr);
+    run(data, size);
     return 0;
 }
