@@ -277,6 +277,22 @@ def make_speed_archive(work):
     return intact, damaged
 
 
+def timed_rounds(commands, prepare, rounds, results):
+    """Median wall and CPU seconds of each command, one run of each per round, rounds in turn, so that a busy
+    machine weighs on all of them alike. results: hyperfine's JSON file for one round."""
+    wall = {name: [] for name in commands}
+    cpu = {name: [] for name in commands}
+    for _ in range(rounds):
+        args = ["hyperfine", "--runs", "1", "--prepare", prepare, "--export-json", results, "-i", "-N"]
+        for name, command in commands.items():
+            args += ["-n", name, "sh -c " + shlex.quote(command)]
+        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for r in json.load(open(results))["results"]:
+            wall[r["command"]].append(r["mean"])
+            cpu[r["command"]].append(r["user"] + r["system"])
+    return ({n: statistics.median(t) for n, t in wall.items()}, {n: statistics.median(t) for n, t in cpu.items()})
+
+
 def speed(cli, baseline, work, rounds=3):
     intact, damaged = make_speed_archive(work)
     out = os.path.join(work, "speed", "out")
@@ -289,19 +305,7 @@ def speed(cli, baseline, work, rounds=3):
         "cat | bsdtar -x": "cat %s | bsdtar -x -f - -C %s" % (damaged, out),
         "ours extract": "%s extract -q -o %s %s" % (cli, out, damaged),
     }
-    # One run of each command per round, rounds in turn, so that a busy machine weighs on all of them alike.
-    wall = {name: [] for name in commands}
-    cpu = {name: [] for name in commands}
-    for _ in range(rounds):
-        args = ["hyperfine", "--runs", "1", "--prepare", prepare, "--export-json", results, "-i", "-N"]
-        for name, command in commands.items():
-            args += ["-n", name, "sh -c " + shlex.quote(command)]
-        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for r in json.load(open(results))["results"]:
-            wall[r["command"]].append(r["mean"])
-            cpu[r["command"]].append(r["user"] + r["system"])
-    wall = {n: statistics.median(t) for n, t in wall.items()}
-    cpu = {n: statistics.median(t) for n, t in cpu.items()}
+    wall, cpu = timed_rounds(commands, prepare, rounds, results)
     size = os.path.getsize(damaged)
     print("Archive: %.0f MiB deflated, central directory zeroed; median of %d interleaved rounds" %
           (size / (1 << 20), rounds))
@@ -338,22 +342,6 @@ def make_small_archives(work):
     return damaged, intact
 
 
-def timed_rounds(commands, prepare, rounds):
-    """Median wall and CPU seconds of each command, one run of each per round, rounds in turn."""
-    results = os.path.join(os.path.dirname(prepare.split()[-1].strip("'")), "hyperfine-small.json")
-    wall = {name: [] for name in commands}
-    cpu = {name: [] for name in commands}
-    for _ in range(rounds):
-        args = ["hyperfine", "--runs", "1", "--prepare", prepare, "--export-json", results, "-i", "-N"]
-        for name, command in commands.items():
-            args += ["-n", name, "sh -c " + shlex.quote(command)]
-        subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for r in json.load(open(results))["results"]:
-            wall[r["command"]].append(r["mean"])
-            cpu[r["command"]].append(r["user"] + r["system"])
-    return ({n: statistics.median(t) for n, t in wall.items()}, {n: statistics.median(t) for n, t in cpu.items()})
-
-
 def small(cli, work, rounds=3):
     damaged, intact = make_small_archives(work)
     out = os.path.join(work, "small", "out")
@@ -371,7 +359,7 @@ def small(cli, work, rounds=3):
         "ours 4 archives --jobs 1": "%s extract -q --jobs 1 -o %s %s" % (cli, out, " ".join(copies)),
         "ours 4 archives default": "%s extract -q -o %s %s" % (cli, out, " ".join(copies)),
     }
-    wall, cpu = timed_rounds(commands, prepare, rounds)
+    wall, cpu = timed_rounds(commands, prepare, rounds, os.path.join(work, "small", "hyperfine.json"))
     print("200,000 tiny entries, central directory zeroed; median of %d interleaved rounds" % rounds)
     print("  %-26s %9s %9s %12s" % ("", "wall s", "CPU s", "us per file"))
     for name in commands:
@@ -426,4 +414,5 @@ def main():
         sys.exit(2)
 
 
-main()
+if __name__ == "__main__":
+    main()
