@@ -109,6 +109,8 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     count("damaged", summary.damaged);
     count("left_out", summary.leftOut);
     count("inside_other_entries", summary.insideOtherEntries);
+    count("encrypted_not_opened", summary.encryptedLocked);
+    count("wrong_password", summary.wrongPassword);
     json.Key("end_found");
     json.Value(summary.endFound);
     count("central_directory_entries", summary.centralNamed);

@@ -112,10 +112,11 @@ protected:
     }
 
     static RecoverySummary Run(const std::string& path, OutputForm mode, const std::string& destination,
-                               std::optional<std::string> password) {
+                               std::optional<std::string> password, bool json = false) {
         std::atomic<int> running{1};
         RecoveryEngine engine(running, nullptr);
         RecoveryRequest request = Request(path, mode, destination);
+        request.jsonReport = json;
         if (password)
             request.password = Password(*password);
         return engine.Run(request);
@@ -160,7 +161,7 @@ TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
     for (const std::optional<std::string>& password :
          {std::optional<std::string>("wrong"), std::optional<std::string>()}) {
         TempDir out;
-        const RecoverySummary extracted = Run(Archive(), OutputForm::RecoveredFiles, out.Path(), password);
+        const RecoverySummary extracted = Run(Archive(), OutputForm::RecoveredFiles, out.Path(), password, true);
         ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
         EXPECT_EQ(extracted.verified, 0);
         EXPECT_EQ(extracted.wrongPassword, password ? count : 0);
@@ -171,6 +172,12 @@ TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
                                        : "Encrypted: entries not opened, as no password was given: 3;"),
                   std::string::npos)
             << report;
+        // The JSON report counts the same.
+        const CommandResult counts =
+            RunCommand(kPython + " -c 'import json,sys; s=json.load(open(sys.argv[1]))[\"summary\"]\n"
+                                 "print(s[\"encrypted_not_opened\"], s[\"wrong_password\"])' " +
+                       ShellQuote(extracted.jsonReportPath));
+        EXPECT_EQ(counts.output, password ? "0 3\n" : "3 0\n") << counts.output;
 
         // Repair copies them unchecked, as they stand.
         const RecoverySummary repaired = Run(Archive(), OutputForm::RepairedArchive, out.Path(), password);
