@@ -171,6 +171,8 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
     outcome.decodedBytes = run.produced;
     if (run.state != DecodeState::End) {
         outcome.reason = run.failure;
+        if (run.failure == EntryReason::CorruptData)
+            outcome.failedAt = header.dataStart + static_cast<std::int64_t>(run.consumed);
         if (!deferred || header.central) {
             outcome.expectationKnown = true;
             outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;

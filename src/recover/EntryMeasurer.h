@@ -31,6 +31,9 @@ public:
     // be null. Raises RecoverFailure when a sink fails.
     EntryOutcome Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque,
                          DecodedSink* compressed = nullptr);
+    // The archive it reads, and whether the run goes on, for work that follows a measurement.
+    ByteSource& Source() { return m_source; }
+    bool Running() const { return m_meter.Running(); }
 
 private:
     struct Run;

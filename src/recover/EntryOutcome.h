@@ -3,6 +3,7 @@
 
 #include "recover/DataCorrection.h"
 #include "recover/EntryStatus.h"
+#include "recover/SalvagedData.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,8 @@ struct EntryOutcome {
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
     std::string searchNote;                           // why a correction search ended without one
+    std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
+    std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
 };
 
 } // namespace zr::recover

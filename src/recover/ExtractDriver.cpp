@@ -3,6 +3,7 @@
 
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptorFactory.h"
+#include "recover/DeflateSalvage.h"
 #include "recover/DosTimestamp.h"
 #include "recover/EntryPathMapper.h"
 #include "recover/LocalHeaderReader.h"
@@ -19,6 +20,22 @@ namespace zr::recover {
 namespace {
 
 constexpr std::size_t kMaxPath = 4095; // bytes of a path the system takes, without its final zero
+
+// A deflate stream that broke off in the middle, or ran astray over damage to a wrong size, after the search for
+// a correction found none.
+bool Salvageable(const EntryHeader& header, const EntryOutcome& outcome) {
+    const bool astray = outcome.reason == EntryReason::CorruptData || outcome.reason == EntryReason::TooLong ||
+                        outcome.reason == EntryReason::SizeMismatch;
+    return outcome.status == EntryStatus::Damaged && astray && !outcome.stopped && !header.Encrypted() &&
+           header.fields.method == kMethodDeflate;
+}
+
+std::string DamagedNote(const EntryOutcome& outcome, const std::string& saved) {
+    std::string note = "the first " + std::to_string(outcome.decodedBytes) + " bytes";
+    if (outcome.salvaged && !outcome.salvaged->parts.empty())
+        note += " and " + std::to_string(outcome.salvaged->Bytes()) + " bytes decoded after the damage";
+    return note + " saved as \"" + saved + "\"";
+}
 
 std::string LongNameNote(const EntryHeader& header) {
     return "; its stored name is too long for the file system: \"" +
@@ -92,6 +109,14 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
         return;
     if (file.Size() > outcome.decodedBytes)
         file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
+    if (Salvageable(header, outcome)) {
+        DeflateSalvage salvage(measurer.Source(), [&measurer] { return measurer.Running(); });
+        prepared.outcome.salvaged = salvage.Salvage(header.dataStart, outcome.failedAt, file, outcome.decodedBytes);
+        if (salvage.Stopped()) {
+            prepared.outcome.stopped = true;
+            return;
+        }
+    }
     if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
         file.SetModificationTime(*time);
     file.Settle(); // freed on this thread, while it waits to be named
@@ -120,7 +145,8 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
         result.note = "not saved";
         return result;
     }
-    if (!verified && !unchecked && outcome.decodedBytes == 0) {
+    const bool salvaged = outcome.salvaged && !outcome.salvaged->parts.empty();
+    if (!verified && !unchecked && outcome.decodedBytes == 0 && !salvaged) {
         result.note = "nothing could be decoded, nothing saved";
         return result;
     }
@@ -137,9 +163,7 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
     }
     m_savedAny = true;
     result.written = saved;
-    result.note = verified || unchecked
-                      ? "saved as \"" + saved + "\""
-                      : "the first " + std::to_string(outcome.decodedBytes) + " bytes saved as \"" + saved + "\"";
+    result.note = verified || unchecked ? "saved as \"" + saved + "\"" : DamagedNote(outcome, saved);
     if (shortened)
         result.note += LongNameNote(header);
     result.covers = verified;

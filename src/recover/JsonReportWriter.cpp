@@ -46,6 +46,41 @@ void Sizes(JsonWriter& json, const EntryHeader& header, const EntryOutcome& outc
     json.Value(outcome.extentKnown);
 }
 
+// The stretches decoded after the damage: their bytes in the saved file and the unknown ranges among them.
+void Salvaged(JsonWriter& json, const EntryOutcome& outcome) {
+    json.Key("salvaged");
+    if (!outcome.salvaged) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("parts");
+    json.BeginArray();
+    for (const SalvagedPart& part : outcome.salvaged->parts) {
+        json.BeginObject();
+        json.Key("first");
+        json.Value(part.first);
+        json.Key("last");
+        json.Value(part.last);
+        json.Key("resumed_at");
+        json.Value(static_cast<std::int64_t>(part.blockAt));
+        json.Key("unknown");
+        json.BeginArray();
+        for (const auto& [first, last] : part.unknown) {
+            json.BeginArray();
+            json.Value(first);
+            json.Value(last);
+            json.EndArray();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("bound_reached");
+    json.Value(!outcome.salvaged->searchNote.empty());
+    json.EndObject();
+}
+
 } // namespace
 
 void JsonReportWriter::Write(const std::string& text) {
@@ -89,6 +124,7 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     json.Value(StatusText(outcome.status));
     json.Key("reason");
     TextOrNull(json, ReasonText(outcome.reason));
+    Salvaged(json, outcome);
     json.Key("note");
     json.Value(entry.note);
     json.EndObject();

@@ -46,6 +46,27 @@ std::string Method(const EntryHeader& header) {
     return MethodName(header.fields.method) + (header.Encrypted() ? ", encrypted" : "");
 }
 
+std::string Ranges(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+    std::string text;
+    for (const auto& [first, last] : ranges)
+        text += (text.empty() ? "" : ", ") + std::to_string(first) + "\u2013" + std::to_string(last);
+    return text;
+}
+
+// Where the stretches decoded after the damage lie in the saved file, and which of their bytes are unknown.
+std::string SalvageText(const SalvagedData& salvaged) {
+    std::string text;
+    for (const SalvagedPart& part : salvaged.parts) {
+        text += "; after a lost stretch of unknown length, bytes " + std::to_string(part.first) + "\u2013" +
+                std::to_string(part.last) + " of the saved file decoded from the block at offset " +
+                std::to_string(part.blockAt);
+        text += part.unknown.empty() ? ", all known" : ", of which unknown (written as \"?\"): " + Ranges(part.unknown);
+    }
+    if (!salvaged.searchNote.empty())
+        text += "; " + salvaged.searchNote;
+    return text;
+}
+
 std::string StatusWithReason(const EntryOutcome& outcome) {
     std::string text = StatusText(outcome.status);
     if (outcome.byCodeOnly)
@@ -93,6 +114,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + outcome.correction->description;
     if (!outcome.searchNote.empty())
         line += "; " + outcome.searchNote;
+    if (outcome.salvaged)
+        line += SalvageText(*outcome.salvaged);
     if (!entry.note.empty())
         line += "; " + entry.note;
     Line(line);
