@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds a recovery fuzzer (fuzz preset, clang) and runs it:
-#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64|decrypt|correction]   (default 600 s of the recovery engine's
+#   ./fuzz/recover/run.sh [SECONDS] [recover|deflate64|decrypt|correction|salvage]   (default 600 s of the recovery engine's
 #   fuzzer; decrypt: the engine with the seeds' password)
 set -eu
 cd "$(dirname "$0")/../.."
@@ -18,6 +18,10 @@ if [ "$target" = correction ]; then
     mkdir -p "$corpus"
     exec build-fuzz/fuzz/recover/correction_fuzzer "$corpus" fuzz/recover/correction-seeds -max_total_time="$seconds" \
         -max_len=16384 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
+fi
+if [ "$target" = salvage ]; then
+    exec build-fuzz/fuzz/recover/salvage_fuzzer "$corpus" "$seeds" fuzz/recover/correction-seeds \
+        -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2560 -print_final_stats=1
 fi
 if [ "$target" = deflate64 ]; then
     exec build-fuzz/fuzz/recover/deflate64_fuzzer "$corpus" "$streams" -max_total_time="$seconds" -max_len=65536 \

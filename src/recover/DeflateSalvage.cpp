@@ -185,7 +185,7 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         dataEnd = data.size();
     }
 
-    SearchBudget budget(SearchBudget::kDefaultTime, kTrials, m_running);
+    SearchBudget budget(SearchBudget::kDefaultTime, m_trials, m_running);
     Search search(data, dataEnd, budget);
     if (!failed)
         search.Avoid(search.FromStart(m_running));

@@ -19,9 +19,9 @@ public:
     static constexpr std::uint64_t kTrials = 8000000;        // bit positions tried per entry, at most
     static constexpr std::size_t kMaxUnknownRanges = 100000; // per entry; the salvage ends where more would be
 
-    // running: false asks a search to stop.
-    DeflateSalvage(ByteSource& source, std::function<bool()> running)
-        : m_source(source), m_running(std::move(running)) {}
+    // running: false asks a search to stop; trials: bit positions tried per entry, at most.
+    DeflateSalvage(ByteSource& source, std::function<bool()> running, std::uint64_t trials = kTrials)
+        : m_source(source), m_running(std::move(running)), m_trials(trials) {}
 
     // dataStart: where the entry's data begins; failedAt: the offset where decoding it from there failed, or -1
     // when it decoded to an end but to the wrong size (it went astray over the damage without failing).
@@ -34,6 +34,7 @@ public:
 private:
     ByteSource& m_source;
     std::function<bool()> m_running;
+    std::uint64_t m_trials;
     bool m_stopped = false;
 };
 
