@@ -9,6 +9,9 @@
                                        AES), every tool given the password
   bench.py deflate64 SPEED WORKDIR     the Deflate64 decoder against zlib's inflate on the same 64 MiB, both
                                        compressed by 7-Zip (SPEED: the recover_deflate64_speed program)
+  bench.py salvage CLI WORKDIR         text and log files damaged mid-stream (a run of overwritten bytes, a cut):
+                                       how much of each file's later part comes back after the damage, every
+                                       known byte checked against the original; 7zz x and unzip for comparison
   bench.py small CLI WORKDIR           extract of 200,000 tiny entries (scripts/make-many-entries.py) against
                                        unzip (on the same archive with its central directory) and cat | bsdtar -x;
                                        then four copies at once, --jobs 1 against the default
@@ -397,6 +400,128 @@ def deflate64_speed(program, work):
     subprocess.run([program, archive], check=True)
 
 
+def salvage_sources(rng):
+    """Text and log files of 0.5 to 2 MB."""
+    words = ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 9))) for _ in range(3000)]
+    files = {}
+    for n in range(4):
+        lines = []
+        size = 0
+        while size < (n + 1) * 500000:
+            if n % 2 == 0:
+                line = "2026-12-%02d %02d:%02d:%02d [%s] %s %d ms\n" % (
+                    rng.randint(1, 28), rng.randint(0, 23), rng.randint(0, 59), rng.randint(0, 59),
+                    rng.choice(["INFO", "WARN", "ERROR"]), " ".join(rng.choice(words) for _ in range(6)),
+                    rng.randint(1, 5000))
+            else:
+                line = " ".join(rng.choice(words) for _ in range(rng.randint(5, 15))).capitalize() + ".\n"
+            lines.append(line)
+            size += len(line)
+        files["file%d.%s" % (n, "log" if n % 2 == 0 else "txt")] = "".join(lines).encode()
+    return files
+
+
+def salvage_damages(data, start, size, rng):
+    """(label, damaged archive) for each kind and place of damage in the entry's data."""
+    for where in (0.25, 0.5, 0.75):
+        at = start + int(size * where)
+        over = bytearray(data)
+        over[at:at + 64] = rng.randbytes(64)
+        yield "overwrite %d%%" % (where * 100), bytes(over)
+        yield "cut %d%%" % (where * 100), bytes(data[:at] + data[at + 300:])
+
+
+def salvage_score(original, saved, parts):
+    """For a saved file: its correct prefix; the bytes after it that equal the original's at the same distance from
+    its end; and of ours' salvaged parts (from the JSON report), the known bytes that are right, those that are
+    wrong, and the unknown ones."""
+    prefix = common_prefix(saved, original)
+    tail = saved[prefix:]
+    off = len(original) - len(tail)
+    after = sum(1 for i, c in enumerate(tail) if off + i >= prefix and original[off + i] == c)
+    right = wrong = unknown = 0
+    for part in parts:
+        piece = saved[part["first"]:part["last"] + 1]
+        marked = bytearray(len(piece))
+        for first, last in part["unknown"]:
+            marked[first - part["first"]:last - part["first"] + 1] = b"\x01" * (last - first + 1)
+        # The last part runs to the stream's end: it lines up with the end of the original.
+        off = len(original) - (len(saved) - part["first"])
+        for i, c in enumerate(piece):
+            if marked[i]:
+                unknown += 1
+            elif 0 <= off + i < len(original) and original[off + i] == c:
+                right += 1
+            else:
+                wrong += 1
+    return prefix, after, right, wrong, unknown
+
+
+def salvage(cli, work):
+    rng = random.Random(11)
+    folder = os.path.join(work, "salvage")
+    shutil.rmtree(folder, ignore_errors=True)
+    src = os.path.join(folder, "src")
+    os.makedirs(src)
+    files = salvage_sources(rng)
+    rows = {}
+    for name, content in sorted(files.items()):
+        with open(os.path.join(src, name), "wb") as f:
+            f.write(content)
+        archive = os.path.join(folder, name + ".zip")
+        subprocess.run(["zip", "-q", "-X", archive, name], cwd=src, check=True)
+        data = open(archive, "rb").read()
+        n, m = int.from_bytes(data[26:28], "little"), int.from_bytes(data[28:30], "little")
+        csize = int.from_bytes(data[18:22], "little")
+        for label, damaged in salvage_damages(data, 30 + n + m, csize, rng):
+            path = os.path.join(folder, "damaged.zip")
+            with open(path, "wb") as f:
+                f.write(damaged)
+            row = rows.setdefault(label, {"files": 0, "bytes": 0, "later": 0, "salvaged files": 0,
+                                          **{t: [0, 0, 0, 0, 0] for t in ("ours", "7zz x", "unzip")}})
+            row["files"] += 1
+            row["bytes"] += len(content)
+            for tool in ("ours", "7zz x", "unzip"):
+                out = os.path.join(folder, "out")
+                shutil.rmtree(out, ignore_errors=True)
+                os.makedirs(out)
+                parts = []
+                if tool == "ours":
+                    quiet([cli, "extract", "-q", "--report-format", "json", "-o", out, path])
+                    report = json.load(open(os.path.join(out, "damaged_recovery-report.json")))
+                    entry = report["entries"][0]
+                    saved_path = entry["output"]
+                    parts = (entry.get("salvaged") or {}).get("parts", [])
+                    row["salvaged files"] += bool(parts)
+                elif tool == "7zz x":
+                    quiet(["7zz", "x", "-tzip", "-y", "-bd", "-o" + out, path])
+                    saved_path = os.path.join(out, name)
+                else:
+                    quiet(["unzip", "-o", "-q", path, "-d", out])
+                    saved_path = os.path.join(out, name)
+                saved = open(saved_path, "rb").read() if saved_path and os.path.isfile(saved_path) else b""
+                score = salvage_score(content, saved, parts)
+                if tool == "ours":
+                    row["later"] += len(content) - score[0]
+                row[tool] = [a + b for a, b in zip(row[tool], score)]
+    print("Text and log files (%d, 0.5-2 MB, by zip) damaged mid-stream, one damage per archive" % len(files))
+    print("  pre: correct bytes from the start; after: bytes after them equal to the original's at the same distance")
+    print("  from its end (a decoder that fell back into step); salvaged: ours' known bytes after the damage, each")
+    print("  checked against the original (right / wrong), and the unknown ones written as '?'")
+    print("  %-14s %5s %9s %9s | %9s %9s %9s %5s %9s %5s | %9s %9s | %9s %9s" % (
+        "damage", "files", "bytes", "later", "ours pre", "after", "salvaged", "wrong", "unknown", "files",
+        "7zz pre", "after", "unzip pre", "after"))
+    wrong_total = 0
+    for label, row in rows.items():
+        o, s7, uz = row["ours"], row["7zz x"], row["unzip"]
+        wrong_total += o[3]
+        print("  %-14s %5d %9d %9d | %9d %9d %9d %5d %9d %5d | %9d %9d | %9d %9d" % (
+            label, row["files"], row["bytes"], row["later"], o[0], o[1], o[2], o[3], o[4], row["salvaged files"],
+            s7[0], s7[1], uz[0], uz[1]))
+    print("ours: salvaged known bytes that differ from the original:", wrong_total, "(must be 0)")
+    print("salvage search bound per entry: 2 s or 8,000,000 trials; unknown bytes are written as '?'")
+
+
 def main():
     paths = [os.path.abspath(a) for a in sys.argv[2:]]
     if len(paths) == 2 and sys.argv[1] == "recovery":
@@ -405,6 +530,8 @@ def main():
         recovery(*paths, encrypted=True)
     elif len(paths) == 3 and sys.argv[1] == "speed":
         speed(*paths)
+    elif len(paths) == 2 and sys.argv[1] == "salvage":
+        salvage(*paths)
     elif len(paths) == 2 and sys.argv[1] == "small":
         small(*paths)
     elif len(paths) == 2 and sys.argv[1] == "deflate64":

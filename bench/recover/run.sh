@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|encrypted|speed|small|libraries|deflate64|all]   (default all)
+#   ./bench/recover/run.sh [recovery|encrypted|salvage|speed|small|libraries|deflate64|all]   (default all)
 set -eu
 cd "$(dirname "$0")/../.."
 what="${1:-all}"
@@ -17,6 +17,9 @@ if [ "$what" = recovery ] || [ "$what" = all ]; then
 fi
 if [ "$what" = encrypted ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py encrypted "$cli" "$work"
+fi
+if [ "$what" = salvage ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py salvage "$cli" "$work"
 fi
 if [ "$what" = speed ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py speed "$cli" "$PWD/build-bench/bench/recover/recover_inflate_baseline" "$work"
