@@ -2,8 +2,10 @@
 // the "(damaged)" file, every byte it calls known equals the original's at its place, and the report names the
 // unknown ranges; damage in the last block leaves nothing to resume at.
 #include "TestFiles.h"
+#include "recover/RecoveryEngine.h"
 #include "recover/SalvageInflater.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -53,7 +55,11 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
         archive[dataStart + bit / 8 + i] = static_cast<char>(rng());
     WriteFile(dir / "damaged.zip", archive);
 
-    const RecoverySummary summary = Recover(dir / "damaged.zip", OutputForm::RecoveredFiles, dir.Path());
+    std::atomic<int> running{1};
+    RecoveryEngine engine(running, nullptr);
+    RecoveryRequest request = Request(dir / "damaged.zip", OutputForm::RecoveredFiles, dir.Path());
+    request.jsonReport = true;
+    const RecoverySummary summary = engine.Run(request);
     ASSERT_EQ(summary.damaged, 1) << ReadFile(summary.reportPath);
     const std::string saved = ReadFile(summary.outputPath + "/log (damaged).txt");
     const std::string report = ReadFile(summary.reportPath);
@@ -91,6 +97,20 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
     }
     for (std::size_t i = 0; i < part.size(); ++i)
         ASSERT_EQ(marked[i] == 'u', part[i] == SalvageInflater::kUnknownByte) << "byte " << first + i;
+
+    // The JSON report names the same part and ranges.
+    const CommandResult json =
+        RunCommand(kPython +
+                   " -c 'import json,sys; p=json.load(open(sys.argv[1]))[\"entries\"][0][\"salvaged\"][\"parts\"]\n"
+                   "print(len(p), p[0][\"first\"], len(p[0][\"unknown\"]), p[0][\"unknown\"][0][0])' " +
+                   ShellQuote(summary.jsonReportPath));
+    const std::size_t firstUnknown =
+        static_cast<std::size_t>(std::find(marked.begin(), marked.end(), 'u') - marked.begin());
+    EXPECT_EQ(json.output,
+              "1 " + std::to_string(first) + " " +
+                  std::to_string(
+                      std::count(report.begin() + list, report.begin() + report.find_first_of(";\n", list), ',') + 1) +
+                  " " + std::to_string(first + firstUnknown) + "\n");
 }
 
 const Case kCases[] = {
