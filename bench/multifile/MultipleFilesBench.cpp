@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -70,14 +72,29 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double TimeProcess(const QString& program, const QStringList& arguments) {
+// CPU seconds (user and system) of this process, or of its children that have been waited for.
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall-clock and CPU seconds of a piece of work.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing TimeProcess(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
+    const double cpuBefore = CpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
     process.waitForFinished(-1);
-    return clock.nsecsElapsed() / 1e9;
+    return {clock.nsecsElapsed() / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpuBefore};
 }
 
 // The road to a fresh multiple-files page, as the user takes it.
@@ -141,7 +158,8 @@ int main(int argc, char** argv) {
     std::vector<double> search, find, pauses;
     int found = 0;
     for (int run = 0; run < runs; ++run) {
-        find.push_back(TimeProcess(QStringLiteral("find"), {tree, QStringLiteral("-iname"), QStringLiteral("*.zip")}));
+        find.push_back(
+            TimeProcess(QStringLiteral("find"), {tree, QStringLiteral("-iname"), QStringLiteral("*.zip")}).wall);
         Road road;
         desktop.QueueFolder(tree);
         PauseMeter meter;
@@ -173,15 +191,17 @@ int main(int argc, char** argv) {
 
     // Saving 50 damaged archives from the page against the command-line tool on the same 50.
     const QStringList archives = FilesUnder(data + QStringLiteral("/archives"), QStringLiteral("*.zip"));
-    std::vector<double> page, command;
+    std::vector<double> page, command, pageCpu, commandCpu;
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir out;
         const QString pageOut = out.filePath(QStringLiteral("page"));
         const QString cliOut = out.filePath(QStringLiteral("cli"));
         QDir().mkpath(pageOut);
         QDir().mkpath(cliOut);
-        command.push_back(TimeProcess(
-            cli, QStringList{QStringLiteral("repair"), QStringLiteral("-q"), QStringLiteral("-o"), cliOut} + archives));
+        const Timing cliTime = TimeProcess(
+            cli, QStringList{QStringLiteral("repair"), QStringLiteral("-q"), QStringLiteral("-o"), cliOut} + archives);
+        command.push_back(cliTime.wall);
+        commandCpu.push_back(cliTime.cpu);
         Road road;
         desktop.QueueFileNames(archives);
         road.Run(COlveskMultipleFilesDlg::kAddFiles);
@@ -189,13 +209,17 @@ int main(int argc, char** argv) {
         auto* save = road.Page().findChild<COlveskSaveFilesDlg*>();
         save->Control<QLineEdit>(COlveskSaveFilesDlg::kDestination)->setText(pageOut);
         const auto boxes = desktop.Boxes().size();
+        const double cpuBefore = CpuSeconds(RUSAGE_SELF);
         QElapsedTimer clock;
         clock.start();
         save->OnSave();
         RunUntil([&] { return theApp.m_nRunning.load() == 0 && desktop.Boxes().size() > boxes; });
         page.push_back(clock.nsecsElapsed() / 1e9);
+        pageCpu.push_back(CpuSeconds(RUSAGE_SELF) - cpuBefore);
     }
-    std::printf("save 50 archives: page %.3f s, zip-repair-cli repair %.3f s; ratio %.2f (at most 1.5)\n", Median(page),
-                Median(command), Median(page) / Median(command));
+    std::printf("save 50 archives: page %.3f s wall, %.3f s CPU; zip-repair-cli repair %.3f s wall, %.3f s CPU; "
+                "ratio wall %.2f (at most 1.5), CPU %.2f\n",
+                Median(page), Median(pageCpu), Median(command), Median(commandCpu), Median(page) / Median(command),
+                Median(pageCpu) / Median(commandCpu));
     return 0;
 }

@@ -26,8 +26,12 @@ void SaveProgress::OnProgress(int perMille) {
     Send(perMille);
 }
 
-// The page ignores progress of 0 or less, so that alone is not worth a round trip.
+// The page ignores progress of 0 or less, so that alone is not worth a round trip. An archive the page does not
+// follow sends nothing; its newest name waits for the page to follow it. The page turns away from an archive only
+// once it has ended, so a followed one stays followed.
 void SaveProgress::Send(int perMille) {
+    if (!Followed())
+        return;
     const auto now = std::chrono::steady_clock::now();
     const bool showName = m_bNamePending && (!m_bNameShown || now - m_nameShownAt >= kNameInterval);
     const bool showProgress = perMille >= kEnd || (perMille > 0 && now - m_progressSentAt >= kProgressInterval);

@@ -1,11 +1,14 @@
-// Hands a recovery run's progress to the save page on its UI thread; the worker waits for each change.
+// Hands one archive's recovery progress to the save page on its UI thread, while the page follows that archive;
+// the worker waits for each change.
 #pragma once
 
 #include "recover/RecoveryProgress.h"
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 
 class COlveskSaveFilesDlg;
 
@@ -13,7 +16,11 @@ namespace zr {
 
 class SaveProgress : public recover::RecoveryProgress {
 public:
-    explicit SaveProgress(::COlveskSaveFilesDlg& page) : m_page(page) {}
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // followed: the list position of the archive the page follows, set on the UI thread; index: this archive's.
+    SaveProgress(::COlveskSaveFilesDlg& page, const std::atomic<std::size_t>& followed, std::size_t index)
+        : m_page(page), m_followed(followed), m_index(index) {}
 
     void OnEntry(std::string_view name) override;
     void OnProgress(int perMille) override;
@@ -23,7 +30,11 @@ private:
     // one has been up long enough).
     void Send(int perMille);
 
+    bool Followed() const { return m_followed.load(std::memory_order_relaxed) == m_index; }
+
     ::COlveskSaveFilesDlg& m_page;
+    const std::atomic<std::size_t>& m_followed;
+    const std::size_t m_index;
     QString m_pendingName;
     bool m_bNamePending = false;
     bool m_bNameShown = false;
