@@ -747,7 +747,8 @@ private Q_SLOTS:
         QVERIFY(has(first + QStringLiteral(" (2)"), QStringLiteral("a.txt")));
         for (const auto& [report, archive] : {std::pair{QStringLiteral("road_recovery-report.txt"), big},
                                               std::pair{QStringLiteral("road_recovery-report (2).txt"), small}})
-            QVERIFY(test::SaveTestArchives::Read(out + u'/' + report).contains(("Archive: " + archive).toUtf8()));
+            QVERIFY(test::SaveTestArchives::Read(out + u'/' + report)
+                        .contains((QStringLiteral("Archive: ") + archive).toUtf8()));
     }
 
     // Encrypted archives: the password is asked once for the whole save, masked; the right one opens every
