@@ -54,7 +54,7 @@ QString SaveOperation::SummaryFolder() const {
 recover::RecoveryProgress* SaveOperation::Begin(std::size_t index) {
     const std::lock_guard lock(m_lock);
     m_begun = std::max(m_begun, index + 1);
-    m_progress[index] = std::make_unique<SaveProgress>(m_page, m_followed, index);
+    m_progress[index] = std::make_unique<SaveProgress>(m_page, m_followed, index, m_pace);
     m_underWay.insert(index);
     FollowOldest(false);
     return m_progress[index].get();
@@ -86,7 +86,7 @@ void SaveOperation::FollowOldest(bool finishedChanged) {
         if (finishedChanged)
             m_page.ShowFinished(finished);
         if (follow) {
-            m_followed.store(oldest);
+            m_followed.store(oldest, std::memory_order_release);
             m_page.ShowArchive(static_cast<int>(oldest), count, m_job.items[oldest].archivePath);
         }
     });

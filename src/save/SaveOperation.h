@@ -54,6 +54,7 @@ private:
     int m_finished = 0;
     // The archive the page follows; written on the UI thread only, so that its progress and its label agree.
     std::atomic<std::size_t> m_followed{SaveProgress::kNone};
+    SaveProgress::Pace m_pace;
 
     std::mutex m_passwordLock;
     bool m_passwordAsked = false;
