@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zr {
 
 SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running)
@@ -22,7 +24,7 @@ void SaveOperation::Run() {
     recover::RecoveryBatch(m_running).Run(
         Requests(), [this](std::size_t index) { return Begin(index); },
         [this](std::size_t index, const recover::RecoverySummary& summary) { End(index, summary); });
-    // The batch begins archives in list order, so those begun are the first ones.
+    // The batch takes archives in list order and reports each one it takes, so those reported are the first ones.
     m_results.resize(m_begun);
     QString summaryPath;
     if (m_job.severalArchives)
