@@ -419,10 +419,8 @@ EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, s
                                          std::int64_t end, HeldBytes* held) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
-    // Into held blocks, an entry whose size is known is read whole blocks at a time.
-    const std::uint64_t maxRead = held != nullptr ? BlockPool::kBlockSize : kInputBuffer;
-    SourceReader reader(source, dataStart, end, m_input,
-                        static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, maxRead)), held);
+    SourceReader reader(source, dataStart, end, m_input, std::max(std::min(firstRead, kUnknown - 64) + 64, kSmallRead),
+                        held);
     Crc32 crc;
     while (true) {
         if (!m_meter.Running()) {

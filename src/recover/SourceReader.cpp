@@ -6,11 +6,13 @@
 namespace zr::recover {
 
 SourceReader::SourceReader(ByteSource& source, std::int64_t begin, std::int64_t end, std::span<std::uint8_t> buffer,
-                           std::size_t firstRead, HeldBytes* held)
-    : m_source(source), m_begin(begin), m_end(std::min(end, source.Size())), m_buffer(buffer), m_held(held),
+                           std::uint64_t expected, HeldBytes* held)
+    : m_source(source), m_begin(begin), m_end(std::min(end, source.Size())),
+      m_expectedEnd(begin + static_cast<std::int64_t>(std::min<std::uint64_t>(expected, INT64_MAX - begin))),
+      m_buffer(buffer), m_held(held),
       m_maxRead(held != nullptr ? std::max(buffer.size(), BlockPool::kBlockSize) : buffer.size()), m_bufferStart(begin),
       m_data(buffer.data()) {
-    m_readSize = std::clamp<std::size_t>(firstRead, 1, m_maxRead);
+    m_readSize = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, m_maxRead));
 }
 
 std::span<std::uint8_t> SourceReader::Space(std::size_t want) {
@@ -29,8 +31,9 @@ std::span<const std::uint8_t> SourceReader::Available() {
         m_bufferStart += static_cast<std::int64_t>(m_used);
         m_used = m_filled = 0;
         if (m_bufferStart < m_end) {
+            const std::int64_t until = m_bufferStart < m_expectedEnd ? std::min(m_expectedEnd, m_end) : m_end;
             const std::span<std::uint8_t> space = Space(static_cast<std::size_t>(
-                std::min<std::int64_t>(static_cast<std::int64_t>(m_readSize), m_end - m_bufferStart)));
+                std::min<std::int64_t>(static_cast<std::int64_t>(m_readSize), until - m_bufferStart)));
             m_readSize = std::min(m_readSize * 2, m_maxRead);
             m_data = space.data();
             const std::size_t want = space.size();
