@@ -389,12 +389,18 @@ def small(cli, work, rounds=3):
     }
     wall, cpu = timed_rounds(commands, prepare, rounds)
     print("200,000 tiny entries, central directory zeroed; median of %d interleaved rounds" % rounds)
-    print("  %-26s %9s %9s %12s" % ("", "wall s", "CPU s", "us per file"))
+    print("  %-26s %9s %9s %14s %14s" % ("", "wall s", "CPU s", "wall us/file", "CPU us/file"))
     for name in commands:
         files = 800000 if "4 archives" in name else 200000
-        print("  %-26s %9.2f %9.2f %12.1f" % (name, wall[name], cpu[name], wall[name] * 1e6 / files))
-    fastest = min(wall["unzip (intact copy)"], wall["cat | bsdtar -x"])
-    print("%-46s wall %.2f (goal >= 1.2)" % ("extract vs the fastest peer (speed ratio):", fastest / wall["ours extract"]))
+        print("  %-26s %9.2f %9.2f %14.1f %14.1f" % (name, wall[name], cpu[name], wall[name] * 1e6 / files,
+                                                     cpu[name] * 1e6 / files))
+    peers = ["unzip (intact copy)", "cat | bsdtar -x"]
+    fastest = min(peers, key=lambda name: wall[name])
+    leanest = min(peers, key=lambda name: cpu[name])
+    print("%-46s wall %.2f (goal >= 1.2; against %s)" % ("extract vs the fastest peer (speed ratio):",
+                                                         wall[fastest] / wall["ours extract"], fastest))
+    print("%-46s CPU  %.2f (against %s)" % ("extract vs the leanest peer (CPU ratio):",
+                                             cpu[leanest] / cpu["ours extract"], leanest))
     print("%-46s wall %.2f" % ("4 archives, default vs --jobs 1 (speed ratio):",
                                 wall["ours 4 archives --jobs 1"] / wall["ours 4 archives default"]))
     shutil.rmtree(out, ignore_errors=True)
