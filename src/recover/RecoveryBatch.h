@@ -1,6 +1,7 @@
 // Recovers several archives side by side: at most `jobs` at a time, the cores shared out among them. Each
 // archive's run is a RecoveryEngine run with its own output and report; the caller hears of each archive as it
-// begins and as it ends, and the stop flag ends the whole batch.
+// begins and as it ends, and the stop flag ends the whole batch. Archives whose outputs would take the same names
+// (the same stem into the same folder) run one after the other in input order, so " (2)" goes to the later one.
 #pragma once
 
 #include "recover/RecoveryProgress.h"
@@ -8,6 +9,7 @@
 #include "recover/RecoverySummary.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -25,16 +27,24 @@ public:
     // running: 0 stops the runs under way and begins no other. jobs: archives at a time; 0: one per core.
     RecoveryBatch(const std::atomic<int>& running, int jobs = 0);
 
-    // Returns when every archive begun has ended; archives not begun because of a stop are not reported.
+    // Returns when every archive begun has ended; archives not begun because of a stop are not reported. The
+    // archives begun are always the first ones of requests.
     void Run(const std::vector<RecoveryRequest>& requests, const Begun& begun, const Ended& ended);
 
 private:
     void Serve(const std::vector<RecoveryRequest>& requests, int threadsEach, const Begun& begun, const Ended& ended);
+    // Waits until the archive whose output names index would share has ended; false if the batch was stopped.
+    bool WaitForNamesake(std::size_t index);
 
     const std::atomic<int>& m_running;
     int m_jobs;
     std::atomic<std::size_t> m_next{0};
     std::mutex m_ending;
+    // Per archive: the earlier archive with the same output names, or npos; and whether each has ended.
+    std::vector<std::size_t> m_namesake;
+    std::vector<char> m_ended;
+    std::mutex m_endedLock;
+    std::condition_variable m_endedChanged;
 };
 
 } // namespace zr::recover

@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -82,7 +83,7 @@ void COlveskSaveFilesDlg::ShowEntryProgress(int perMille) {
     if (perMille <= 0)
         return;
     m_prgEntry->setValue(perMille);
-    m_prgArchives->setValue(m_nArchiveIndex * kPerMille + std::min(perMille, kPerMille));
+    m_prgArchives->setValue(m_nFinished * kPerMille + std::min(perMille, kPerMille));
 }
 
 void COlveskSaveFilesDlg::OnSave() {
@@ -152,8 +153,8 @@ void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
     ++s_nActiveRuns;
     Hold(WorkerKind::Writes);
     try {
-        std::thread([operation = zr::SaveOperation(*this, std::move(job), theApp.m_nRunning), this]() mutable {
-            operation.Run();
+        std::thread([operation = std::make_unique<zr::SaveOperation>(*this, std::move(job), theApp.m_nRunning), this] {
+            operation->Run();
             Release(WorkerKind::Writes);
         }).detach();
     } catch (const std::system_error&) {
@@ -170,7 +171,7 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
     // The upper bar runs over every archive's entries, so a save of one archive moves it too.
     m_prgArchives->setRange(0, archives * kPerMille);
     m_prgArchives->setValue(0);
-    m_nArchiveIndex = 0;
+    m_nFinished = 0;
     // The destination is fixed for the run.
     for (QWidget* control : std::initializer_list<QWidget*>{m_chkOriginalFolder, m_edtDestination, m_btnBrowse})
         control->setEnabled(false);
@@ -181,11 +182,15 @@ void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
 }
 
 void COlveskSaveFilesDlg::ShowArchive(int index, int count, const QString& path) {
-    m_nArchiveIndex = index;
-    m_prgArchives->setValue(index * kPerMille);
+    m_prgArchives->setValue(m_nFinished * kPerMille);
     m_stcArchive->setText(Text(QStringLiteral("archiveLabel")).arg(index + 1).arg(count).arg(path));
     m_prgEntry->setValue(0);
     m_stcEntry->clear();
+}
+
+void COlveskSaveFilesDlg::ShowFinished(int finished) {
+    m_nFinished = finished;
+    m_prgArchives->setValue(finished * kPerMille);
 }
 
 void COlveskSaveFilesDlg::ShowEntry(const QString& name) {

@@ -42,10 +42,13 @@ public:
 
     void OnSave();
 
-    // The save worker's steps, each run on the UI thread while the worker waits.
+    // The save workers' steps, each run on the UI thread while the worker waits.
+    // The archive the label and the lower bar follow (index from 0 in the list of count).
     void ShowArchive(int index, int count, const QString& path);
+    // The upper bar counts the archives finished.
+    void ShowFinished(int finished);
     void ShowEntry(const QString& name);
-    // Moves the bar of the archive being saved; values of 0 or less change nothing.
+    // Moves the bar of the archive followed; values of 0 or less change nothing.
     void ShowEntryProgress(int perMille);
     // The password of the save's encrypted entries, asked once; none: leave them closed.
     std::optional<QString> AskPassword(const QString& archive);
@@ -80,7 +83,7 @@ private:
     QAbstractButton* m_btnBrowse;
     QAbstractButton* m_btnInfo;
     std::optional<std::vector<std::int64_t>> m_listedOffsets;
-    int m_nArchiveIndex = 0; // the archive being saved, counted from 0
+    int m_nFinished = 0; // archives finished in this run
 
     // Save workers between their start and their last change of the running flag. A worker told to stop may
     // still be finishing while the user opens a new save page; Save is refused until it has ended, so that its end

@@ -2,6 +2,7 @@
 #include "save/RunSummaryReport.h"
 
 #include "recover/UniqueName.h"
+#include "save/LocalPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,6 @@ namespace {
 using recover::OutputForm;
 using recover::RecoverError;
 using recover::RecoverySummary;
-
-QString LocalPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QString Outcome(const SaveResult& result) {
     const RecoverySummary& summary = result.summary;
@@ -64,9 +61,9 @@ QString RunSummaryReport::Text(OutputForm mode, const std::vector<SaveItem>& ite
         if (summary.Entries() > 0)
             out << "   files: " << Counts(summary) << '\n';
         if (!summary.outputPath.empty())
-            out << "   output: " << LocalPath(summary.outputPath) << '\n';
+            out << "   output: " << FromLocalPath(summary.outputPath) << '\n';
         if (!summary.reportPath.empty())
-            out << "   report: " << LocalPath(summary.reportPath) << '\n';
+            out << "   report: " << FromLocalPath(summary.reportPath) << '\n';
         out << '\n';
         failed += summary.failure != RecoverError::None ? 1 : 0;
         done += summary.failure == RecoverError::None && !summary.stopped && !summary.outputPath.empty() ? 1 : 0;

@@ -1,7 +1,8 @@
 // The one message at the end of a save.
 #include "save/SaveMessage.h"
 
-#include <QFile>
+#include "save/LocalPath.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -14,10 +15,6 @@ namespace {
 using recover::OutputForm;
 using recover::RecoverError;
 using recover::RecoverySummary;
-
-QString LocalPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 bool Failed(const SaveResult& result) {
     return result.summary.failure != RecoverError::None;
@@ -90,14 +87,14 @@ void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
     }
     const bool standard = mode == OutputForm::RepairedArchive;
     if (!summary.outputPath.empty()) {
-        text.Add(standard ? "repairedFile" : "recoveredFolder", LocalPath(summary.outputPath));
+        text.Add(standard ? "repairedFile" : "recoveredFolder", FromLocalPath(summary.outputPath));
         if (summary.stopped && !standard)
             text.Add("keptRecovered");
     } else if (!Failed(result)) {
         text.Add(standard ? "nothingKeptRepaired" : "nothingSavedRecovered");
     }
     if (!summary.reportPath.empty())
-        text.Add("report", LocalPath(summary.reportPath));
+        text.Add("report", FromLocalPath(summary.reportPath));
     text.End();
 }
 
@@ -150,7 +147,7 @@ QString FolderToOpen(OutputForm mode, const std::vector<SaveResult>& results) {
     }
     // One archive's recovered files: their own folder is what the user wants to see.
     if (results.size() == 1 && mode == OutputForm::RecoveredFiles && !results[0].summary.outputPath.empty())
-        return LocalPath(results[0].summary.outputPath);
+        return FromLocalPath(results[0].summary.outputPath);
     return folder;
 }
 

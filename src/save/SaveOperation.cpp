@@ -1,45 +1,51 @@
-// The save operation: the archives of a job recovered one after the other on a worker thread.
+// The save operation: the archives of a job recovered side by side by the engine's batch runner.
 #include "save/SaveOperation.h"
 
 #include "platform/UiThreadCall.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/RecoveryBatch.h"
 #include "save/COlveskSaveFilesDlg.h"
+#include "save/LocalPath.h"
 #include "save/RunSummaryReport.h"
-#include "save/SaveProgress.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <exception>
+#include <algorithm>
 
 namespace zr {
 
-namespace {
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-} // namespace
-
 SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running)
-    : m_page(page), m_job(std::move(job)), m_running(running),
-      m_unexpectedError(page.Text(QStringLiteral("unexpectedError")).toStdString()) {}
+    : m_page(page), m_job(std::move(job)), m_running(running), m_results(m_job.items.size()),
+      m_progress(m_job.items.size()) {}
 
 void SaveOperation::Run() {
     const int count = static_cast<int>(m_job.items.size());
-    std::vector<SaveResult> results;
-    for (int i = 0; i < count && m_running.load(std::memory_order_relaxed) != 0; ++i) {
-        const SaveItem& item = m_job.items[static_cast<std::size_t>(i)];
-        CallOnUiThread(&m_page, [&] { m_page.ShowArchive(i, count, item.archivePath); });
-        results.push_back(SaveOne(item));
-    }
+    recover::RecoveryBatch(m_running).Run(
+        Requests(), [this](std::size_t index) { return Begin(index); },
+        [this](std::size_t index, const recover::RecoverySummary& summary) { End(index, summary); });
+    // The batch takes archives in list order and reports each one it takes, so those reported are the first ones.
+    m_results.resize(m_begun);
     QString summaryPath;
     if (m_job.severalArchives)
         summaryPath =
-            RunSummaryReport::Write(SummaryFolder(), RunSummaryReport::Text(m_job.mode, m_job.items, results));
-    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, results, summaryPath); });
+            RunSummaryReport::Write(SummaryFolder(), RunSummaryReport::Text(m_job.mode, m_job.items, m_results));
+    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, m_results, summaryPath); });
+}
+
+std::vector<recover::RecoveryRequest> SaveOperation::Requests() {
+    std::vector<recover::RecoveryRequest> requests;
+    requests.reserve(m_job.items.size());
+    for (const SaveItem& item : m_job.items) {
+        recover::RecoveryRequest request;
+        request.archivePath = ToLocalPath(item.archivePath);
+        request.output = m_job.mode;
+        request.headerOffsets = item.headerOffsets;
+        request.destinationFolder = ToLocalPath(item.destinationFolder);
+        request.askPassword = [this, archive = item.archivePath] { return AskPassword(archive); };
+        requests.push_back(std::move(request));
+    }
+    return requests;
 }
 
 // The chosen destination; with each zip file's own folder, the first zip file's.
@@ -47,10 +53,51 @@ QString SaveOperation::SummaryFolder() const {
     return m_job.items.empty() ? QString() : m_job.items.front().destinationFolder;
 }
 
+recover::RecoveryProgress* SaveOperation::Begin(std::size_t index) {
+    const std::lock_guard lock(m_lock);
+    m_begun = std::max(m_begun, index + 1);
+    m_progress[index] = std::make_unique<SaveProgress>(m_page, m_followed, index, m_pace);
+    m_underWay.insert(index);
+    FollowOldest(false);
+    return m_progress[index].get();
+}
+
+void SaveOperation::End(std::size_t index, const recover::RecoverySummary& summary) {
+    const std::lock_guard lock(m_lock);
+    SaveResult& result = m_results[index];
+    result.archivePath = m_job.items[index].archivePath;
+    result.destinationFolder = m_job.items[index].destinationFolder;
+    result.summary = summary;
+    if (m_job.severalArchives && result.summary.stopped)
+        DiscardOutput(result.summary);
+    m_underWay.erase(index);
+    ++m_finished;
+    FollowOldest(true);
+}
+
+// The oldest archive under way is the one the user has waited for longest. With none under way (between two
+// archives), the label keeps the last one until the next begins.
+void SaveOperation::FollowOldest(bool finishedChanged) {
+    const std::size_t oldest = m_underWay.empty() ? SaveProgress::kNone : *m_underWay.begin();
+    const bool follow = oldest != SaveProgress::kNone && oldest != m_followed.load();
+    if (!follow && !finishedChanged)
+        return;
+    const int finished = m_finished;
+    const int count = static_cast<int>(m_job.items.size());
+    CallOnUiThread(&m_page, [&] {
+        if (finishedChanged)
+            m_page.ShowFinished(finished);
+        if (follow) {
+            m_followed.store(oldest, std::memory_order_release);
+            m_page.ShowArchive(static_cast<int>(oldest), count, m_job.items[oldest].archivePath);
+        }
+    });
+}
+
 // Both were made by this run under names no file had: removing them removes nothing else. Links inside the
 // recovered folder are removed, never followed.
 void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
-    const QString output = QFile::decodeName(QByteArray::fromStdString(summary.outputPath));
+    const QString output = FromLocalPath(summary.outputPath);
     if (!output.isEmpty()) {
         const QFileInfo info(output);
         if (info.isDir() && !info.isSymLink())
@@ -59,38 +106,16 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
             QFile::remove(output);
     }
     if (!summary.reportPath.empty())
-        QFile::remove(QFile::decodeName(QByteArray::fromStdString(summary.reportPath)));
+        QFile::remove(FromLocalPath(summary.reportPath));
     summary.outputPath.clear();
     summary.reportPath.clear();
 }
 
-SaveResult SaveOperation::SaveOne(const SaveItem& item) {
-    SaveResult result;
-    result.archivePath = item.archivePath;
-    result.destinationFolder = item.destinationFolder;
-    recover::RecoveryRequest request;
-    request.archivePath = LocalPath(item.archivePath);
-    request.output = m_job.mode;
-    request.headerOffsets = item.headerOffsets;
-    request.destinationFolder = LocalPath(item.destinationFolder);
-    if (m_passwordAsked)
-        request.password = m_password;
-    else
-        request.askPassword = [this, &item] { return AskPassword(item.archivePath); };
-    SaveProgress progress(m_page);
-    try {
-        result.summary = recover::RecoveryEngine(m_running, &progress).Run(request);
-    } catch (const std::exception& error) {
-        // Out of memory and the like: the archive is reported failed instead of ending the program.
-        result.summary.failure = recover::RecoverError::OutputWrite;
-        result.summary.failureMessage = m_unexpectedError + " (" + error.what() + ")";
-    }
-    if (m_job.severalArchives && result.summary.stopped)
-        DiscardOutput(result.summary);
-    return result;
-}
-
+// Archives run side by side: the first to meet an encrypted entry asks, the other waits for the same answer.
 std::optional<recover::Password> SaveOperation::AskPassword(const QString& archive) {
+    const std::lock_guard lock(m_passwordLock);
+    if (m_passwordAsked)
+        return m_password;
     m_passwordAsked = true;
     std::optional<QString> answer = CallOnUiThread(&m_page, [&] { return m_page.AskPassword(archive); });
     if (!answer)

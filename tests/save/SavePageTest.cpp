@@ -8,6 +8,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
+#include "recover/RecoveryEngine.h"
 #include "save/COlveskSaveFilesDlg.h"
 #include "save/PasswordDialog.h"
 
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using Save = COlveskSaveFilesDlg;
 
@@ -42,6 +45,12 @@ const QString kStopQuestion = QStringLiteral("Are you sure to stop the running p
 
 int Running() {
     return theApp.m_nRunning.load();
+}
+
+QByteArray Random(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(size).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
 }
 
 bool IsShown(const zr::TemplateDialog* page, int id) {
@@ -655,8 +664,8 @@ private Q_SLOTS:
         QVERIFY(summary.contains(QStringLiteral("Zip files: 4, done 2, failed 2, not done 0")));
     }
 
-    // Stop during the second archive: the first one's output stays, nothing of the second one is left, the third
-    // is never started, and the summary says so.
+    // Archives run side by side. Stop while two are under way: the first one's output stays, nothing of either
+    // one under way is left, and the summary says so.
     void stopKeepsFinishedArchivesOnly_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("Standard") << kStandard;
@@ -665,14 +674,24 @@ private Q_SLOTS:
     void stopKeepsFinishedArchivesOnly() {
         QFETCH(int, mode);
         const QString first = m_archives->Road();
-        Save* page = OpenListSavePage({first, m_sharedLarge, m_archives->Road()}, mode);
+        // Twice the size of the large one, so that it is still under way when the large one is stopped.
+        const QString huge =
+            m_archives->Zip(QStringLiteral("huge.zip"), {{QStringLiteral("huge.bin"), Random(32 << 20)}},
+                            {QStringLiteral("--store"), QStringLiteral("--cut-central")});
+        Save* page = OpenListSavePage({first, m_sharedLarge, huge}, mode);
         const QString out = Destination();
         Choose(page, out);
         auto* label = page->Control<QLabel>(Save::kArchiveLabel);
         auto* bar = page->Control<QProgressBar>(Save::kEntryBar);
+        // The label follows the oldest archive under way: it names the large one once the first has ended. In
+        // Advanced Mode the huge one's folder shows that it is under way too.
+        const bool sideBySide = zr::recover::RecoveryEngine::DefaultThreads() > 1;
+        const auto bothUnderWay = [&] {
+            return mode == kStandard || !sideBySide || QFileInfo::exists(out + QStringLiteral("/huge_recovered"));
+        };
         bool stopped = false;
         connect(bar, &QProgressBar::valueChanged, page, [&](int value) {
-            if (!stopped && value >= 100 && label->text().contains(QStringLiteral("large.zip"))) {
+            if (!stopped && value >= 100 && label->text().contains(QStringLiteral("large.zip")) && bothUnderWay()) {
                 stopped = true;
                 StopNow(page);
             }
@@ -689,8 +708,47 @@ private Q_SLOTS:
         QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
         const QString summary =
             QString::fromUtf8(test::SaveTestArchives::Read(out + QStringLiteral("/zip-repair-summary.txt")));
-        QVERIFY(summary.contains(QStringLiteral("stopped; nothing of it was kept")));
-        QVERIFY(summary.contains(QStringLiteral("not started: the run was stopped before it")));
+        const QString stoppedText = QStringLiteral("stopped; nothing of it was kept");
+        QVERIFY2(summary.contains(QStringLiteral("1. ") + first + QStringLiteral("\n   done, not complete\n")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("2. ") + m_sharedLarge + QStringLiteral("\n   ") + stoppedText),
+                 qPrintable(summary));
+        if (sideBySide)
+            QVERIFY2(summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   ") + stoppedText),
+                     qPrintable(summary));
+    }
+
+    // Two archives of one name into one folder: the first in the list gets the plain names and the second " (2)",
+    // though the second, much smaller, would end first.
+    void sameNamesGoInListOrder_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("Standard") << kStandard;
+        QTest::newRow("Advanced") << kAdvanced;
+    }
+    void sameNamesGoInListOrder() {
+        QFETCH(int, mode);
+        const QString big = m_archives->Zip(QStringLiteral("road.zip"), {{QStringLiteral("big.bin"), Random(16 << 20)}},
+                                            {QStringLiteral("--store"), QStringLiteral("--cut-central")});
+        const QString small = m_archives->Road();
+        Save* page = OpenListSavePage({big, small}, mode);
+        const QString out = Destination();
+        Choose(page, out);
+        m_desktop->QueueAnswer(zr::IDNO);
+        const QString message = SaveAndWait(page);
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files saved: 2 of 2\n")),
+                 qPrintable(message));
+        const auto has = [&](const QString& output, const QString& name) {
+            return mode == kStandard
+                       ? test::SaveTestArchives::UnzipNames(out + u'/' + output + QStringLiteral(".zip")).contains(name)
+                       : QFileInfo::exists(out + u'/' + output + u'/' + name);
+        };
+        const QString first = mode == kStandard ? QStringLiteral("road_repaired") : QStringLiteral("road_recovered");
+        QVERIFY(has(first, QStringLiteral("big.bin")));
+        QVERIFY(has(first + QStringLiteral(" (2)"), QStringLiteral("a.txt")));
+        for (const auto& [report, archive] : {std::pair{QStringLiteral("road_recovery-report.txt"), big},
+                                              std::pair{QStringLiteral("road_recovery-report (2).txt"), small}})
+            QVERIFY(test::SaveTestArchives::Read(out + u'/' + report)
+                        .contains((QStringLiteral("Archive: ") + archive).toUtf8()));
     }
 
     // Encrypted archives: the password is asked once for the whole save, masked; the right one opens every
