@@ -27,6 +27,7 @@ struct EntryOutcome {
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
     std::string searchNote;                           // why a correction search ended without one
+    std::string crcNote; // a stated CRC-32 one bit away from the data's: which copy, and whether another agrees
 };
 
 } // namespace zr::recover

@@ -93,6 +93,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + outcome.correction->description;
     if (!outcome.searchNote.empty())
         line += "; " + outcome.searchNote;
+    if (!outcome.crcNote.empty())
+        line += "; " + outcome.crcNote;
     if (!entry.note.empty())
         line += "; " + entry.note;
     Line(line);
