@@ -44,7 +44,7 @@ std::uint32_t ShiftByte(std::uint32_t reg) {
     return (reg >> 8) ^ kZeroByte[reg & 0xFF];
 }
 
-// The effect of changing a byte by delta, given the sums per bit (bit b's sum: the bytes whose change has bit b).
+// The CRC-32 effect of changed bytes, given per bit b the XOR of S over the bytes whose change has bit b set.
 std::uint32_t Effect(const std::array<std::uint32_t, 8>& sums) {
     std::uint32_t reg = sums[0];
     for (int b = 1; b < 8; ++b)

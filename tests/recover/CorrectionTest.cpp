@@ -201,15 +201,31 @@ bool DecodesToSize(const Bytes& data, std::uint16_t method, std::uint64_t size) 
     }
 }
 
-// The first bits from byte `from` on whose flip leaves the data decoding in step to its size.
+// Where the matches of a deflate or Deflate64 stream start, how long they are, where their distance's extra bits
+// lie and how many there are.
+std::vector<std::array<std::uint32_t, 4>> MatchPlaces(const Bytes& data, std::uint16_t method, std::uint64_t size) {
+    DeflateTracer tracer(method == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, size,
+                         1u << 20);
+    std::vector<std::array<std::uint32_t, 4>> places;
+    if (const auto trace = tracer.Trace(data))
+        for (const TracedMatch& match : trace->matches)
+            places.push_back({match.position, match.length, match.extraAt,
+                              static_cast<std::uint32_t>(DeflateTracer::DistanceExtraBits(match.distanceCode))});
+    return places;
+}
+
+// The first bits from byte `from` on whose flip leaves the data decoding in step to its size. sameCodes: only
+// flips that change one code for another as long (every match and its bits keep their place), not those after
+// which decoding falls out of step and back in.
 std::vector<BitPosition> InStepFlips(const Bytes& data, std::uint16_t method, std::uint64_t size, std::size_t from,
-                                     std::size_t count) {
+                                     std::size_t count, bool sameCodes = false) {
     std::vector<BitPosition> flips;
+    const auto places = sameCodes ? MatchPlaces(data, method, size) : decltype(MatchPlaces(data, method, size)){};
     Bytes flipped = data;
     for (std::size_t byte = from; byte < data.size() && flips.size() < count; ++byte) {
         for (int bit = 0; bit < 8 && flips.size() < count; ++bit) {
             flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
-            if (DecodesToSize(flipped, method, size))
+            if (DecodesToSize(flipped, method, size) && (!sameCodes || MatchPlaces(flipped, method, size) == places))
                 flips.push_back({byte, bit});
             flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
         }
@@ -254,8 +270,9 @@ TEST_P(FlipSearchTest, FindsTheFlippedBit) {
     const Bytes written = ToBytes(ZipBuilder::Compress(c.method, content));
     const std::uint32_t crc = Crc(content);
     std::vector<BitPosition> flips;
+    // Decoding that falls out of step and back in is searched for in deflate data only.
     if (c.flip == Flip::InStep)
-        flips = InStepFlips(written, c.method, content.size(), c.from, 4);
+        flips = InStepFlips(written, c.method, content.size(), c.from, 4, c.method == 9);
     else if (c.flip == Flip::Distance)
         flips = {DistanceFlip(written, c.method, content.size())};
     else
@@ -290,7 +307,7 @@ TEST(FlipSearchTest, TwoInStepFlipsFindNothing) {
     for (const std::uint16_t method : {8, 9}) {
         const std::string content = Text(80000, 7);
         const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
-        const std::vector<BitPosition> flips = InStepFlips(written, method, content.size(), 3000, 2);
+        const std::vector<BitPosition> flips = InStepFlips(written, method, content.size(), 3000, 2, true);
         ASSERT_EQ(flips.size(), 2u);
         Bytes damaged = written;
         for (const BitPosition flip : flips)
@@ -311,8 +328,8 @@ TEST(CorrectionTest, MidStreamFlipInArchiveComesBackWhole) {
         std::string bytes = builder.Build(true);
         const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
         const std::size_t dataStart = 30 + 7;
-        const BitPosition flip =
-            large ? InStepFlips(written, method, content.size(), 5000, 1).at(0) : BitPosition{written.size() / 2, 4};
+        const BitPosition flip = large ? InStepFlips(written, method, content.size(), 5000, 1, true).at(0)
+                                       : BitPosition{written.size() / 2, 4};
         bytes[dataStart + flip.byte] = static_cast<char>(bytes[dataStart + flip.byte] ^ (1 << flip.bit));
         WriteFile(dir / "in.zip", bytes);
 
