@@ -11,6 +11,7 @@
 #include "recover/HuffmanTable.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -42,14 +43,6 @@ constexpr std::array<std::uint32_t, 256> kZeroByte = ZeroByteTable();
 
 std::uint32_t ShiftByte(std::uint32_t reg) {
     return (reg >> 8) ^ kZeroByte[reg & 0xFF];
-}
-
-// The CRC-32 effect of changed bytes, given per bit b the XOR of S over the bytes whose change has bit b set.
-std::uint32_t Effect(const std::array<std::uint32_t, 8>& sums) {
-    std::uint32_t reg = sums[0];
-    for (int b = 1; b < 8; ++b)
-        reg = ShiftBit(reg) ^ sums[static_cast<std::size_t>(b)];
-    return reg;
 }
 
 // The codes of a block that one flipped bit turns into another code of the same length, whose symbol a
@@ -135,6 +128,7 @@ private:
     void Literal(std::uint64_t q, std::uint32_t sum);
     void Stored(std::uint64_t q, std::uint32_t sum, const TracedBlock& block);
     void Distances(const TracedMatch& match);
+    void PrepareEffects(const TracedMatch& match);
     // A match copying from newDistance back instead; bit: the flip that makes it so.
     void Distance(const TracedMatch& match, std::uint32_t newDistance, std::uint64_t bit);
     void Confirm(BitPosition bit);
@@ -150,6 +144,7 @@ private:
     std::vector<std::uint32_t> m_pending; // sums handed back by copies, per byte of the ring
     std::vector<std::uint32_t> m_sums;    // S of the bytes walked lately, per byte of the ring
     std::vector<std::uint8_t> m_copy;     // a match's bytes with a changed distance
+    std::vector<std::uint32_t> m_effects; // per byte of a match: the effects of changes of its two halves
     CodeFlips m_literalFlips;
     CodeFlips m_distanceFlips;
     int m_confirmations = 0;
@@ -237,6 +232,7 @@ void InStepFlipSearch::Walk::Stored(std::uint64_t q, std::uint32_t sum, const Tr
 // A flipped extra bit k moves the distance by 2^k; a flipped code bit can give another distance code with as
 // many extra bits, which keep their value.
 void InStepFlipSearch::Walk::Distances(const TracedMatch& match) {
+    PrepareEffects(match);
     const std::uint32_t base = DeflateTracer::DistanceBase(match.distanceCode);
     const std::uint32_t extra = match.distance - base;
     for (int k = 0; k < DeflateTracer::DistanceExtraBits(match.distanceCode) && !m_found; ++k)
@@ -249,6 +245,30 @@ void InStepFlipSearch::Walk::Distances(const TracedMatch& match) {
     }
 }
 
+// Each of a match's bytes gets the effects of all 16 changes of its low and of its high four bits, shared by the
+// match's candidate distances. Copies inside the match itself are left out: a new distance makes them anew.
+void InStepFlipSearch::Walk::PrepareEffects(const TracedMatch& match) {
+    m_effects.resize(static_cast<std::size_t>(match.length) * 32);
+    const std::uint64_t p = match.position;
+    for (std::uint32_t i = 0; i < match.length; ++i) {
+        std::uint32_t sum = m_sums[(p + i) & m_mask];
+        if (i + match.distance < match.length)
+            sum ^= m_sums[(p + i + match.distance) & m_mask];
+        std::array<std::uint32_t, 8> byBit{};
+        byBit[7] = sum;
+        for (int b = 7; b-- > 0;)
+            byBit[static_cast<std::size_t>(b)] = ShiftBit(byBit[static_cast<std::size_t>(b + 1)]);
+        std::uint32_t* low = &m_effects[static_cast<std::size_t>(i) * 32];
+        std::uint32_t* high = low + 16;
+        low[0] = high[0] = 0;
+        for (unsigned n = 1; n < 16; ++n) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(n));
+            low[n] = low[n & (n - 1)] ^ byBit[bit];
+            high[n] = high[n & (n - 1)] ^ byBit[bit + 4];
+        }
+    }
+}
+
 // The match then copies other bytes, themselves known, or its own new bytes when the new distance is shorter
 // than the match.
 void InStepFlipSearch::Walk::Distance(const TracedMatch& match, std::uint32_t newDistance, std::uint64_t bit) {
@@ -257,23 +277,16 @@ void InStepFlipSearch::Walk::Distance(const TracedMatch& match, std::uint32_t ne
     if (newDistance > p)
         return;
     m_copy.resize(match.length);
-    std::array<std::uint32_t, 8> sums{};
+    std::uint32_t effect = 0;
     for (std::uint32_t i = 0; i < match.length; ++i) {
         const std::uint64_t from = p - newDistance + i;
         const std::uint8_t now = from < p ? out[from] : m_copy[from - p];
         m_copy[i] = now;
-        const std::uint8_t delta = now ^ out[p + i];
-        if (delta == 0)
-            continue;
-        // Copies inside the match itself are already in its new bytes: only copies made later count.
-        std::uint32_t sum = m_sums[(p + i) & m_mask];
-        if (i + match.distance < match.length)
-            sum ^= m_sums[(p + i + match.distance) & m_mask];
-        for (int b = 0; b < 8; ++b)
-            if ((delta >> b & 1) != 0)
-                sums[static_cast<std::size_t>(b)] ^= sum;
+        const unsigned delta = now ^ out[p + i];
+        const std::uint32_t* effects = &m_effects[static_cast<std::size_t>(i) * 32];
+        effect ^= effects[delta & 15] ^ effects[16 + (delta >> 4)];
     }
-    if (Effect(sums) == m_syndrome)
+    if (effect == m_syndrome)
         Confirm(At(bit));
 }
 
