@@ -216,6 +216,13 @@ def print_corrections(totals):
         best = max(flips[t][0] for t in TOOLS if t != "ours")
         print("8 bit flips per archive: ours %d files intact, best peer %d (goal: strictly more): %s" % (
             flips["ours"][0], best, "yes" if flips["ours"][0] > best else "NO"))
+    for damage, what in (("bitflip", "1 bit flip in the largest entry"),
+                         ("flipmid", "1 bit flip 5,000 bytes into each large text entry")):
+        row = totals.get(damage)
+        if row:
+            print("%s: ours %d of %d files intact, %d with wrong content (goal: all, none wrong): %s" % (
+                what, row["ours"][0], row["files"], row["ours"][2],
+                "yes" if row["ours"][0] == row["files"] and row["ours"][2] == 0 else "NO"))
     print("correction search bound per entry: 2 s or 1,000,000 trials")
 
 

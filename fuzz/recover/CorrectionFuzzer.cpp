@@ -1,9 +1,13 @@
 // Fuzzes the correction searches. The first byte chooses the method (stored or deflate) and the damage (one
 // flipped bit, LF to CR LF, CR LF to LF, or none: the bytes taken as damaged data as they are); the second and
-// third place the flip; the rest is the content. Besides the sanitizers' checks: whatever a search gives back
-// decodes to exactly the stated size and CRC-32, and a single flip in stored data is always found.
+// third place the flip; the rest is the content. Bytes taken as they are also go, as deflate or Deflate64 data
+// (the second byte chooses), through the search for a flip that kept the stream in step, against a CRC-32 one
+// bit off. Besides the sanitizers' checks: whatever a search gives back decodes to exactly the stated size and
+// CRC-32, and a single flip in stored data is always found.
 #include "recover/BitFlipSearch.h"
 #include "recover/Crc32.h"
+#include "recover/DecodeCheck.h"
+#include "recover/DeflateTracer.h"
 #include "recover/TextTransferUndo.h"
 #include "recover/TrialDecoder.h"
 
@@ -82,6 +86,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t len
             MustVerify(damaged, method, crc.Value(), content.size());
         }
         return 0;
+    }
+    if (damage == 3) {
+        const std::uint16_t traced = (input[1] & 1) != 0 ? 9 : 8;
+        DeflateTracer tracer(traced == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, 1u << 20,
+                             1u << 16);
+        if (const auto trace = tracer.Trace(content); trace && !trace->output.empty()) {
+            Crc32 decoded;
+            decoded.Update(trace->output);
+            const std::uint32_t stated = decoded.Value() ^ (1u << (input[2] % 32));
+            const auto bit = BitFlipSearch(budget).Find(content, traced, stated, trace->output.size());
+            if (bit) {
+                Bytes flipped = content;
+                flipped[bit->byte] ^= static_cast<std::uint8_t>(1u << bit->bit);
+                if (!DecodeCheck::Verifies(flipped, traced, stated, trace->output.size()))
+                    std::abort();
+            }
+        }
     }
     for (const TextTransfer transfer : {TextTransfer::LfToCrLf, TextTransfer::CrLfToLf}) {
         const auto undone = TextTransferUndo(budget).Undo(damaged, transfer, method, written.size(), crc.Value(),

@@ -4,7 +4,9 @@
 
 #include "recover/CheckpointInflater.h"
 #include "recover/Crc32.h"
+#include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
+#include "recover/InStepFlipSearch.h"
 
 #include <algorithm>
 #include <memory>
@@ -87,8 +89,33 @@ std::optional<BitPosition> BitFlipSearch::Find(std::span<const std::uint8_t> dat
         return std::nullopt;
     if (method == kMethodStored)
         return FindStored(data, crc, size);
+    if (method == kMethodDeflate || method == kMethodDeflate64) {
+        if (auto bit = InStepFlipSearch(m_budget, method).Find(data, crc, size))
+            return bit;
+    }
     if (method == kMethodDeflate)
         return FindDeflated(data, crc, size);
+    if (data.size() <= kMaxTriedWhole &&
+        (method == kMethodDeflate64 || method == kMethodBzip2 || method == kMethodLzma))
+        return FindByFullDecodes(data, method, crc, size);
+    return std::nullopt;
+}
+
+// These decoders keep no state that can be copied, and a flip mostly breaks a bzip2 block's own check or an LZMA
+// range coder well before the end: every bit is tried with a whole decode, for small data only.
+std::optional<BitPosition> BitFlipSearch::FindByFullDecodes(std::span<const std::uint8_t> data, std::uint16_t method,
+                                                            std::uint32_t crc, std::uint64_t size) {
+    std::vector<std::uint8_t> flipped(data.begin(), data.end());
+    for (std::size_t byte = 0; byte < flipped.size(); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!m_budget.Spend())
+                return std::nullopt;
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            if (DecodeCheck::Verifies(flipped, method, crc, size))
+                return BitPosition{byte, bit};
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+        }
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 // Finds the one flipped bit that keeps an entry's data from its stated CRC-32 and size. Stored data: the CRC-32
-// names the bit. Deflated data: each bit before the place where decoding fails is tried, resuming a saved decoder
+// names the bit. Deflate and Deflate64 data that still decodes to its size: the CRC-32 names the candidates in one
+// pass. Other deflated data: each bit before the place where decoding fails is tried, resuming a saved decoder
 // state from shortly before it, until a flip makes the data decode to exactly the stated size and CRC-32.
+// Small Deflate64, bzip2 and LZMA data: every bit is tried with a whole decode.
 #pragma once
 
 #include "recover/CrcBitLocator.h"
@@ -14,6 +16,9 @@ namespace zr::recover {
 
 class BitFlipSearch {
 public:
+    // Compressed bytes of a Deflate64, bzip2 or LZMA entry searched by whole decodes, at most.
+    static constexpr std::size_t kMaxTriedWhole = 4096;
+
     explicit BitFlipSearch(SearchBudget& budget) : m_budget(budget) {}
 
     // data: the entry's compressed bytes, as long as the archive states.
@@ -23,6 +28,9 @@ public:
 private:
     std::optional<BitPosition> FindStored(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
     std::optional<BitPosition> FindDeflated(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
+
+    std::optional<BitPosition> FindByFullDecodes(std::span<const std::uint8_t> data, std::uint16_t method,
+                                                 std::uint32_t crc, std::uint64_t size);
 
     SearchBudget& m_budget;
 };

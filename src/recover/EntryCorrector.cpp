@@ -68,7 +68,8 @@ struct EntryCorrector::Span {
 };
 
 bool EntryCorrector::Searchable(std::uint16_t method) {
-    return method == kMethodStored || method == kMethodDeflate;
+    return method == kMethodStored || method == kMethodDeflate || method == kMethodDeflate64 ||
+           method == kMethodBzip2 || method == kMethodLzma;
 }
 
 CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
@@ -105,7 +106,8 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     }
     SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
     std::optional<DataCorrection> found;
-    if (Fits(text.compressedSize))
+    const bool transferSearchable = header.fields.method == kMethodStored || header.fields.method == kMethodDeflate;
+    if (transferSearchable && Fits(text.compressedSize))
         found = UndoTextTransfer(header, span.At(header.offset, textStart), budget, text);
     const Span::View data = span.At(header.offset, header.dataStart);
     const std::size_t sig = data.signature.value_or(SIZE_MAX);

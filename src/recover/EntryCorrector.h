@@ -1,6 +1,6 @@
 // Tries to restore an entry whose data failed its check against the stated CRC-32 and size: a text-mode transfer
-// undone when the data's span shows one, else one flipped bit searched for. Searches only stored and deflated
-// data of a bounded length, within a per-entry budget.
+// undone when the data's span shows one (stored and deflated data), else one flipped bit searched for (those and
+// Deflate64, bzip2 and LZMA data). Searches only data of a bounded length, within a per-entry budget.
 #pragma once
 
 #include "format/ByteSource.h"

@@ -4,6 +4,7 @@
 #include "format/MemorySource.h"
 #include "recover/AesDecryptor.h"
 #include "recover/Crc32.h"
+#include "recover/CrcCopyCheck.h"
 #include "recover/DataDescriptor.h"
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptingDecoder.h"
@@ -325,7 +326,10 @@ void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome&
 
 void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome,
                                   std::uint64_t describedSize) {
-    if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method))
+    // A CRC-32 field one bit away from the data's: the flip is likelier there than in the data, and a search
+    // would only find data to match a wrong value.
+    if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method) ||
+        !outcome.crcNote.empty())
         return;
     const bool deferred = header.SizesDeferred();
     // Nothing stated before the data: the corrector looks for what a descriptor after it states (size 0).
@@ -366,6 +370,19 @@ void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, 
     outcome.correction = attempt.correction;
 }
 
+// Only copies stated with the data's size are compared: a copy with the wrong size is not one flipped bit away.
+void EntryMeasurer::NoteCrcCopies(const EntryHeader& header, const Run& run,
+                                  const std::optional<DataDescriptorRecord>& descriptor, EntryOutcome& outcome) {
+    std::vector<CrcCopy> copies;
+    if (!header.SizesDeferred() && header.uncompressedSize == run.produced)
+        copies.push_back({"local header", header.fields.crc32});
+    if (descriptor && descriptor->uncompressedSize == run.produced)
+        copies.push_back({"data descriptor", descriptor->crc});
+    if (header.central && header.central->uncompressedSize == run.produced)
+        copies.push_back({"central directory", header.central->crc});
+    outcome.crcNote = CrcCopyCheck::Note(run.crc, copies);
+}
+
 // The stream ended cleanly: compare with what the header or the descriptor after the data states.
 void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome) {
     outcome.crc = run.crc;
@@ -378,11 +395,15 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
     if (header.HasDescriptorFlag())
         descriptor =
             DataDescriptor::Match(m_source, outcome.recordEnd, run.crc, run.consumed, run.produced, header.zip64);
+    std::optional<DataDescriptorRecord> describedCrc = descriptor;
+    if (header.HasDescriptorFlag() && !descriptor)
+        describedCrc = DataDescriptor::Stated(m_source, outcome.recordEnd, run.consumed, run.produced, header.zip64);
     if (descriptor)
         outcome.recordEnd += static_cast<std::int64_t>(descriptor->length);
     const bool centralAgrees = header.central && run.crc == header.central->crc &&
                                run.produced == header.central->uncompressedSize &&
                                run.consumed == header.central->compressedSize;
+    NoteCrcCopies(header, run, describedCrc, outcome);
     if (headerAgrees || descriptor || centralAgrees) {
         outcome.status = EntryStatus::Verified;
         outcome.extentKnown = true;

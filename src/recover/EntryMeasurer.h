@@ -47,6 +47,9 @@ private:
     // An AES entry's check: its authentication code, its size and, when stated (AE-1), its CRC-32.
     void JudgeAes(const EntryHeader& header, const Run& run, bool authentic, EntryOutcome& outcome);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
+    // Notes a stated CRC-32 (header, descriptor or central directory) one bit away from the data's.
+    void NoteCrcCopies(const EntryHeader& header, const Run& run, const std::optional<DataDescriptorRecord>& descriptor,
+                       EntryOutcome& outcome);
     // The one place where an entry's bytes go through its decoder and the CRC-32 of the output is taken.
     // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
     Run Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,

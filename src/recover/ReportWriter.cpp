@@ -114,6 +114,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + outcome.correction->description;
     if (!outcome.searchNote.empty())
         line += "; " + outcome.searchNote;
+    if (!outcome.crcNote.empty())
+        line += "; " + outcome.crcNote;
     if (outcome.salvaged)
         line += SalvageText(*outcome.salvaged);
     if (!entry.note.empty())

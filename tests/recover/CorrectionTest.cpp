@@ -1,12 +1,19 @@
 // Damage that a search can undo: a single flipped bit in stored or deflated data, and a text-mode transfer in
 // either direction over a whole archive. A corrected entry comes back whole under its own name, the report names
 // what was corrected, and the repaired archive holds the corrected data; anything else stays marked damaged.
+#include "Compressors.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
+#include "recover/BitFlipSearch.h"
 #include "recover/Crc32.h"
 #include "recover/CrcBitLocator.h"
+#include "recover/DecodeCheck.h"
+#include "recover/DecoderFactory.h"
+#include "recover/DeflateTracer.h"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 
 namespace zr::recover::test {
@@ -151,6 +158,242 @@ TEST(CrcBitLocatorTest, NamesTheFlippedBit) {
     EXPECT_FALSE(CrcBitLocator::Locate(twice.size(), crcOf(twice), stated));
     EXPECT_FALSE(CrcBitLocator::Locate(data.size(), stated, stated));
 }
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ToBytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// Plain text lines only: deflate codes them with literals and many matches, the common case of bit rot.
+std::string Text(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string text;
+    while (text.size() < size)
+        text += "line " + std::to_string(random() % 1000000) + ": the quick brown fox " +
+                std::to_string(random() % 97) + " jumps\n";
+    text.resize(size);
+    return text;
+}
+
+std::string Random(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() % 256);
+    return bytes;
+}
+
+// Whether data still decodes, by the engine's decoder, to size bytes and ends at its last byte (whatever its CRC).
+bool DecodesToSize(const Bytes& data, std::uint16_t method, std::uint64_t size) {
+    const auto decoder = MakeDecoder(method, size);
+    std::array<std::uint8_t, 64 * 1024> out{};
+    std::uint64_t produced = 0;
+    std::size_t consumed = 0;
+    while (true) {
+        const DecodeStep step = decoder->Step(std::span<const std::uint8_t>(data).subspan(consumed), out, true);
+        consumed += step.consumed;
+        produced += step.produced;
+        if (step.state == DecodeState::End)
+            return produced == size && consumed - step.unread == data.size();
+        if (step.state != DecodeState::More || (step.consumed == 0 && step.produced == 0) || produced > size)
+            return false;
+    }
+}
+
+// Where the matches of a deflate or Deflate64 stream start, how long they are, where their distance's extra bits
+// lie and how many there are.
+std::vector<std::array<std::uint32_t, 4>> MatchPlaces(const Bytes& data, std::uint16_t method, std::uint64_t size) {
+    DeflateTracer tracer(method == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, size,
+                         1u << 20);
+    std::vector<std::array<std::uint32_t, 4>> places;
+    if (const auto trace = tracer.Trace(data))
+        for (const TracedMatch& match : trace->matches)
+            places.push_back({match.position, match.length, match.extraAt,
+                              static_cast<std::uint32_t>(DeflateTracer::DistanceExtraBits(match.distanceCode))});
+    return places;
+}
+
+// The first bits from byte `from` on whose flip leaves the data decoding in step to its size. sameCodes: only
+// flips that change one code for another as long (every match and its bits keep their place), not those after
+// which decoding falls out of step and back in.
+std::vector<BitPosition> InStepFlips(const Bytes& data, std::uint16_t method, std::uint64_t size, std::size_t from,
+                                     std::size_t count, bool sameCodes = false) {
+    std::vector<BitPosition> flips;
+    const auto places = sameCodes ? MatchPlaces(data, method, size) : decltype(MatchPlaces(data, method, size)){};
+    Bytes flipped = data;
+    for (std::size_t byte = from; byte < data.size() && flips.size() < count; ++byte) {
+        for (int bit = 0; bit < 8 && flips.size() < count; ++bit) {
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            if (DecodesToSize(flipped, method, size) && (!sameCodes || MatchPlaces(flipped, method, size) == places))
+                flips.push_back({byte, bit});
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+        }
+    }
+    return flips;
+}
+
+// A flip in the extra bits of a distance in the middle of the stream that still points inside the output.
+BitPosition DistanceFlip(const Bytes& data, std::uint16_t method, std::uint64_t size) {
+    DeflateTracer tracer(method == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, size,
+                         1u << 20);
+    const auto trace = tracer.Trace(data);
+    EXPECT_TRUE(trace);
+    for (const TracedMatch& match : trace->matches) {
+        const int extra = DeflateTracer::DistanceExtraBits(match.distanceCode);
+        if (match.position < size / 2 || extra < 3 || ((match.distance - 1) ^ 4u) + 1 > match.position)
+            continue;
+        const std::uint64_t bit = match.extraAt + 2;
+        return {bit / 8, static_cast<int>(bit % 8)};
+    }
+    ADD_FAILURE() << "no match to flip";
+    return {};
+}
+
+enum class Flip { InStep, Distance, Anywhere };
+
+struct FlipCase {
+    const char* label;
+    std::uint16_t method;
+    bool text; // text lines, or random bytes that deflate keeps in stored blocks
+    std::size_t size;
+    Flip flip;
+    std::size_t from; // byte of the compressed data where the flips looked for start
+};
+
+class FlipSearchTest : public testing::TestWithParam<FlipCase> {};
+
+// Each flip is found again, exactly, and its entry then decodes whole.
+TEST_P(FlipSearchTest, FindsTheFlippedBit) {
+    const FlipCase& c = GetParam();
+    const std::string content = c.text ? Text(c.size, 5) : Random(c.size, 6);
+    const Bytes written = ToBytes(ZipBuilder::Compress(c.method, content));
+    const std::uint32_t crc = Crc(content);
+    std::vector<BitPosition> flips;
+    // Decoding that falls out of step and back in is searched for in deflate data only.
+    if (c.flip == Flip::InStep)
+        flips = InStepFlips(written, c.method, content.size(), c.from, 4, c.method == 9);
+    else if (c.flip == Flip::Distance)
+        flips = {DistanceFlip(written, c.method, content.size())};
+    else
+        flips = {{c.from, 3}, {written.size() - 2, 6}};
+    ASSERT_FALSE(flips.empty());
+    for (const BitPosition flip : flips) {
+        Bytes damaged = written;
+        damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
+        SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
+        const std::optional<BitPosition> found = BitFlipSearch(budget).Find(damaged, c.method, crc, content.size());
+        ASSERT_TRUE(found) << "byte " << flip.byte << " bit " << flip.bit << " of " << written.size();
+        EXPECT_EQ(found->byte, flip.byte);
+        EXPECT_EQ(found->bit, flip.bit);
+        damaged[found->byte] ^= static_cast<std::uint8_t>(1u << found->bit);
+        EXPECT_TRUE(DecodeCheck::Verifies(damaged, c.method, crc, content.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, FlipSearchTest,
+                         testing::Values(FlipCase{"DeflateLargeTextMidStream", 8, true, 205000, Flip::InStep, 5000},
+                                         FlipCase{"DeflateDistanceExtraBit", 8, true, 60000, Flip::Distance, 0},
+                                         FlipCase{"DeflateStoredBlock", 8, false, 40000, Flip::InStep, 20000},
+                                         FlipCase{"Deflate64InStep", 9, true, 150000, Flip::InStep, 5000},
+                                         FlipCase{"Deflate64DistanceExtraBit", 9, true, 60000, Flip::Distance, 0},
+                                         FlipCase{"Deflate64SmallAnywhere", 9, false, 2000, Flip::Anywhere, 100},
+                                         FlipCase{"Bzip2Small", 12, true, 1500, Flip::Anywhere, 60},
+                                         FlipCase{"LzmaSmall", 14, true, 1500, Flip::Anywhere, 60}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Two flips that each keep the stream in step: no single bit explains the CRC-32, and none is claimed.
+TEST(FlipSearchTest, TwoInStepFlipsFindNothing) {
+    for (const std::uint16_t method : {8, 9}) {
+        const std::string content = Text(80000, 7);
+        const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
+        const std::vector<BitPosition> flips = InStepFlips(written, method, content.size(), 3000, 2, true);
+        ASSERT_EQ(flips.size(), 2u);
+        Bytes damaged = written;
+        for (const BitPosition flip : flips)
+            damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
+        SearchBudget budget(SearchBudget::kDefaultTime, 20000, nullptr);
+        EXPECT_FALSE(BitFlipSearch(budget).Find(damaged, method, Crc(content), content.size())) << method;
+    }
+}
+
+// The archive as a whole: a flip mid-stream in a large deflated text entry, and in each other searched method.
+TEST(CorrectionTest, MidStreamFlipInArchiveComesBackWhole) {
+    for (const std::uint16_t method : {8, 9, 12, 14}) {
+        TempDir dir;
+        const bool large = method == 8 || method == 9;
+        const std::string content = Text(large ? 205000 : 1500, 8);
+        ZipBuilder builder;
+        builder.Add(MakeEntry("log.txt", content, method));
+        std::string bytes = builder.Build(true);
+        const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
+        const std::size_t dataStart = 30 + 7;
+        const BitPosition flip = large ? InStepFlips(written, method, content.size(), 5000, 1, true).at(0)
+                                       : BitPosition{written.size() / 2, 4};
+        bytes[dataStart + flip.byte] = static_cast<char>(bytes[dataStart + flip.byte] ^ (1 << flip.bit));
+        WriteFile(dir / "in.zip", bytes);
+
+        const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+        const std::string report = ReadFile(summary.reportPath);
+        EXPECT_EQ(summary.verified, 1) << method << report;
+        EXPECT_EQ(ReadTree(summary.outputPath), (std::map<std::string, std::string>{{"log.txt", content}}));
+        const std::string says = "corrected one flipped bit: bit " + std::to_string(flip.bit) +
+                                 " (0 = lowest) of the byte at offset " + std::to_string(dataStart + flip.byte);
+        EXPECT_NE(report.find(says), std::string::npos) << report;
+    }
+}
+
+enum class CrcField { LocalHeader, Descriptor, Central };
+
+struct CrcFieldCase {
+    const char* label;
+    CrcField flipped;
+    Descriptor descriptor;
+    bool centralDirectory;
+    bool verified;
+    const char* reportSays;
+};
+
+class CrcFieldTest : public testing::TestWithParam<CrcFieldCase> {};
+
+// A flipped bit in a stated CRC-32 leaves the data whole; it counts as verified only when another copy agrees.
+TEST_P(CrcFieldTest, SaysWhichCopyIsWrong) {
+    const CrcFieldCase& c = GetParam();
+    TempDir dir;
+    const std::string content = Text(20000, 9);
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", content, 8, c.descriptor));
+    std::string bytes = builder.Build(c.centralDirectory);
+    const std::size_t compressed = ZipBuilder::Compress(8, content).size();
+    const std::size_t field = c.flipped == CrcField::LocalHeader  ? 14
+                              : c.flipped == CrcField::Descriptor ? 30 + 5 + compressed + 4
+                                                                  : bytes.find(std::string("PK\1\2", 4)) + 16;
+    bytes[field + 1] ^= 0x08; // bit 11 of the CRC-32
+    WriteFile(dir / "in.zip", bytes);
+
+    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+    const std::string report = ReadFile(summary.reportPath);
+    EXPECT_EQ(summary.verified, c.verified ? 1 : 0) << report;
+    EXPECT_EQ(Exists(dir / "in_recovered/a.txt"), c.verified) << report;
+    EXPECT_NE(report.find(c.reportSays), std::string::npos) << report;
+    EXPECT_EQ(report.find("corrected one flipped"), std::string::npos) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Copies, CrcFieldTest,
+    testing::Values(CrcFieldCase{"LocalHeaderWithCentral", CrcField::LocalHeader, Descriptor::None, true, true,
+                                 "the CRC-32 in the local header has one flipped bit (bit 11, 0 = lowest); the copy "
+                                 "in the central directory matches the data"},
+                    CrcFieldCase{"LocalHeaderAlone", CrcField::LocalHeader, Descriptor::None, false, false,
+                                 "the CRC-32 in the local header differs from the data's in exactly one bit (bit 11"},
+                    CrcFieldCase{"CentralWithLocalHeader", CrcField::Central, Descriptor::None, true, true,
+                                 "the CRC-32 in the central directory has one flipped bit (bit 11"},
+                    CrcFieldCase{"DescriptorWithCentral", CrcField::Descriptor, Descriptor::Signed32, true, true,
+                                 "the CRC-32 in the data descriptor has one flipped bit (bit 11, 0 = lowest); the "
+                                 "copy in the central directory"},
+                    CrcFieldCase{"DescriptorAlone", CrcField::Descriptor, Descriptor::Signed32, false, false,
+                                 "the CRC-32 in the data descriptor differs from the data's in exactly one bit"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace zr::recover::test

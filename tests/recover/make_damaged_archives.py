@@ -23,7 +23,7 @@ PASSWORD = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--encrypted" els
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
-           "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8"]
+           "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8", "flipmid"]
 
 
 def make_sources():
@@ -223,6 +223,16 @@ def damage(kind, data, listing, other):
         for at in rng.sample(range(n), 8):
             flipped[at] ^= 1 << rng.randrange(8)
         hit = [at for at in range(n) if flipped[at] != data[at]]
+        return bytes(flipped), (-1, -1), [e[:5] + ((-1, -1) if any(e[5] <= at < e[6] for at in hit) else e[5:7])
+                                          for e in listing]
+    if kind == "flipmid":
+        # Bit rot in the middle of large compressed text: one bit 5,000 bytes into each text entry longer than that.
+        flipped = bytearray(data)
+        hit = []
+        for e in listing:
+            if e[0].endswith((".txt", ".csv")) and e[6] - e[5] > 6000:
+                flipped[e[5] + 5000] ^= 1 << rng.randrange(8)
+                hit.append(e[5] + 5000)
         return bytes(flipped), (-1, -1), [e[:5] + ((-1, -1) if any(e[5] <= at < e[6] for at in hit) else e[5:7])
                                           for e in listing]
     raise ValueError(kind)
