@@ -1,5 +1,9 @@
 // The clock and the stop flag are asked every few trials only: a trial can be far cheaper than reading the clock.
+// The time counted is the searching thread's processor time, so that what is found does not depend on how busy
+// the machine is (other archives side by side, other programs).
 #include "recover/SearchBudget.h"
+
+#include <ctime>
 
 namespace zr::recover {
 
@@ -14,11 +18,16 @@ std::string Grouped(std::uint64_t value) {
     return digits;
 }
 
+std::chrono::nanoseconds ThreadTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 } // namespace
 
 SearchBudget::SearchBudget(std::chrono::milliseconds time, std::uint64_t trials, std::function<bool()> running)
-    : m_deadline(std::chrono::steady_clock::now() + time), m_time(time), m_trials(trials),
-      m_running(std::move(running)) {}
+    : m_deadline(ThreadTime() + time), m_time(time), m_trials(trials), m_running(std::move(running)) {}
 
 bool SearchBudget::Spend() {
     if (m_boundHit || m_stopped)
@@ -28,7 +37,7 @@ bool SearchBudget::Spend() {
             m_stopped = true;
             return false;
         }
-        if (std::chrono::steady_clock::now() >= m_deadline) {
+        if (ThreadTime() >= m_deadline) {
             m_boundHit = true;
             return false;
         }

@@ -1,4 +1,5 @@
-// How much one entry's correction search may spend: a time limit, a number of trials, and the run's stop flag.
+// How much one entry's correction search may spend: processor time on the searching thread, a number of trials,
+// and the run's stop flag. One budget is spent on one thread.
 #pragma once
 
 #include <chrono>
@@ -25,7 +26,7 @@ public:
     std::string Describe() const;
 
 private:
-    std::chrono::steady_clock::time_point m_deadline;
+    std::chrono::nanoseconds m_deadline;
     std::chrono::milliseconds m_time;
     std::uint64_t m_trials;
     std::function<bool()> m_running;

@@ -173,10 +173,10 @@ TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
                   std::string::npos)
             << report;
         // The JSON report counts the same.
-        const CommandResult counts =
-            RunCommand(kPython + " -c 'import json,sys; s=json.load(open(sys.argv[1]))[\"summary\"]\n"
-                                 "print(s[\"encrypted_not_opened\"], s[\"wrong_password\"])' " +
-                       ShellQuote(extracted.jsonReportPath));
+        const CommandResult counts = RunCommand(kPython +
+                                                " -c 'import json,sys; s=json.load(open(sys.argv[1]))[\"summary\"]\n"
+                                                "print(s[\"encrypted_not_opened\"], s[\"wrong_password\"])' " +
+                                                ShellQuote(extracted.jsonReportPath));
         EXPECT_EQ(counts.output, password ? "0 3\n" : "3 0\n") << counts.output;
 
         // Repair copies them unchecked, as they stand.
