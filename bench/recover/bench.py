@@ -308,12 +308,28 @@ def speed(cli, baseline, work, rounds=3):
     print("  %-22s %9s %9s %14s" % ("", "wall s", "CPU s", "MiB/s (wall)"))
     for name in commands:
         print("  %-22s %9.2f %9.2f %14.1f" % (name, wall[name], cpu[name], size / (1 << 20) / wall[name]))
-    for label, a, b, goal in (("repair vs zip -FF (speed ratio)", "zip -FF", "ours repair", 1.0),
+    for label, a, b, goal in (("repair vs zip -FF (speed ratio)", "zip -FF", "ours repair", 0.4),
                               ("repair vs bare inflate + CRC-32 (throughput)", "inflate+CRC baseline",
-                               "ours repair", 0.7),
+                               "ours repair", 2.5),
                               ("extract vs cat | bsdtar -x (speed ratio)", "cat | bsdtar -x", "ours extract", 1.0)):
         print("%-46s wall %.2f, CPU %.2f (goal >= %.1f)" % (label + ":", wall[a] / wall[b], cpu[a] / cpu[b], goal))
+    print("ours repair: %.2f cores busy on average (CPU s / wall s)" % (cpu["ours repair"] / wall["ours repair"]))
+    check_repair(cli, damaged, out)
     shutil.rmtree(out, ignore_errors=True)
+
+
+def check_repair(cli, damaged, out):
+    """One more repair, for its peak memory, and its output tested by unzip."""
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    child = subprocess.Popen([cli, "repair", "-q", "-o", out, damaged], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(child.pid, 0)
+    print("ours repair: peak memory %.0f MiB" % (usage.ru_maxrss / 1024))
+    repaired = [n for n in os.listdir(out) if n.endswith("_repaired.zip")]
+    tested = repaired and subprocess.run(["unzip", "-tq", os.path.join(out, repaired[0])],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    print("ours repair: the repaired archive passes unzip -t:", "yes" if tested else "NO")
 
 
 def make_small_archives(work):
@@ -373,12 +389,18 @@ def small(cli, work, rounds=3):
     }
     wall, cpu = timed_rounds(commands, prepare, rounds)
     print("200,000 tiny entries, central directory zeroed; median of %d interleaved rounds" % rounds)
-    print("  %-26s %9s %9s %12s" % ("", "wall s", "CPU s", "us per file"))
+    print("  %-26s %9s %9s %14s %14s" % ("", "wall s", "CPU s", "wall us/file", "CPU us/file"))
     for name in commands:
         files = 800000 if "4 archives" in name else 200000
-        print("  %-26s %9.2f %9.2f %12.1f" % (name, wall[name], cpu[name], wall[name] * 1e6 / files))
-    fastest = min(wall["unzip (intact copy)"], wall["cat | bsdtar -x"])
-    print("%-46s wall %.2f (goal >= 1.2)" % ("extract vs the fastest peer (speed ratio):", fastest / wall["ours extract"]))
+        print("  %-26s %9.2f %9.2f %14.1f %14.1f" % (name, wall[name], cpu[name], wall[name] * 1e6 / files,
+                                                     cpu[name] * 1e6 / files))
+    peers = ["unzip (intact copy)", "cat | bsdtar -x"]
+    fastest = min(peers, key=lambda name: wall[name])
+    leanest = min(peers, key=lambda name: cpu[name])
+    print("%-46s wall %.2f (goal >= 1.2; against %s)" % ("extract vs the fastest peer (speed ratio):",
+                                                         wall[fastest] / wall["ours extract"], fastest))
+    print("%-46s CPU  %.2f (against %s)" % ("extract vs the leanest peer (CPU ratio):",
+                                             cpu[leanest] / cpu["ours extract"], leanest))
     print("%-46s wall %.2f" % ("4 archives, default vs --jobs 1 (speed ratio):",
                                 wall["ours 4 archives --jobs 1"] / wall["ours 4 archives default"]))
     shutil.rmtree(out, ignore_errors=True)

@@ -78,7 +78,15 @@ void COlveskFilePreviewDlg::OnScanEntries(std::span<const zr::ScanEntryInfo> ent
 
 void COlveskFilePreviewDlg::OnScanProgress(int perMille) {
     if (perMille > 0)
-        m_progress->setValue(perMille);
+        SetProgress(perMille);
+}
+
+// A progress bar redraws the whole window at once when its value changes visibly: here the change is drawn with
+// the window's next update instead, so that a step of the scan costs the UI thread no drawing of its own.
+void COlveskFilePreviewDlg::SetProgress(int value) {
+    m_progress->setUpdatesEnabled(false);
+    m_progress->setValue(value);
+    m_progress->setUpdatesEnabled(true); // schedules the update
 }
 
 // Back also ends the listing of a stopped scan that has not yet ended: the page's rows are gone.

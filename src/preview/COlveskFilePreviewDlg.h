@@ -84,7 +84,9 @@ private:
     // slip between the start and the worker's first step; and the idle look, the flags down.
     void ShowRunningLook();
     void RestoreIdleState();
+    void SetProgress(int value);
     void ShowCount();
+    void ShowPublishedCount();
 
     QTableView* m_pListView;
     zr::ResultList m_lstFiles;

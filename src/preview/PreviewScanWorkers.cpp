@@ -96,7 +96,7 @@ void COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* page) 
                 zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
         });
     }
-    page->WhileListing([page] { page->m_progress->setValue(1000); });
+    page->WhileListing([page] { page->SetProgress(1000); });
     page->EndListing(true);
 }
 
@@ -140,7 +140,7 @@ void COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, zr::Re
         if (!page->ListRecoveredRows(std::min(kListBatch, count - listed)))
             return;
     }
-    page->WhileListing([page, count] { page->m_progress->setValue(count); });
+    page->WhileListing([page, count] { page->SetProgress(count); });
     page->EndListing(true);
 }
 
@@ -148,7 +148,7 @@ void COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, zr::Re
 bool COlveskFilePreviewDlg::ListRecoveredRows(int count) {
     return WhileListing([&] {
         const int rows = m_lstFiles.Model().ListRows(static_cast<std::size_t>(count));
-        m_progress->setValue(rows - 1);
+        SetProgress(rows - 1);
     });
 }
 
@@ -179,10 +179,13 @@ void COlveskFilePreviewDlg::RestoreIdleState() {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
 }
 
+// The count appears once the list shows every row listed, which may take a few more short events.
 void COlveskFilePreviewDlg::ShowCount() {
-    zr::ResultListModel& rows = m_lstFiles.Model();
-    rows.Publish(); // the list shows every row by the time the count appears
-    const int count = rows.GetItemCount();
+    m_lstFiles.Model().WhenPublished([this] { ShowPublishedCount(); });
+}
+
+void COlveskFilePreviewDlg::ShowPublishedCount() {
+    const int count = m_lstFiles.Model().GetItemCount();
     if (count < 1)
         return;
     m_stcCountCaption->show();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace zr {
 
@@ -16,7 +17,6 @@ constexpr int kPublishIntervalMs = 40;
 
 ResultListModel::ResultListModel(QObject* parent) : QAbstractTableModel(parent) {
     m_publishTimer.setSingleShot(true);
-    m_publishTimer.setInterval(kPublishIntervalMs);
     connect(&m_publishTimer, &QTimer::timeout, this, &ResultListModel::Publish);
 }
 
@@ -44,7 +44,7 @@ int ResultListModel::ListRows(std::size_t count) {
     if (added > 0) {
         m_listed += added;
         if (!m_publishTimer.isActive())
-            m_publishTimer.start();
+            m_publishTimer.start(kPublishIntervalMs);
     }
     return m_listed;
 }
@@ -70,6 +70,7 @@ std::int64_t ResultListModel::GetItemData(int row) const {
 
 void ResultListModel::DeleteAllItems() {
     m_publishTimer.stop();
+    m_whenPublished = nullptr;
     beginResetModel();
     m_listed = 0;
     m_published = 0;
@@ -78,11 +79,21 @@ void ResultListModel::DeleteAllItems() {
 
 void ResultListModel::Publish() {
     m_publishTimer.stop();
-    if (m_published == m_listed)
-        return;
-    beginInsertRows({}, m_published, m_listed - 1);
-    m_published = m_listed;
-    endInsertRows();
+    if (m_published < m_listed) {
+        const int last = m_published + std::min(m_listed - m_published, kPublishSlice) - 1;
+        beginInsertRows({}, m_published, last);
+        m_published = last + 1;
+        endInsertRows();
+    }
+    if (m_published < m_listed)
+        m_publishTimer.start(0); // the next slice, after the events already waiting
+    else if (m_whenPublished)
+        std::exchange(m_whenPublished, nullptr)();
+}
+
+void ResultListModel::WhenPublished(std::function<void()> then) {
+    m_whenPublished = std::move(then);
+    Publish();
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {

@@ -46,8 +46,16 @@ public:
         m_firstColumnTip = std::move(tip);
     }
 
-    // Tells the views about the rows added since the last call. Runs by itself shortly after an append.
+    // Tells the views about the rows added since the last call, at most kPublishSlice of them: the rest follow at
+    // once in events of their own, so that no single event grows the views by millions of rows. Runs by itself
+    // shortly after an append.
     void Publish();
+    // Runs then once the views know every row listed so far: at once, or after the last slice. A later call, or
+    // DeleteAllItems, drops a pending one.
+    void WhenPublished(std::function<void()> then);
+
+    // The most rows one event tells the views about: growing a view by a row costs a few tens of nanoseconds.
+    static constexpr int kPublishSlice = 50000;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -65,6 +73,7 @@ private:
     QTimer m_publishTimer;
     const SmallImageList* m_images = nullptr;
     std::function<QString(int, const QString&)> m_firstColumnTip;
+    std::function<void()> m_whenPublished;
 };
 
 } // namespace zr

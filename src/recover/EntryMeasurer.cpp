@@ -42,8 +42,7 @@ EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordK
       m_corrector(source, [&meter] { return meter.Running(); }), m_input(BufferFor(source, kInputBuffer)),
       m_output(kOutputBuffer) {}
 
-EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque,
-                                    DecodedSink* compressed) {
+EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque, HeldBytes* held) {
     m_delivered = 0;
     try {
         if (header.Encrypted()) {
@@ -54,8 +53,8 @@ EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink
         if (!HasDecoder(header.fields.method))
             return Opaque(header, EntryReason::NoDecoder, locateOpaque);
         if (header.fields.method == kMethodStored && header.SizesDeferred())
-            return StoredWithDescriptor(header, sink, compressed);
-        return Decoded(header, sink, compressed);
+            return StoredWithDescriptor(header, sink, held);
+        return Decoded(header, sink, held);
     } catch (const SourceReadError&) {
         EntryOutcome outcome;
         outcome.dataStart = header.dataStart;
@@ -108,8 +107,7 @@ EntryOutcome EntryMeasurer::Opaque(const EntryHeader& header, EntryReason reason
     return outcome;
 }
 
-EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink,
-                                                 DecodedSink* compressed) {
+EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink, HeldBytes* held) {
     EntryOutcome outcome;
     outcome.dataStart = header.dataStart;
     const DescriptorSearchResult found = m_search.Find(header.dataStart, true, header.zip64);
@@ -125,7 +123,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
     const std::uint64_t length =
         stated ? stated->compressedSize : static_cast<std::uint64_t>(found.nextHeader - header.dataStart);
     StoredDecoder decoder(length);
-    const Run run = Decode(decoder, m_source, header.dataStart, length, length, sink, m_source.Size(), compressed);
+    const Run run = Decode(decoder, m_source, header.dataStart, length, length, sink, m_source.Size(), held);
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     if (!stated) {
@@ -133,7 +131,7 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         const EntryReason missing =
             found.nextHeader >= m_source.Size() ? EntryReason::CutOff : EntryReason::EndNotFound;
         outcome.reason = run.failure == EntryReason::None ? missing : run.failure;
-        TryCorrection(header, sink, compressed, outcome);
+        TryCorrection(header, sink, outcome);
         return outcome;
     }
     outcome.expectationKnown = true;
@@ -147,12 +145,12 @@ EntryOutcome EntryMeasurer::StoredWithDescriptor(const EntryHeader& header, Deco
         outcome.recordEnd = header.dataStart + static_cast<std::int64_t>(length + stated->length);
     } else {
         outcome.reason = run.failure == EntryReason::None ? EntryReason::CrcMismatch : run.failure;
-        TryCorrection(header, sink, compressed, outcome, stated->compressedSize);
+        TryCorrection(header, sink, outcome, stated->compressedSize);
     }
     return outcome;
 }
 
-EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed) {
+EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink, HeldBytes* held) {
     EntryOutcome outcome;
     outcome.dataStart = header.dataStart;
     const bool deferred = header.SizesDeferred();
@@ -165,7 +163,7 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
                                                                             : header.uncompressedSize;
         const auto decoder = MakeDecoder(header.fields.method, known);
         run = Decode(*decoder, m_source, header.dataStart, deferred ? kSmallRead : header.compressedSize,
-                     deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size(), compressed);
+                     deferred ? kUnknown : header.uncompressedSize, sink, m_source.Size(), held);
     }
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
@@ -176,12 +174,12 @@ EntryOutcome EntryMeasurer::Decoded(const EntryHeader& header, DecodedSink* sink
             outcome.expectedCrc = deferred ? header.central->crc : header.fields.crc32;
             outcome.expectedSize = deferred ? header.central->uncompressedSize : header.uncompressedSize;
         }
-        TryCorrection(header, sink, compressed, outcome);
+        TryCorrection(header, sink, outcome);
         return outcome;
     }
     Judge(header, run, outcome);
     if (outcome.status != EntryStatus::Verified && outcome.expectationKnown)
-        TryCorrection(header, sink, compressed, outcome);
+        TryCorrection(header, sink, outcome);
     if (outcome.reason == EntryReason::NoChecksum && !m_lookingInside)
         CutAtVerifiedHeader(header, outcome);
     return outcome;
@@ -323,8 +321,8 @@ void EntryMeasurer::CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome&
     m_delivered = outcome.decodedBytes;
 }
 
-void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed,
-                                  EntryOutcome& outcome, std::uint64_t describedSize) {
+void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome,
+                                  std::uint64_t describedSize) {
     if (m_lookingInside || outcome.stopped || !EntryCorrector::Searchable(header.fields.method))
         return;
     const bool deferred = header.SizesDeferred();
@@ -342,13 +340,10 @@ void EntryMeasurer::TryCorrection(const EntryHeader& header, DecodedSink* sink, 
     MemorySource corrected(correction.data);
     if (sink != nullptr)
         sink->Restart();
-    if (compressed != nullptr)
-        compressed->Restart();
     const std::uint64_t length = correction.data.size();
     const auto decoder =
         MakeDecoder(header.fields.method, header.fields.method == kMethodStored ? length : correction.size);
-    const Run run =
-        Decode(*decoder, corrected, 0, length, correction.size, sink, static_cast<std::int64_t>(length), compressed);
+    const Run run = Decode(*decoder, corrected, 0, length, correction.size, sink, static_cast<std::int64_t>(length));
     outcome.stopped = run.stopped;
     outcome.decodedBytes = run.produced;
     // The search checked the same; decoded again by the engine's own decoder, it must still verify whole.
@@ -421,11 +416,11 @@ void EntryMeasurer::Judge(const EntryHeader& header, const Run& run, EntryOutcom
 
 EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart,
                                          std::uint64_t firstRead, std::uint64_t outputLimit, DecodedSink* sink,
-                                         std::int64_t end, DecodedSink* compressed) {
+                                         std::int64_t end, HeldBytes* held) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
-    SourceReader reader(source, dataStart, end, m_input,
-                        static_cast<std::size_t>(std::clamp<std::uint64_t>(firstRead + 64, kSmallRead, kInputBuffer)));
+    SourceReader reader(source, dataStart, end, m_input, std::max(std::min(firstRead, kUnknown - 64) + 64, kSmallRead),
+                        held);
     Crc32 crc;
     while (true) {
         if (!m_meter.Running()) {
@@ -435,8 +430,6 @@ EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, s
         const auto in = reader.Available();
         const bool last = reader.Position() + static_cast<std::int64_t>(in.size()) >= end;
         const DecodeStep step = decoder.Step(in, m_output, last);
-        if (compressed != nullptr && step.consumed > 0)
-            compressed->Write(in.first(step.consumed));
         reader.Consume(step.consumed);
         reader.Unread(step.unread);
         std::size_t keep = step.produced;

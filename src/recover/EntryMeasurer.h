@@ -9,6 +9,7 @@
 #include "recover/EntryCorrector.h"
 #include "recover/EntryHeader.h"
 #include "recover/EntryOutcome.h"
+#include "recover/HeldBytes.h"
 #include "recover/PasswordKeeper.h"
 #include "recover/ProgressMeter.h"
 
@@ -27,17 +28,16 @@ public:
 
     // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
     // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
-    // compressed: receives the entry's bytes as they were read and decoded, so they need not be read again; may
-    // be null. Raises RecoverFailure when a sink fails.
-    EntryOutcome Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque,
-                         DecodedSink* compressed = nullptr);
+    // held: keeps the entry's bytes as they are read for decoding, so they need not be read again; may be null.
+    // Raises RecoverFailure when a sink fails.
+    EntryOutcome Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque, HeldBytes* held = nullptr);
 
 private:
     struct Run;
 
     EntryOutcome Opaque(const EntryHeader& header, EntryReason reason, bool locate);
-    EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed);
-    EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed);
+    EntryOutcome StoredWithDescriptor(const EntryHeader& header, DecodedSink* sink, HeldBytes* held);
+    EntryOutcome Decoded(const EntryHeader& header, DecodedSink* sink, HeldBytes* held);
     // Decrypted, then decoded and checked; with locate, a wrong password still finds the data's extent. The
     // repaired archive copies such an entry's bytes from the archive, never from its decoding.
     EntryOutcome Encrypted(const EntryHeader& header, const Password& password, DecodedSink* sink, bool locate);
@@ -47,16 +47,16 @@ private:
     // The one place where an entry's bytes go through its decoder and the CRC-32 of the output is taken.
     // firstRead: about how many compressed bytes the entry takes, when known; the data is read up to end.
     Run Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
-               std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end, DecodedSink* compressed = nullptr);
+               std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end, HeldBytes* held = nullptr);
     // The first local header inside [from, to) whose own entry verifies, if any.
     std::optional<std::int64_t> VerifiedHeaderIn(std::int64_t from, std::int64_t to);
     // An unchecked stream that runs over a verified entry is cut where that entry begins.
     void CutAtVerifiedHeader(const EntryHeader& header, EntryOutcome& outcome);
     // Data that failed its check against stated values: a search for what damaged it, and on success the
     // corrected data decoded again (into the sink, from its start) and checked as usual.
-    // describedSize: the compressed size a descriptor after the data states, 0 when none was found.
-    // compressed: receives the corrected compressed data, like Decode's.
-    void TryCorrection(const EntryHeader& header, DecodedSink* sink, DecodedSink* compressed, EntryOutcome& outcome,
+    // describedSize: the compressed size a descriptor after the data states, 0 when none was found. The corrected
+    // data stays in the outcome's correction, for the copy.
+    void TryCorrection(const EntryHeader& header, DecodedSink* sink, EntryOutcome& outcome,
                        std::uint64_t describedSize = 0);
 
     ByteSource& m_source;

@@ -77,15 +77,22 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
     return result;
 }
 
-// Decodes into a new unnamed file in the output folder; only naming it waits for the entries before it.
+// Decodes into memory or a new unnamed file in the output folder; only naming it waits for the entries before it.
 void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
     if (header.NameEndsWithSeparator() || !HasDecoder(PlainMethod(header))) {
         prepared.outcome = measurer.Measure(header, nullptr, false);
         return;
     }
-    prepared.file = std::make_unique<OutputFile>(
-        m_folder.Fd(), "a recovered file",
-        header.uncompressedSize > OutputFile::kSmallBuffer ? OutputFile::kLargeBuffer : OutputFile::kSmallBuffer);
+    // A small file stays in memory until it is named, then is created under its name; a large one is written
+    // as it is decoded into an unnamed file, so that nothing partial ever carries a name.
+    const bool sizeStated = !header.SizesDeferred();
+    if (sizeStated && header.uncompressedSize > OutputFile::kSmallBuffer)
+        prepared.file = std::make_unique<OutputFile>(m_folder.Fd(), "a recovered file", OutputFile::kLargeBuffer);
+    else
+        prepared.file = std::make_unique<OutputFile>(m_folder.Fd(), "a recovered file",
+                                                     sizeStated ? static_cast<std::size_t>(header.uncompressedSize)
+                                                                : OutputFile::kSmallBuffer,
+                                                     OutputFile::Creation::WhenNamed);
     OutputFile& file = *prepared.file;
     const EntryOutcome& outcome = prepared.outcome = measurer.Measure(header, &file, false);
     if (outcome.stopped)

@@ -1,8 +1,10 @@
-// Unnamed files (O_TMPFILE) linked into place, or hidden temporary names renamed without replacing.
+// Unnamed files (O_TMPFILE) linked into place, or hidden temporary names renamed without replacing; small
+// files held in memory and created under their name.
 #include "recover/OutputFile.h"
 
 #include "recover/RecoverError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,25 +32,30 @@ std::string RandomTemporaryName() {
 
 } // namespace
 
-OutputFile::OutputFile(int directoryFd, std::string label, std::size_t bufferSize)
-    : m_directoryFd(directoryFd), m_label(std::move(label)), m_buffer(bufferSize) {
+OutputFile::OutputFile(int directoryFd, const char* label, std::size_t bufferSize, Creation creation)
+    : m_directoryFd(directoryFd), m_label(label), m_buffer(bufferSize) {
+    if (creation == Creation::Now)
+        CreateUnnamed();
+}
+
+void OutputFile::CreateUnnamed() {
     if (UnnamedFilesLinkable()) {
-        m_fd = ::openat(directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        m_fd = ::openat(m_directoryFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             return;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
-            throw OutputFailure(RecoverError::OutputCreate, "creating " + m_label, errno);
+            throw OutputFailure(RecoverError::OutputCreate, std::string("creating ") + m_label, errno);
     }
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         const std::string name = RandomTemporaryName();
-        m_fd = ::openat(directoryFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = ::openat(m_directoryFd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd >= 0)
             m_temporaryName = name;
         else if (errno != EEXIST)
-            throw OutputFailure(RecoverError::OutputCreate, "creating " + m_label, errno);
+            throw OutputFailure(RecoverError::OutputCreate, std::string("creating ") + m_label, errno);
     }
     if (m_fd < 0)
-        throw RecoverFailure(RecoverError::OutputCreate, "creating " + m_label);
+        throw RecoverFailure(RecoverError::OutputCreate, std::string("creating ") + m_label);
 }
 
 OutputFile::~OutputFile() {
@@ -59,7 +66,7 @@ OutputFile::~OutputFile() {
 }
 
 void OutputFile::Fail(int errorNumber) const {
-    throw OutputFailure(RecoverError::OutputWrite, "writing " + m_label, errorNumber);
+    throw OutputFailure(RecoverError::OutputWrite, std::string("writing ") + m_label, errorNumber);
 }
 
 void OutputFile::WriteAll(const std::uint8_t* data, std::size_t count) {
@@ -83,6 +90,8 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
         m_buffered += bytes.size();
         return;
     }
+    if (m_fd < 0)
+        CreateUnnamed(); // outgrew its buffer: written out as any file
     Flush();
     if (bytes.size() >= m_buffer.size()) {
         WriteAll(bytes.data(), bytes.size());
@@ -93,7 +102,7 @@ void OutputFile::Write(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::Flush() {
-    if (m_buffered > 0) {
+    if (m_fd >= 0 && m_buffered > 0) {
         const std::size_t count = m_buffered;
         m_buffered = 0;
         WriteAll(m_buffer.data(), count);
@@ -101,11 +110,24 @@ void OutputFile::Flush() {
 }
 
 void OutputFile::Settle() {
+    if (m_fd < 0) {
+        if (m_buffered < m_buffer.size()) {
+            ByteBuffer held(m_buffered);
+            std::memcpy(held.data(), m_buffer.data(), m_buffered);
+            m_buffer = std::move(held);
+        }
+        return;
+    }
     Flush();
     m_buffer = ByteBuffer(0);
 }
 
 void OutputFile::Rewind(std::uint64_t size) {
+    if (m_fd < 0) {
+        m_buffered = static_cast<std::size_t>(std::min<std::uint64_t>(size, m_buffered));
+        m_size = m_buffered;
+        return;
+    }
     Flush();
     if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0 || ::lseek(m_fd, static_cast<off_t>(size), SEEK_SET) < 0)
         Fail(errno);
@@ -113,6 +135,10 @@ void OutputFile::Rewind(std::uint64_t size) {
 }
 
 void OutputFile::SetModificationTime(const timespec& time) {
+    if (m_fd < 0) {
+        m_time = time;
+        return;
+    }
     Flush();
     const timespec times[2] = {{0, UTIME_OMIT}, time};
     ::futimens(m_fd, times); // a file system without times keeps the current one
@@ -128,6 +154,8 @@ std::string OutputFile::PublishUnique(int directoryFd, const UniqueName& name, i
 }
 
 bool OutputFile::Publish(int directoryFd, const std::string& name) {
+    if (m_fd < 0)
+        return CreateNamed(directoryFd, name);
     Flush();
     if (m_temporaryName.empty()) {
         const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
@@ -145,7 +173,35 @@ bool OutputFile::Publish(int directoryFd, const std::string& name) {
     }
     if (errno == EEXIST)
         return false;
-    throw OutputFailure(RecoverError::OutputCreate, "naming " + m_label, errno);
+    throw OutputFailure(RecoverError::OutputCreate, std::string("naming ") + m_label, errno);
+}
+
+// Its bytes are final before the name exists; O_EXCL refuses any existing name, a symbolic link included.
+bool OutputFile::CreateNamed(int directoryFd, const std::string& name) {
+    m_fd = ::openat(directoryFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (m_fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        throw OutputFailure(RecoverError::OutputCreate, std::string("creating ") + m_label, errno);
+    }
+    try {
+        Flush();
+        if (m_time)
+            SetModificationTime(*m_time);
+    } catch (...) {
+        RemoveName(directoryFd, name);
+        throw;
+    }
+    return m_published = true;
+}
+
+// Removes name only while it is still this file, not one that took its place meanwhile.
+void OutputFile::RemoveName(int directoryFd, const std::string& name) const {
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(m_fd, &own) == 0 && ::fstatat(directoryFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        own.st_dev == named.st_dev && own.st_ino == named.st_ino)
+        ::unlinkat(directoryFd, name.c_str(), 0);
 }
 
 } // namespace zr::recover

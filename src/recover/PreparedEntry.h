@@ -8,15 +8,14 @@
 
 #include <exception>
 #include <memory>
-#include <optional>
 
 namespace zr::recover {
 
 struct PreparedEntry {
     EntryOutcome outcome;
-    std::optional<HeldBytes> compressed; // the repaired archive's copy of the data, when small enough to keep
-    std::unique_ptr<OutputFile> file;    // a recovered file, decoded but not yet named
-    std::exception_ptr failure;          // raised while preparing; raised again when the entry is written
+    std::unique_ptr<HeldBytes> compressed; // the repaired archive's copy of the data, when it could be kept
+    std::unique_ptr<OutputFile> file;      // a recovered file, decoded but not yet named
+    std::exception_ptr failure;            // raised while preparing; raised again when the entry is written
 };
 
 } // namespace zr::recover

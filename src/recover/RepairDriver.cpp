@@ -19,9 +19,11 @@ namespace {
 constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::size_t kCopyPiece = 1 << 20;
 // An entry's data up to this size is kept from its decoding for the copy; larger ones are read again.
-constexpr std::size_t kKeptData = 8 << 20;
-// Memory of kept data held for the next entries.
-constexpr std::size_t kSpares = 4;
+constexpr std::uint64_t kKeptData = 16 << 20;
+// Memory for the kept data of all entries at once: the walk has at most 64 MiB of entries decoded ahead of the
+// writing, plus the last one taken in and part of a block for each small one. Entries that find it full are read
+// again for their copy.
+constexpr std::size_t kKeptBlocks = (64 + 16 + 32) * (1 << 20) / BlockPool::kBlockSize;
 
 std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
@@ -46,7 +48,7 @@ RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const Direc
     : m_source(source), m_meter(meter), m_destination(destination),
       m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
       m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
-      m_copyBuffer(BufferFor(source, kCopyPiece)) {}
+      m_copyBuffer(BufferFor(source, kCopyPiece)), m_kept(kKeptBlocks) {}
 
 ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcome& outcome) const {
     ZipEntryRecord record;
@@ -75,9 +77,9 @@ bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result)
         m_writer.WriteData(outcome.correction->data);
         return true;
     }
-    if (prepared.compressed && prepared.compressed->Whole() &&
-        prepared.compressed->Bytes().size() >= outcome.compressedSize) {
-        m_writer.WriteData(prepared.compressed->Bytes().first(static_cast<std::size_t>(outcome.compressedSize)));
+    if (prepared.compressed) {
+        prepared.compressed->Pieces(outcome.compressedSize,
+                                    [this](std::span<const std::uint8_t> piece) { m_writer.WriteData(piece); });
         return true;
     }
     std::int64_t at = outcome.dataStart;
@@ -105,26 +107,19 @@ bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result)
 }
 
 void RepairDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
-    std::vector<std::uint8_t> spare;
-    {
-        const std::lock_guard lock(m_spareLock);
-        if (!m_spare.empty()) {
-            spare = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
-    }
-    prepared.compressed.emplace(kKeptData, header.SizesDeferred() ? 0 : header.compressedSize, std::move(spare));
-    prepared.outcome = measurer.Measure(header, nullptr, true, &*prepared.compressed);
+    if (header.SizesDeferred() || header.compressedSize <= kKeptData)
+        prepared.compressed = std::make_unique<HeldBytes>(m_kept, kKeptData);
+    prepared.outcome = measurer.Measure(header, nullptr, true, prepared.compressed.get());
+    // Blocks are given back at once unless they hold the very bytes the copy needs.
+    const EntryOutcome& outcome = prepared.outcome;
+    if (prepared.compressed &&
+        (outcome.correction || !outcome.extentKnown || !prepared.compressed->Holds(outcome.compressedSize)))
+        prepared.compressed.reset();
 }
 
 EntryHandler::Result RepairDriver::Commit(const EntryHeader& header, int, PreparedEntry& prepared) {
     Result result = Write(header, prepared);
-    if (prepared.compressed) {
-        std::vector<std::uint8_t> spare = prepared.compressed->Release();
-        const std::lock_guard lock(m_spareLock);
-        if (spare.capacity() > 0 && m_spare.size() < kSpares)
-            m_spare.push_back(std::move(spare));
-    }
+    prepared.compressed.reset();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format/ByteSource.h"
+#include "recover/BlockPool.h"
 #include "recover/ByteBuffer.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryHandler.h"
@@ -10,9 +11,7 @@
 #include "recover/ProgressMeter.h"
 #include "recover/ZipWriter.h"
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 namespace zr::recover {
 
@@ -42,8 +41,7 @@ private:
     OutputFile m_central;
     ZipWriter m_writer;
     ByteBuffer m_copyBuffer;
-    std::mutex m_spareLock; // the pool threads take spares, the walk gives them back
-    std::vector<std::vector<std::uint8_t>> m_spare;
+    BlockPool m_kept; // the compressed bytes of the entries decoded ahead of the writing
 };
 
 } // namespace zr::recover

@@ -16,6 +16,13 @@ namespace zr {
 
 class RecoveredEntries {
 public:
+    // A store may hold millions of entries: it is handed over by moving or swapping, never copied.
+    RecoveredEntries() = default;
+    RecoveredEntries(const RecoveredEntries&) = delete;
+    RecoveredEntries& operator=(const RecoveredEntries&) = delete;
+    RecoveredEntries(RecoveredEntries&&) = default;
+    RecoveredEntries& operator=(RecoveredEntries&&) = default;
+
     std::size_t Size() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
     void Clear();

@@ -15,8 +15,9 @@ namespace {
 
 constexpr rlim_t kLimit = 256 * 1024;
 
-// Runs the engine in a child whose files may not grow past kLimit; returns the failure kind it reported.
-RecoverError RunWithFileSizeLimit(const std::string& archive, OutputForm mode, const std::string& destination) {
+// Runs the engine in a child whose files may not grow past limit; returns the failure kind it reported.
+RecoverError RunWithFileSizeLimit(const std::string& archive, OutputForm mode, const std::string& destination,
+                                  rlim_t limit = kLimit) {
     int pipe[2];
     if (::pipe(pipe) != 0)
         return RecoverError::None;
@@ -24,8 +25,8 @@ RecoverError RunWithFileSizeLimit(const std::string& archive, OutputForm mode, c
     if (child == 0) {
         ::close(pipe[0]);
         std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
-        const rlimit limit{kLimit, kLimit};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit bound{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &bound);
         const RecoverySummary summary = Recover(archive, mode, destination);
         const int kind = static_cast<int>(summary.failure);
         (void)!::write(pipe[1], &kind, sizeof kind);
@@ -40,9 +41,9 @@ RecoverError RunWithFileSizeLimit(const std::string& archive, OutputForm mode, c
 }
 
 // Stored so that the output grows as the input does: small, small, too big, small.
-std::string Archive() {
+std::string Archive(rlim_t limit = kLimit) {
     ZipBuilder builder;
-    const std::size_t sizes[] = {1000, 2000, 2 * kLimit, 3000};
+    const std::size_t sizes[] = {1000, 2000, 2 * limit, 3000};
     for (std::size_t i = 0; i < 4; ++i)
         builder.Add(MakeEntry("f" + std::to_string(i) + ".bin", std::string(sizes[i], char('a' + i)), 0));
     return builder.Build(true);
@@ -59,13 +60,20 @@ TEST(DiskFullTest, RepairFailsAndLeavesNoArchive) {
     EXPECT_NE(tree.at("in_recovery-report.txt").find("Failed: The disk is full"), std::string::npos);
 }
 
-TEST(DiskFullTest, ExtractFailsKeepingTheFilesFinishedBefore) {
+// The file that meets the limit is written as it is decoded (a large one) or held in memory and written under
+// its name (a small one): either way it is not left behind.
+class ExtractDiskFullTest : public testing::TestWithParam<rlim_t> {};
+
+TEST_P(ExtractDiskFullTest, FailsKeepingTheFilesFinishedBefore) {
     TempDir dir;
-    WriteFile(dir / "in.zip", Archive());
-    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()), RecoverError::DiskFull);
+    WriteFile(dir / "in.zip", Archive(GetParam()));
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path(), GetParam()),
+              RecoverError::DiskFull);
     EXPECT_EQ(ReadTree(dir / "in_recovered"), (std::map<std::string, std::string>{{"f0.bin", std::string(1000, 'a')},
                                                                                   {"f1.bin", std::string(2000, 'b')}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Limits, ExtractDiskFullTest, testing::Values(kLimit, rlim_t{16 * 1024}));
 
 } // namespace
 } // namespace zr::recover::test

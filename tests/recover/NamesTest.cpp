@@ -109,6 +109,63 @@ TEST(NamesTest, APlantedSymbolicLinkIsNeverFollowed) {
                   {"first.txt", "1"}, {"sub@", dir / "outside"}, {"sub (2)/", ""}, {"sub (2)/victim.txt", "2"}}));
 }
 
+// What a racing process may put at a file's own name just before the file is created there.
+enum class Planted { LinkToAFileOutside, DanglingLink, File };
+
+class NamePlanter : public RecoveryProgress {
+public:
+    NamePlanter(std::string folder, std::string outside, Planted kind)
+        : m_folder(std::move(folder)), m_outside(std::move(outside)), m_kind(kind) {}
+    void OnEntry(std::string_view name) override {
+        if (name != "victim.txt")
+            return;
+        const std::string at = m_folder + "/victim.txt";
+        if (m_kind == Planted::LinkToAFileOutside)
+            std::filesystem::create_symlink(m_outside + "/theirs.txt", at);
+        else if (m_kind == Planted::DanglingLink)
+            std::filesystem::create_symlink(m_outside + "/missing.txt", at);
+        else
+            WriteFile(at, "planted");
+    }
+    void OnProgress(int) override {}
+
+private:
+    std::string m_folder;
+    std::string m_outside;
+    Planted m_kind;
+};
+
+class PlantedNameTest : public testing::TestWithParam<Planted> {};
+
+TEST_P(PlantedNameTest, IsLeftAsItIsAndTheFileTakesTheNextName) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "outside");
+    WriteFile(dir / "outside/theirs.txt", "theirs");
+    ZipBuilder builder;
+    builder.Add(MakeEntry("first.txt", "1", 0));
+    builder.Add(MakeEntry("victim.txt", "2", 8));
+    WriteFile(dir / "in.zip", builder.Build(false));
+
+    std::atomic<int> running{1};
+    NamePlanter planter(dir / "in_recovered", dir / "outside", GetParam());
+    RecoveryEngine engine(running, &planter);
+    const RecoverySummary summary = engine.Run(Request(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()));
+    EXPECT_EQ(summary.verified, 2);
+    EXPECT_EQ(ReadTree(dir / "outside"), (std::map<std::string, std::string>{{"theirs.txt", "theirs"}}));
+    std::map<std::string, std::string> expected = {{"first.txt", "1"}, {"victim (2).txt", "2"}};
+    if (GetParam() == Planted::LinkToAFileOutside)
+        expected["victim.txt@"] = dir / "outside/theirs.txt";
+    else if (GetParam() == Planted::DanglingLink)
+        expected["victim.txt@"] = dir / "outside/missing.txt";
+    else
+        expected["victim.txt"] = "planted";
+    EXPECT_EQ(ReadTree(dir / "in_recovered"), expected);
+    EXPECT_NE(ReadFile(summary.reportPath).find("saved as \"victim (2).txt\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlantedNameTest,
+                         testing::Values(Planted::LinkToAFileOutside, Planted::DanglingLink, Planted::File));
+
 // Names far deeper than a file system takes: the work stays linear in their length, the path is cut to fit,
 // and the report keeps the stored name.
 TEST(NamesTest, DeepNamesAreShortenedToFitAndReportedWhole) {
