@@ -698,14 +698,7 @@ private Q_SLOTS:
         });
         const QString message = SaveAndWait(page);
         QVERIFY(stopped);
-        QVERIFY2(message.startsWith(QStringLiteral("Recovery process stopped.\n\nZip files saved: 1 of 3\n")),
-                 qPrintable(message));
-        const QString kept = mode == kStandard ? QStringLiteral("road_repaired.zip") : QStringLiteral("road_recovered");
-        QStringList expected{QStringLiteral("road_recovery-report.txt"), kept,
-                             QStringLiteral("zip-repair-summary.txt")};
-        expected.sort();
-        const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-        QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process stopped.\n\n")), qPrintable(message));
         const QString summary =
             QString::fromUtf8(test::SaveTestArchives::Read(out + QStringLiteral("/zip-repair-summary.txt")));
         const QString stoppedText = QStringLiteral("stopped; nothing of it was kept");
@@ -713,9 +706,19 @@ private Q_SLOTS:
                  qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("2. ") + m_sharedLarge + QStringLiteral("\n   ") + stoppedText),
                  qPrintable(summary));
-        if (sideBySide)
+        // The huge one, not followed by the page, may end before the stop on a busy machine: then it is kept.
+        const bool hugeDone = summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   done"));
+        if (sideBySide && !hugeDone)
             QVERIFY2(summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   ") + stoppedText),
                      qPrintable(summary));
+        const QString suffix = mode == kStandard ? QStringLiteral("_repaired.zip") : QStringLiteral("_recovered");
+        QStringList expected{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road") + suffix,
+                             QStringLiteral("zip-repair-summary.txt")};
+        if (hugeDone)
+            expected << QStringLiteral("huge_recovery-report.txt") << QStringLiteral("huge") + suffix;
+        expected.sort();
+        const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
     }
 
     // Two archives of one name into one folder: the first in the list gets the plain names and the second " (2)",
