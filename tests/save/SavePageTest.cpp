@@ -286,9 +286,15 @@ private Q_SLOTS:
         auto* recMode = new COlveskRecModeDlg(m_main.get());
         recMode->OnNext();
         m_preview = recMode->findChild<COlveskFilePreviewDlg*>();
-        QTRY_VERIFY_WITH_TIMEOUT(PreviewRows() >= 10, kWaitMs);
+        // Stopped from within the first batch's call: polling for rows could come after a fast scan had ended.
         m_desktop->QueueAnswer(zr::IDYES);
-        m_preview->OnStop();
+        auto* bar = m_preview->Control<QProgressBar>(COlveskFilePreviewDlg::kProgress);
+        connect(bar, &QProgressBar::valueChanged, m_preview, [this, stopped = false](int value) mutable {
+            if (!stopped && value > 0 && PreviewRows() > 0) {
+                stopped = true;
+                m_preview->OnStop();
+            }
+        });
         QVERIFY(RunUntil([this] { return PreviewDone(); }));
         const int rows = PreviewRows();
         QVERIFY(rows < 20000);
@@ -674,11 +680,15 @@ private Q_SLOTS:
     void stopKeepsFinishedArchivesOnly() {
         QFETCH(int, mode);
         const QString first = m_archives->Road();
-        // Twice the size of the large one, so that it is still under way when the large one is stopped.
-        const QString huge =
-            m_archives->Zip(QStringLiteral("huge.zip"), {{QStringLiteral("huge.bin"), Random(32 << 20)}},
-                            {QStringLiteral("--store"), QStringLiteral("--cut-central")});
-        Save* page = OpenListSavePage({first, m_sharedLarge, huge}, mode);
+        // Many entries, so that each takes long enough on a quiet machine for the bar to move while it runs; the
+        // huge one twice the large one, so that it is still under way when the large one is stopped.
+        const auto many = [this](const QString& name, int count) {
+            return m_archives->Zip(name, {},
+                                   {QStringLiteral("--many"), QString::number(count), QStringLiteral("--cut-central")});
+        };
+        const QString large = many(QStringLiteral("large.zip"), 20000);
+        const QString huge = many(QStringLiteral("huge.zip"), 40000);
+        Save* page = OpenListSavePage({first, large, huge}, mode);
         const QString out = Destination();
         Choose(page, out);
         auto* label = page->Control<QLabel>(Save::kArchiveLabel);
@@ -704,7 +714,7 @@ private Q_SLOTS:
         const QString stoppedText = QStringLiteral("stopped; nothing of it was kept");
         QVERIFY2(summary.contains(QStringLiteral("1. ") + first + QStringLiteral("\n   done, not complete\n")),
                  qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("2. ") + m_sharedLarge + QStringLiteral("\n   ") + stoppedText),
+        QVERIFY2(summary.contains(QStringLiteral("2. ") + large + QStringLiteral("\n   ") + stoppedText),
                  qPrintable(summary));
         // The huge one, not followed by the page, may end before the stop on a busy machine: then it is kept.
         const bool hugeDone = summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   done"));
