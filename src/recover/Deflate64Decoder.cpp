@@ -1,5 +1,6 @@
 // Deflate64 decoding as a resumable sequence of stages, so that any piece of input or output can end anywhere.
 #include "recover/Deflate64Decoder.h"
+#include "recover/DeflateTables.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,6 +9,10 @@
 namespace zr::recover {
 
 namespace {
+
+using deflate::kCodeLengthOrder;
+using deflate::kDistanceBase;
+using deflate::kDistanceExtra;
 
 constexpr std::size_t kHistory = 64 * 1024;
 constexpr std::size_t kWindow = kHistory + 128 * 1024; // history plus the stretch decoded between slides
@@ -20,13 +25,6 @@ constexpr std::uint32_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  
                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 3};
 constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 16};
-// Distance codes 0..31; codes 30 and 31 reach back 64 KiB.
-constexpr std::uint32_t kDistanceBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,   33,
-                                             49,   65,   97,   129,  193,  257,   385,   513,   769,   1025, 1537,
-                                             2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
-constexpr int kDistanceExtra[32] = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
-                                    7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
-constexpr std::uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 constexpr int kLiteralSymbols = 288;
 constexpr int kDistanceSymbols = 32;
 
