@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 class QEventLoop;
@@ -64,6 +66,21 @@ public:
     // starts; Release from any thread, as the worker's very last use of the page.
     void Hold(WorkerKind kind);
     void Release(WorkerKind kind);
+    // Runs work on a thread of its own that holds this page until work returns; false (and no hold) when no
+    // thread could be started. Call on the UI thread.
+    template <typename Work> bool StartHeldWorker(WorkerKind kind, Work work) {
+        Hold(kind);
+        try {
+            std::thread([this, kind, work = std::move(work)]() mutable {
+                work();
+                Release(kind);
+            }).detach();
+            return true;
+        } catch (const std::system_error&) {
+            Release(kind);
+            return false;
+        }
+    }
 
     // The frame commands, public so that tests and pages can issue them as a click would.
     void OnClose();

@@ -15,8 +15,6 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,16 +28,8 @@ constexpr qint64 kSliceMs = 20;
 void COlveskMultipleFilesDlg::StartWorker(void (*proc)(COlveskMultipleFilesDlg*)) {
     m_bWorking = true;
     // The worker holds the page: a page its creator replaces meanwhile is deleted only after the worker.
-    Hold(WorkerKind::Reads);
-    try {
-        std::thread([this, proc] {
-            proc(this);
-            Release(WorkerKind::Reads);
-        }).detach();
-    } catch (const std::system_error&) {
+    if (!StartHeldWorker(WorkerKind::Reads, [this, proc] { proc(this); }))
         m_bWorking = false; // no thread could be started: nothing runs
-        Release(WorkerKind::Reads);
-    }
 }
 
 // The dialog is modal to the page, so the page takes no command while it is open; the flag rises only once the

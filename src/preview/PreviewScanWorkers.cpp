@@ -20,8 +20,6 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -62,17 +60,8 @@ void COlveskFilePreviewDlg::StartScan() {
     }
     ShowRunningLook();
     // The worker holds the page: a page its creator replaces meanwhile is hidden and deleted after the worker.
-    Hold(WorkerKind::Reads);
-    try {
-        std::thread([this, proc] {
-            proc(this);
-            Release(WorkerKind::Reads);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread could be started: nothing runs.
-        RestoreIdleState();
-        Release(WorkerKind::Reads);
-    }
+    if (!StartHeldWorker(WorkerKind::Reads, [this, proc] { proc(this); }))
+        RestoreIdleState(); // no thread could be started: nothing runs
 }
 
 void COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* page) {

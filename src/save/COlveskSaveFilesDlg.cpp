@@ -18,8 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 int COlveskSaveFilesDlg::s_nActiveRuns = 0;
 
@@ -151,17 +149,9 @@ void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
     ShowRunningLook(static_cast<int>(job.items.size()));
     theApp.m_nRunning.store(1, std::memory_order_relaxed);
     ++s_nActiveRuns;
-    Hold(WorkerKind::Writes);
-    try {
-        std::thread([operation = std::make_unique<zr::SaveOperation>(*this, std::move(job), theApp.m_nRunning), this] {
-            operation->Run();
-            Release(WorkerKind::Writes);
-        }).detach();
-    } catch (const std::system_error&) {
-        // No thread could be started: nothing ran.
-        RestoreIdleState();
-        Release(WorkerKind::Writes);
-    }
+    auto operation = std::make_unique<zr::SaveOperation>(*this, std::move(job), theApp.m_nRunning);
+    if (!StartHeldWorker(WorkerKind::Writes, [operation = std::move(operation)] { operation->Run(); }))
+        RestoreIdleState(); // no thread could be started: nothing ran
 }
 
 void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
