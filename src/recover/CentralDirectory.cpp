@@ -201,6 +201,20 @@ const CentralEntry* CentralDirectory::Match(std::int64_t offset, const std::stri
     return entry;
 }
 
+const CentralEntry* CentralDirectory::At(std::int64_t offset) const {
+    const auto found = m_byOffset.find(offset);
+    return found != m_byOffset.end() ? &m_entries[found->second] : nullptr;
+}
+
+std::vector<std::int64_t> CentralDirectory::LocalOffsets() const {
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(m_byOffset.size());
+    for (const auto& [offset, index] : m_byOffset)
+        offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
 std::vector<const CentralEntry*> CentralDirectory::Unmatched() const {
     std::vector<const CentralEntry*> left;
     for (std::size_t i = 0; i < m_entries.size(); ++i)

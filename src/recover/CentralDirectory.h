@@ -39,6 +39,10 @@ public:
     const CentralEntry* Match(std::int64_t offset, const std::string& name);
     // What Match would give now, without taking it.
     const CentralEntry* Peek(std::int64_t offset, const std::string& name) const;
+    // The entry whose local header should be at offset, matched or not; null when none is.
+    const CentralEntry* At(std::int64_t offset) const;
+    // Where the entries' local headers should be, each once, in increasing order.
+    std::vector<std::int64_t> LocalOffsets() const;
     // The entries no local header was matched to, in directory order.
     std::vector<const CentralEntry*> Unmatched() const;
 

@@ -65,6 +65,14 @@ EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink
     }
 }
 
+EntryOutcome EntryMeasurer::Try(const EntryHeader& header) {
+    const bool inside = m_lookingInside;
+    m_lookingInside = true;
+    EntryOutcome outcome = Measure(header, nullptr, false);
+    m_lookingInside = inside;
+    return outcome;
+}
+
 EntryOutcome EntryMeasurer::Opaque(const EntryHeader& header, EntryReason reason, bool locate) {
     EntryOutcome outcome;
     outcome.status = EntryStatus::NotVerified;

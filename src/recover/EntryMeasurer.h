@@ -31,6 +31,8 @@ public:
     // held: keeps the entry's bytes as they are read for decoding, so they need not be read again; may be null.
     // Raises RecoverFailure when a sink fails.
     EntryOutcome Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque, HeldBytes* held = nullptr);
+    // Measures without a sink and without searching for corrections: a quick trial of one reading of a header.
+    EntryOutcome Try(const EntryHeader& header);
     // The archive it reads, and whether the run goes on, for work that follows a measurement.
     ByteSource& Source() { return m_source; }
     bool Running() const { return m_meter.Running(); }
@@ -73,7 +75,7 @@ private:
     ByteBuffer m_input;
     ByteBuffer m_output;
     std::uint64_t m_delivered = 0;
-    bool m_lookingInside = false; // measuring a header inside another entry's data
+    bool m_lookingInside = false; // measuring a header inside another entry's data, or on trial: no searches
 };
 
 } // namespace zr::recover

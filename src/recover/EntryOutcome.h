@@ -30,7 +30,8 @@ struct EntryOutcome {
     std::string searchNote;                           // why a correction search ended without one
     std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
     std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
-    std::string crcNote; // a stated CRC-32 one bit away from the data's: which copy, and whether another agrees
+    std::string crcNote;    // a stated CRC-32 one bit away from the data's: which copy, and whether another agrees
+    std::string headerNote; // a header field read otherwise than stated, for the data verifies so: which, and why
 };
 
 } // namespace zr::recover

@@ -2,8 +2,10 @@
 #include "recover/EntryWalker.h"
 
 #include "recover/EntryPathMapper.h"
+#include "recover/HeaderReadings.h"
 #include "recover/LocalHeaderReader.h"
 #include "recover/MeasurePool.h"
+#include "recover/MergedCandidates.h"
 #include "recover/TextTransferHeader.h"
 
 #include <algorithm>
@@ -84,7 +86,25 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
     auto pending = std::make_shared<Pending>();
     pending->offset = offset;
     try {
-        pending->read = LocalHeaderReader(m_source).Read(offset, pending->header);
+        LocalHeaderReader reader(m_source);
+        pending->read = reader.Read(offset, pending->header);
+        // The directory says a header is here: one flipped bit in its signature does not make it a chance match.
+        const CentralEntry* stated = m_central.At(offset);
+        if (pending->read == HeaderRead::NoSignature && stated != nullptr)
+            pending->read = reader.Read(offset, pending->header, true);
+        // A name length with a flipped high bit runs past the end; the directory's copy of the name tells it.
+        EntryHeader& header = pending->header;
+        if (pending->read == HeaderRead::CutOff && stated != nullptr && header.name.size() > stated->name.size()) {
+            const std::uint16_t length = header.fields.nameLength;
+            header.fields.nameLength = static_cast<std::uint16_t>(stated->name.size());
+            if (reader.ReadNameAndExtra(header)) {
+                pending->read = HeaderRead::Ok;
+                header.readNote += (header.readNote.empty() ? "" : "; ") +
+                                   std::string("the name length in the local header (") + std::to_string(length) +
+                                   ") runs past the end of the archive; the central directory's (" +
+                                   std::to_string(stated->name.size()) + ") is taken";
+            }
+        }
     } catch (const SourceReadError&) {
         pending->unreadable = true;
         return pending;
@@ -93,7 +113,9 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
         return nullptr;
     // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
     // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
-    const bool plausible = LocalHeaderReader::IsPlausible(pending->header);
+    const CentralEntry* stated = m_central.At(offset);
+    const bool plausible =
+        LocalHeaderReader::IsPlausible(pending->header) || (stated != nullptr && stated->name == pending->header.name);
     if (!named && (!plausible || HasControlBytes(pending->header.name)) &&
         ReadAfterTextTransfer(offset, pending->header)) {
         pending->read = HeaderRead::Ok;
@@ -115,6 +137,43 @@ void EntryWalker::Start(const std::shared_ptr<Pending>& pending, Batch& batch) {
     batch.bytes += std::max<std::uint64_t>(pending->header.compressedSize, 4096);
 }
 
+void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header, EntryMeasurer& measurer,
+                               PreparedEntry& prepared) {
+    std::vector<HeaderReading> readings = HeaderReadings::Of(header, measurer.Source());
+    const HeaderReading* chosen = nullptr;
+    // A reading that makes an entry plain is tried before the header as read, which would ask for a password.
+    const bool plainFirst = !readings.empty() && header.Encrypted() && !readings.front().header.Encrypted();
+    const auto fails = [&measurer](const EntryHeader& reading) {
+        const EntryOutcome trial = measurer.Try(reading);
+        return trial.status != EntryStatus::Verified || LocalHeaderReader::IsFalse(reading, trial);
+    };
+    if (!readings.empty() && (plainFirst || fails(header))) {
+        for (const HeaderReading& reading : readings) {
+            const EntryOutcome trial = measurer.Try(reading.header);
+            if (trial.stopped)
+                break;
+            if (trial.status == EntryStatus::Verified && !LocalHeaderReader::IsFalse(reading.header, trial)) {
+                chosen = &reading;
+                break;
+            }
+        }
+    }
+    handler.Prepare(chosen != nullptr ? chosen->header : header, measurer, prepared);
+    EntryOutcome& outcome = prepared.outcome;
+    outcome.headerNote = header.readNote;
+    const auto addNote = [&outcome](const std::string& note) {
+        outcome.headerNote += (outcome.headerNote.empty() ? "" : "; ") + note;
+    };
+    if (chosen != nullptr && outcome.status == EntryStatus::Verified) {
+        prepared.mended = chosen->header;
+        addNote(chosen->note);
+    }
+    if (auto named = HeaderReadings::NameFromCentral(prepared.mended.value_or(header), outcome)) {
+        prepared.mended = std::move(named->header);
+        addNote(named->note);
+    }
+}
+
 void EntryWalker::PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
                                EntryMeasurer& measurer) {
     for (const std::weak_ptr<Pending>& entry : entries) {
@@ -122,7 +181,7 @@ void EntryWalker::PrepareBatch(EntryHandler& handler, const std::vector<std::wea
         if (!pending)
             continue;
         try {
-            handler.Prepare(pending->header, measurer, pending->prepared);
+            PrepareEntry(handler, pending->header, measurer, pending->prepared);
         } catch (...) {
             pending->failure = std::current_exception();
         }
@@ -172,8 +231,10 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
         if (!pending.started || central != pending.central) {
             header.central = central != nullptr ? std::optional<CentralEntry>(*central) : std::nullopt;
             pending.prepared = PreparedEntry();
-            handler.Prepare(header, pool.Local(), pending.prepared);
+            PrepareEntry(handler, header, pool.Local(), pending.prepared);
         }
+        if (pending.prepared.mended)
+            header = *pending.prepared.mended;
         // Decoded ahead, the entry counts as done only now: a stop here leaves it out.
         const EntryOutcome& measured = pending.prepared.outcome;
         m_meter.At(measured.extentKnown ? measured.recordEnd : header.dataStart);
@@ -237,6 +298,8 @@ bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, Measu
 }
 
 void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
+    // Found by its signature, or else where the directory says a header is.
+    MergedCandidates merged(candidates, candidates.Named() ? std::vector<std::int64_t>() : m_central.LocalOffsets());
     MeasurePool pool(m_source, m_meter, m_threads, m_passwords);
     // Declared after the pool: dropped first, while the pool still waits for any job that holds an entry.
     Ahead ahead;
@@ -244,7 +307,7 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
     m_more = true;
     while (true) {
         // Refilled by halves, so that small entries leave in whole batches.
-        if (ahead.size() <= window / 2 && !Fill(candidates, handler, pool, ahead, window)) {
+        if (ahead.size() <= window / 2 && !Fill(merged, handler, pool, ahead, window)) {
             summary.stopped = true;
             break;
         }

@@ -49,6 +49,11 @@ private:
     struct Batch;
     // Puts the entry into batch for decoding, unless an entry already known takes it in.
     void Start(const std::shared_ptr<Pending>& pending, Batch& batch);
+    // Prepares the entry by the reading of its header that the data verifies: as read, or with a damaged field
+    // taken from the other copy or from what the bytes around it imply; the name from the central directory when
+    // that is the better one.
+    static void PrepareEntry(EntryHandler& handler, const EntryHeader& header, EntryMeasurer& measurer,
+                             PreparedEntry& prepared);
     static void PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
                              EntryMeasurer& measurer);
     // Hands the batch's entries to a pool thread and empties it.

@@ -2,11 +2,13 @@
 // extras come with the fixed part in one read.
 #include "recover/LocalHeaderReader.h"
 
+#include "format/LittleEndian.h"
 #include "recover/DecoderFactory.h"
 #include "recover/HeaderExtra.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace zr::recover {
 
@@ -31,9 +33,28 @@ bool ReadExactly(ByteSource& source, std::int64_t offset, std::string& out, std:
     return got == count;
 }
 
+// The data start and the sizes a ZIP64 record gives, once the name and extra area are read.
+void TakeVariableFields(EntryHeader& out) {
+    out.dataStart =
+        out.offset + static_cast<std::int64_t>(kLocalHeaderSize) + out.fields.nameLength + out.fields.extraLength;
+    out.compressedSize = out.fields.compressedSize;
+    out.uncompressedSize = out.fields.uncompressedSize;
+    out.zip64 = false;
+    const bool uMarked = out.fields.uncompressedSize == kZip64SizeMarker;
+    const bool cMarked = out.fields.compressedSize == kZip64SizeMarker;
+    if (uMarked || cMarked) {
+        const Zip64Sizes sizes = FindZip64Sizes(out.extra, uMarked, cMarked);
+        if (sizes.uncompressed)
+            out.uncompressedSize = *sizes.uncompressed;
+        if (sizes.compressed)
+            out.compressedSize = *sizes.compressed;
+        out.zip64 = sizes.uncompressed || sizes.compressed;
+    }
+}
+
 } // namespace
 
-HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
+HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out, bool flippedSignature) {
     out = EntryHeader{};
     out.offset = offset;
     std::array<std::uint8_t, kFirstRead> fixed{};
@@ -47,35 +68,34 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out) {
                    ? HeaderRead::CutOff
                    : HeaderRead::NoSignature;
     }
-    if (!IsLocalHeaderSignature(fixed.data()))
-        return HeaderRead::NoSignature;
+    if (!IsLocalHeaderSignature(fixed.data())) {
+        if (!flippedSignature || std::popcount(ReadLe32(fixed.data()) ^ kLocalHeaderSignature) != 1)
+            return HeaderRead::NoSignature;
+        out.readNote = "the signature of the local header has a flipped bit; the central directory names a header here";
+    }
     out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
     out.compressedSize = out.fields.compressedSize;
     out.uncompressedSize = out.fields.uncompressedSize;
     if (got < kLocalHeaderSize)
         return HeaderRead::CutOff;
-    const std::int64_t nameAt = offset + static_cast<std::int64_t>(kLocalHeaderSize);
     const std::size_t variable = std::size_t{out.fields.nameLength} + out.fields.extraLength;
     if (kLocalHeaderSize + variable <= read) {
         const auto* name = reinterpret_cast<const char*>(fixed.data() + kLocalHeaderSize);
         out.name.assign(name, out.fields.nameLength);
         out.extra.assign(name + out.fields.nameLength, out.fields.extraLength);
-    } else if (!ReadExactly(m_source, nameAt, out.name, out.fields.nameLength) ||
-               !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength)) {
-        return HeaderRead::CutOff;
+        TakeVariableFields(out);
+        return HeaderRead::Ok;
     }
-    out.dataStart = nameAt + out.fields.nameLength + out.fields.extraLength;
-    const bool uMarked = out.fields.uncompressedSize == kZip64SizeMarker;
-    const bool cMarked = out.fields.compressedSize == kZip64SizeMarker;
-    if (uMarked || cMarked) {
-        const Zip64Sizes sizes = FindZip64Sizes(out.extra, uMarked, cMarked);
-        if (sizes.uncompressed)
-            out.uncompressedSize = *sizes.uncompressed;
-        if (sizes.compressed)
-            out.compressedSize = *sizes.compressed;
-        out.zip64 = sizes.uncompressed || sizes.compressed;
-    }
-    return HeaderRead::Ok;
+    return ReadNameAndExtra(out) ? HeaderRead::Ok : HeaderRead::CutOff;
+}
+
+bool LocalHeaderReader::ReadNameAndExtra(EntryHeader& out) {
+    const std::int64_t nameAt = out.offset + static_cast<std::int64_t>(kLocalHeaderSize);
+    if (!ReadExactly(m_source, nameAt, out.name, out.fields.nameLength) ||
+        !ReadExactly(m_source, nameAt + out.fields.nameLength, out.extra, out.fields.extraLength))
+        return false;
+    TakeVariableFields(out);
+    return true;
 }
 
 bool LocalHeaderReader::IsPlausible(const EntryHeader& header) {

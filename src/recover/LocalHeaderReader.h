@@ -13,8 +13,13 @@ class LocalHeaderReader {
 public:
     explicit LocalHeaderReader(ByteSource& source) : m_source(source) {}
 
-    // Fills out when Ok. Raises SourceReadError.
-    HeaderRead Read(std::int64_t offset, EntryHeader& out);
+    // Fills out when Ok. flippedSignature: a signature one bit away from the local header's is taken (and
+    // marked in out), for an offset the central directory names. Raises SourceReadError.
+    HeaderRead Read(std::int64_t offset, EntryHeader& out, bool flippedSignature = false);
+    // Reads the name and extra area of out's lengths after its fixed part, and sets the data start and the sizes
+    // a ZIP64 record gives; false when the archive ends inside them (what is there is kept). Raises
+    // SourceReadError.
+    bool ReadNameAndExtra(EntryHeader& out);
 
     // Whether a signature found in the raw bytes looks like a real header rather than a chance match in data.
     static bool IsPlausible(const EntryHeader& header);

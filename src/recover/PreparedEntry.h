@@ -2,12 +2,14 @@
 // until it is written in archive order.
 #pragma once
 
+#include "recover/EntryHeader.h"
 #include "recover/EntryOutcome.h"
 #include "recover/HeldBytes.h"
 #include "recover/OutputFile.h"
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace zr::recover {
 
@@ -16,6 +18,7 @@ struct PreparedEntry {
     std::unique_ptr<HeldBytes> compressed; // the repaired archive's copy of the data, when it could be kept
     std::unique_ptr<OutputFile> file;      // a recovered file, decoded but not yet named
     std::exception_ptr failure;            // raised while preparing; raised again when the entry is written
+    std::optional<EntryHeader> mended;     // the header as the data verified it, when a field read otherwise
 };
 
 } // namespace zr::recover

@@ -116,6 +116,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + outcome.searchNote;
     if (!outcome.crcNote.empty())
         line += "; " + outcome.crcNote;
+    if (!outcome.headerNote.empty())
+        line += "; " + outcome.headerNote;
     if (outcome.salvaged)
         line += SalvageText(*outcome.salvaged);
     if (!entry.note.empty())
