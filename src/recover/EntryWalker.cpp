@@ -167,6 +167,8 @@ void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header,
     if (chosen != nullptr && outcome.status == EntryStatus::Verified) {
         prepared.mended = chosen->header;
         addNote(chosen->note);
+    } else if (const std::string sizes = HeaderReadings::SizeNote(header, outcome); !sizes.empty()) {
+        addNote(sizes);
     }
     if (auto named = HeaderReadings::NameFromCentral(prepared.mended.value_or(header), outcome)) {
         prepared.mended = std::move(named->header);

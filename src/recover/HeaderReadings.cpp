@@ -173,6 +173,24 @@ std::vector<HeaderReading> HeaderReadings::Of(const EntryHeader& header, ByteSou
     return readings;
 }
 
+std::string HeaderReadings::SizeNote(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (!header.central || header.SizesDeferred() || outcome.status != EntryStatus::Verified)
+        return {};
+    const auto differs = [](const char* field, std::uint64_t local, std::uint64_t data, std::uint64_t central) {
+        return local != data && central == data
+                   ? std::string("the ") + field + " in the local header (" + std::to_string(local) +
+                         ") differs from the data's (" + std::to_string(data) + "), which the central directory states"
+                   : std::string();
+    };
+    std::string note = differs("uncompressed size", header.uncompressedSize, outcome.uncompressedSize,
+                               header.central->uncompressedSize);
+    const std::string compressed =
+        differs("compressed size", header.compressedSize, outcome.compressedSize, header.central->compressedSize);
+    if (!compressed.empty())
+        note += (note.empty() ? "" : "; ") + compressed;
+    return note;
+}
+
 std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome) {
     if (!header.central || header.central->name == header.name || outcome.status != EntryStatus::Verified)
         return std::nullopt;

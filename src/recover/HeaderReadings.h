@@ -27,6 +27,10 @@ public:
     // For an entry that verified: the central directory's name, when it differs from the local header's and is
     // the better one (a valid name where the local one is not, or equally valid with CRC-32, sizes and method
     // agreeing with the data). None when the local name stands.
+    // For an entry that verified as read: a note on a size in the local header that differs from the data's while
+    // the central directory states the data's; empty when none does.
+    static std::string SizeNote(const EntryHeader& header, const EntryOutcome& outcome);
+
     static std::optional<HeaderReading> NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome);
 };
 
