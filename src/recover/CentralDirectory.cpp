@@ -96,6 +96,17 @@ void ApplyZip64(const std::uint8_t* extra, std::size_t length, CentralEntry& ent
     });
 }
 
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of('/');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : name.substr(dot);
+}
+
 } // namespace
 
 CentralDirectory CentralDirectory::Read(ByteSource& source) {
@@ -178,6 +189,8 @@ void CentralDirectory::Index() {
             m_byOffset.try_emplace(entry.localOffset, i);
         if (!m_byName.try_emplace(entry.name, i).second)
             repeated.insert(entry.name);
+        ++m_folders[FolderOf(entry.name)];
+        ++m_extensions[ExtensionOf(entry.name)];
     }
     for (const std::string& name : repeated)
         m_byName.erase(name);
@@ -199,6 +212,19 @@ const CentralEntry* CentralDirectory::Match(std::int64_t offset, const std::stri
     if (entry != nullptr)
         m_matched.insert(static_cast<std::size_t>(entry - m_entries.data()));
     return entry;
+}
+
+int CentralDirectory::NameSupport(const std::string& name, const CentralEntry& own) const {
+    const auto count = [](const std::unordered_map<std::string, int>& counts, const std::string& key, bool self) {
+        if (key.empty())
+            return 0;
+        const auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second - (self ? 1 : 0);
+    };
+    const std::string folder = FolderOf(name);
+    const std::string extension = ExtensionOf(name);
+    return count(m_folders, folder, folder == FolderOf(own.name)) +
+           count(m_extensions, extension, extension == ExtensionOf(own.name));
 }
 
 const CentralEntry* CentralDirectory::At(std::int64_t offset) const {

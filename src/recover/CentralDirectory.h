@@ -43,6 +43,9 @@ public:
     const CentralEntry* At(std::int64_t offset) const;
     // Where the entries' local headers should be, each once, in increasing order.
     std::vector<std::int64_t> LocalOffsets() const;
+    // How many entries besides own share name's folder, plus how many share its extension: a witness between two
+    // readings of one name, where one has a flipped bit.
+    int NameSupport(const std::string& name, const CentralEntry& own) const;
     // The entries no local header was matched to, in directory order.
     std::vector<const CentralEntry*> Unmatched() const;
 
@@ -57,6 +60,8 @@ private:
     std::unordered_map<std::int64_t, std::size_t> m_byOffset;
     std::unordered_map<std::string, std::size_t> m_byName; // names given once only
     std::unordered_set<std::size_t> m_matched;
+    std::unordered_map<std::string, int> m_folders; // entries per folder part of the name
+    std::unordered_map<std::string, int> m_extensions;
 };
 
 } // namespace zr::recover

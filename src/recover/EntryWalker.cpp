@@ -138,7 +138,7 @@ void EntryWalker::Start(const std::shared_ptr<Pending>& pending, Batch& batch) {
 }
 
 void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header, EntryMeasurer& measurer,
-                               PreparedEntry& prepared) {
+                               const CentralDirectory& central, PreparedEntry& prepared) {
     std::vector<HeaderReading> readings = HeaderReadings::Of(header, measurer.Source());
     const HeaderReading* chosen = nullptr;
     // A reading that makes an entry plain is tried before the header as read, which would ask for a password.
@@ -170,20 +170,20 @@ void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header,
     } else if (const std::string sizes = HeaderReadings::SizeNote(header, outcome); !sizes.empty()) {
         addNote(sizes);
     }
-    if (auto named = HeaderReadings::NameFromCentral(prepared.mended.value_or(header), outcome)) {
+    if (auto named = HeaderReadings::NameFromCentral(prepared.mended.value_or(header), outcome, central)) {
         prepared.mended = std::move(named->header);
         addNote(named->note);
     }
 }
 
 void EntryWalker::PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
-                               EntryMeasurer& measurer) {
+                               EntryMeasurer& measurer, const CentralDirectory& central) {
     for (const std::weak_ptr<Pending>& entry : entries) {
         const std::shared_ptr<Pending> pending = entry.lock();
         if (!pending)
             continue;
         try {
-            PrepareEntry(handler, pending->header, measurer, pending->prepared);
+            PrepareEntry(handler, pending->header, measurer, central, pending->prepared);
         } catch (...) {
             pending->failure = std::current_exception();
         }
@@ -197,7 +197,10 @@ void EntryWalker::Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool)
     // one being prepared is held by its thread until it is done.
     std::vector<std::weak_ptr<Pending>> entries(batch.entries.begin(), batch.entries.end());
     const std::shared_future<void> done =
-        pool.Submit([&handler, entries](EntryMeasurer& measurer) { PrepareBatch(handler, entries, measurer); }).share();
+        pool.Submit([&handler, entries, &central = m_central](EntryMeasurer& measurer) {
+                PrepareBatch(handler, entries, measurer, central);
+            })
+            .share();
     for (const std::shared_ptr<Pending>& pending : batch.entries)
         pending->done = done;
     batch = Batch();
@@ -233,7 +236,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
         if (!pending.started || central != pending.central) {
             header.central = central != nullptr ? std::optional<CentralEntry>(*central) : std::nullopt;
             pending.prepared = PreparedEntry();
-            PrepareEntry(handler, header, pool.Local(), pending.prepared);
+            PrepareEntry(handler, header, pool.Local(), m_central, pending.prepared);
         }
         if (pending.prepared.mended)
             header = *pending.prepared.mended;

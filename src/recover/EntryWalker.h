@@ -53,9 +53,9 @@ private:
     // taken from the other copy or from what the bytes around it imply; the name from the central directory when
     // that is the better one.
     static void PrepareEntry(EntryHandler& handler, const EntryHeader& header, EntryMeasurer& measurer,
-                             PreparedEntry& prepared);
+                             const CentralDirectory& central, PreparedEntry& prepared);
     static void PrepareBatch(EntryHandler& handler, const std::vector<std::weak_ptr<Pending>>& entries,
-                             EntryMeasurer& measurer);
+                             EntryMeasurer& measurer, const CentralDirectory& central);
     // Hands the batch's entries to a pool thread and empties it.
     void Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool);
     // Reports the entry, in order; false when the run stopped inside it.

@@ -191,7 +191,8 @@ std::string HeaderReadings::SizeNote(const EntryHeader& header, const EntryOutco
     return note;
 }
 
-std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome) {
+std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome,
+                                                             const CentralDirectory& directory) {
     if (!header.central || header.central->name == header.name || outcome.status != EntryStatus::Verified)
         return std::nullopt;
     const CentralEntry& central = *header.central;
@@ -200,14 +201,16 @@ std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& 
     const bool agrees = central.crc == outcome.crc && central.uncompressedSize == outcome.uncompressedSize &&
                         central.compressedSize == outcome.compressedSize && central.method == header.fields.method;
     // Of two sound names, a flipped bit keeps the length; a length that differs is a damaged length field.
-    const bool tie = centralRank == localRank && agrees && central.name.size() == header.name.size();
+    const bool tie = centralRank == localRank && agrees && central.name.size() == header.name.size() &&
+                     directory.NameSupport(central.name, central) >= directory.NameSupport(header.name, central);
     if (centralRank == 0 || centralRank < localRank || (centralRank == localRank && !tie))
         return std::nullopt;
     HeaderReading reading{header, "the name in the local header (\"" +
                                       EntryPathMapper::DisplayName(header.name, header.fields.flags) +
                                       "\") differs from the central directory's; the central directory's is taken"};
     reading.note += localRank < centralRank ? ": the local one is no valid name"
-                                            : ", which agrees with the data in CRC-32, sizes and method";
+                                            : ", which agrees with the data in CRC-32, sizes and method, and in "
+                                              "folder and extension with the other entries";
     reading.header.name = central.name;
     return reading;
 }

@@ -24,14 +24,16 @@ public:
     // SourceReadError.
     static std::vector<HeaderReading> Of(const EntryHeader& header, ByteSource& source);
 
-    // For an entry that verified: the central directory's name, when it differs from the local header's and is
-    // the better one (a valid name where the local one is not, or equally valid with CRC-32, sizes and method
-    // agreeing with the data). None when the local name stands.
     // For an entry that verified as read: a note on a size in the local header that differs from the data's while
     // the central directory states the data's; empty when none does.
     static std::string SizeNote(const EntryHeader& header, const EntryOutcome& outcome);
 
-    static std::optional<HeaderReading> NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome);
+    // For an entry that verified: the central directory's name, when it differs from the local header's and is
+    // the better one: a valid name where the local one is not; or, equally valid, of the same length, with CRC-32,
+    // sizes and method agreeing with the data, and no fewer other entries of the directory sharing its folder and
+    // extension. None when the local name stands.
+    static std::optional<HeaderReading> NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome,
+                                                        const CentralDirectory& directory);
 };
 
 } // namespace zr::recover

@@ -38,6 +38,7 @@ const FlipCase kCases[] = {
     {"name length past the end", "", true, Copy::Local, 27, 7, true, "runs past the end of the archive"},
     {"signature", "", true, Copy::Local, 2, 0, true, "the signature of the local header has a flipped bit"},
     {"central name, top bit", "", true, Copy::Central, kCentralNameAt + 1, 7, true, ""},
+    {"central name, extension", "", true, Copy::Central, kCentralNameAt + 3, 1, true, ""},
     {"central method", "", true, Copy::Central, 10, 1, true, ""},
     {"central sizes", "", true, Copy::Central, 24, 5, true, ""},
     {"flags bit 0 without a directory", "", false, Copy::Local, 6, 0, true, "the encryption flag is set"},
