@@ -125,6 +125,12 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     json.Key("reason");
     TextOrNull(json, ReasonText(outcome.reason));
     Salvaged(json, outcome);
+    json.Key("correction");
+    TextOrNull(json, outcome.correction ? outcome.correction->description : std::string());
+    json.Key("crc_note");
+    TextOrNull(json, outcome.crcNote);
+    json.Key("header_note");
+    TextOrNull(json, outcome.headerNote);
     json.Key("note");
     json.Value(entry.note);
     json.EndObject();

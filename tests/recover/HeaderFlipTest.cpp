@@ -2,6 +2,7 @@
 // own name when another copy of the field or the bytes around it tell the right value and the data's CRC-32
 // confirms it, and the report names the field; an entry both copies call encrypted stays locked.
 #include "TestFiles.h"
+#include "recover/RecoveryEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,10 @@ const FlipCase kCases[] = {
     {"encrypted in both copies", "-P secret", true, Copy::Local, 4, 0, false, ""},
 };
 
-class HeaderFlipTest : public testing::TestWithParam<FlipCase> {};
+class HeaderFlipTest : public testing::TestWithParam<FlipCase> {
+protected:
+    std::atomic<int> running{1};
+};
 
 TEST_P(HeaderFlipTest, SavedByTheCopyTheDataConfirms) {
     const FlipCase& c = GetParam();
@@ -70,7 +74,10 @@ TEST_P(HeaderFlipTest, SavedByTheCopyTheDataConfirms) {
         bytes.resize(central);
     WriteFile(dir / "in.zip", bytes);
 
-    const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+    RecoveryEngine engine(running, nullptr);
+    RecoveryRequest request = Request(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+    request.jsonReport = true;
+    const RecoverySummary summary = engine.Run(request);
     const std::string report = ReadFile(summary.reportPath);
     const auto files =
         Exists(dir / "in_recovered") ? ReadTree(dir / "in_recovered") : std::map<std::string, std::string>();
@@ -84,10 +91,14 @@ TEST_P(HeaderFlipTest, SavedByTheCopyTheDataConfirms) {
     const std::size_t line = report.find("1. ");
     ASSERT_NE(line, std::string::npos) << report;
     const std::string entry = report.substr(line, report.find('\n', line) - line);
-    if (*c.reportSays != '\0')
+    if (*c.reportSays != '\0') {
         EXPECT_NE(entry.find(c.reportSays), std::string::npos) << report;
-    else
+        const std::string json = ReadFile(summary.jsonReportPath);
+        EXPECT_NE(json.find("\"header_note\": \""), std::string::npos) << json;
+        EXPECT_NE(json.find(c.reportSays), std::string::npos) << json;
+    } else {
         EXPECT_EQ(entry.find("differs from the central directory's"), std::string::npos) << report;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, HeaderFlipTest, testing::ValuesIn(kCases));
