@@ -95,7 +95,7 @@ void AddCentralReadings(const EntryHeader& header, ByteSource& source, std::vect
     const std::uint64_t available =
         static_cast<std::uint64_t>(std::max<std::int64_t>(0, source.Size() - header.dataStart));
     if (central.flags != header.fields.flags) {
-        HeaderReading reading{header, FromCentral("flags", Hex(header.fields.flags), Hex(central.flags))};
+        HeaderReading reading{header, FromCentral("flags field", Hex(header.fields.flags), Hex(central.flags))};
         reading.header.fields.flags = central.flags;
         // A plain entry that reads as encrypted is tried first: as read, it would ask for a password.
         const bool clearsEncryption = header.Encrypted() && (central.flags & kEncryptedFlag) == 0;
@@ -107,13 +107,15 @@ void AddCentralReadings(const EntryHeader& header, ByteSource& source, std::vect
         reading.header.fields.method = central.method;
         readings.push_back(std::move(reading));
     }
-    if (central.compressedSize != header.compressedSize && central.compressedSize <= available) {
+    // Sizes left to a descriptor are zero in the header, not damaged.
+    const bool sizesStated = !header.SizesDeferred();
+    if (sizesStated && central.compressedSize != header.compressedSize && central.compressedSize <= available) {
         HeaderReading reading{header, FromCentral("compressed size", std::to_string(header.compressedSize),
                                                   std::to_string(central.compressedSize))};
         SetCompressedSize(reading.header, central.compressedSize);
         readings.push_back(std::move(reading));
     }
-    if (central.uncompressedSize != header.uncompressedSize) {
+    if (sizesStated && central.uncompressedSize != header.uncompressedSize) {
         HeaderReading reading{header, FromCentral("uncompressed size", std::to_string(header.uncompressedSize),
                                                   std::to_string(central.uncompressedSize))};
         SetUncompressedSize(reading.header, central.uncompressedSize);

@@ -31,7 +31,7 @@ void PrintTo(const FlipCase& c, std::ostream* os) {
 
 const FlipCase kCases[] = {
     {"name byte", "", true, Copy::Local, kLocalNameAt + 2, 1, true, "the name in the local header"},
-    {"flags bit 0", "", true, Copy::Local, 6, 0, true, "the flags in the local header (0x0001)"},
+    {"flags bit 0", "", true, Copy::Local, 6, 0, true, "the flags field in the local header (0x0001)"},
     {"method", "", true, Copy::Local, 8, 3, true, "the method in the local header (0)"},
     {"compressed size", "-0", true, Copy::Local, 18, 4, true, "the compressed size in the local header"},
     {"uncompressed size", "", true, Copy::Local, 22, 2, true, "the uncompressed size in the local header"},
