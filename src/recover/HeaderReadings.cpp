@@ -115,7 +115,7 @@ void AddCentralReadings(const EntryHeader& header, ByteSource& source, std::vect
         SetCompressedSize(reading.header, central.compressedSize);
         readings.push_back(std::move(reading));
     }
-    if (sizesStated && central.uncompressedSize != header.uncompressedSize) {
+    if ((sizesStated || header.uncompressedSize != 0) && central.uncompressedSize != header.uncompressedSize) {
         HeaderReading reading{header, FromCentral("uncompressed size", std::to_string(header.uncompressedSize),
                                                   std::to_string(central.uncompressedSize))};
         SetUncompressedSize(reading.header, central.uncompressedSize);
