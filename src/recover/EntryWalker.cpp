@@ -85,26 +85,15 @@ void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
 std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, bool named) {
     auto pending = std::make_shared<Pending>();
     pending->offset = offset;
+    const CentralEntry* stated = m_central.At(offset);
     try {
         LocalHeaderReader reader(m_source);
         pending->read = reader.Read(offset, pending->header);
         // The directory says a header is here: one flipped bit in its signature does not make it a chance match.
-        const CentralEntry* stated = m_central.At(offset);
         if (pending->read == HeaderRead::NoSignature && stated != nullptr)
             pending->read = reader.Read(offset, pending->header, true);
-        // A name length with a flipped high bit runs past the end; the directory's copy of the name tells it.
-        EntryHeader& header = pending->header;
-        if (pending->read == HeaderRead::CutOff && stated != nullptr && header.name.size() > stated->name.size()) {
-            const std::uint16_t length = header.fields.nameLength;
-            header.fields.nameLength = static_cast<std::uint16_t>(stated->name.size());
-            if (reader.ReadNameAndExtra(header)) {
-                pending->read = HeaderRead::Ok;
-                header.readNote += (header.readNote.empty() ? "" : "; ") +
-                                   std::string("the name length in the local header (") + std::to_string(length) +
-                                   ") runs past the end of the archive; the central directory's (" +
-                                   std::to_string(stated->name.size()) + ") is taken";
-            }
-        }
+        if (pending->read == HeaderRead::CutOff && stated != nullptr)
+            ReadNameByCentral(reader, *stated, *pending);
     } catch (const SourceReadError&) {
         pending->unreadable = true;
         return pending;
@@ -113,7 +102,6 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
         return nullptr;
     // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
     // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
-    const CentralEntry* stated = m_central.At(offset);
     const bool plausible =
         LocalHeaderReader::IsPlausible(pending->header) || (stated != nullptr && stated->name == pending->header.name);
     if (!named && (!plausible || HasControlBytes(pending->header.name)) &&
@@ -124,6 +112,21 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
         return nullptr;
     }
     return pending;
+}
+
+void EntryWalker::ReadNameByCentral(LocalHeaderReader& reader, const CentralEntry& stated, Pending& pending) {
+    const std::uint16_t length = pending.header.fields.nameLength;
+    if (pending.header.name.size() <= stated.name.size())
+        return;
+    EntryHeader retry = pending.header;
+    retry.fields.nameLength = static_cast<std::uint16_t>(stated.name.size());
+    if (!reader.ReadNameAndExtra(retry))
+        return;
+    retry.readNote += (retry.readNote.empty() ? "" : "; ") + std::string("the name length in the local header (") +
+                      std::to_string(length) + ") runs past the end of the archive; the central directory's (" +
+                      std::to_string(stated.name.size()) + ") is taken";
+    pending.header = std::move(retry);
+    pending.read = HeaderRead::Ok;
 }
 
 void EntryWalker::Start(const std::shared_ptr<Pending>& pending, Batch& batch) {

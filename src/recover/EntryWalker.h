@@ -18,6 +18,7 @@
 
 namespace zr::recover {
 
+class LocalHeaderReader;
 class MeasurePool;
 
 class EntryWalker {
@@ -46,6 +47,8 @@ private:
     bool Fill(CandidateSource& candidates, EntryHandler& handler, MeasurePool& pool, Ahead& ahead, std::size_t window);
     // The next candidate worth a place in the report, read; null when it is a chance signature.
     std::shared_ptr<Pending> Read(std::int64_t offset, bool named);
+    // A header cut off by a name length that runs past the end, read again with the directory's name length.
+    static void ReadNameByCentral(LocalHeaderReader& reader, const CentralEntry& stated, Pending& pending);
     struct Batch;
     // Puts the entry into batch for decoding, unless an entry already known takes it in.
     void Start(const std::shared_ptr<Pending>& pending, Batch& batch);
