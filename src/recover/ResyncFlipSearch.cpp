@@ -35,6 +35,8 @@ public:
     // Tries every bit before where the damaged decoding ended or failed, the last first. False when the budget
     // ran out first.
     bool Run(SearchBudget& budget);
+    // For a complete stream whose size is not the stated one: the one shift that can explain it.
+    void PrepareShift(std::int64_t shift);
     std::optional<BitPosition> Found() const { return m_found; }
 
 private:
@@ -42,7 +44,8 @@ private:
     void InStepAgain(std::uint64_t bit, std::size_t first, std::size_t again);
     void Ended(std::uint64_t bit, std::uint64_t from);
     std::uint32_t SameSizeCrc(std::size_t first, std::size_t again);
-    std::optional<std::uint32_t> ShiftedCrc(std::size_t first, std::size_t again, std::int64_t shift);
+    std::optional<std::uint32_t> ShiftedCrc(std::size_t first, std::size_t again);
+    std::uint32_t CrossingEffect(std::uint64_t p, std::uint64_t from) const;
     void Confirm(std::uint64_t bit);
 
     const StepTrace& m_trace;
@@ -55,6 +58,8 @@ private:
     StepInflater m_decoder;
     std::uint64_t m_window;
     std::vector<std::uint32_t> m_sums; // a range's effect sums, without copies made inside it
+    std::int64_t m_shift = 0;
+    std::vector<std::uint32_t> m_crossing; // per range end: the effect of the shift on the bytes copied across it
     int m_confirmations = 0;
     std::optional<BitPosition> m_found;
 };
@@ -131,7 +136,7 @@ void ResyncFlipSearch::Trials::InStepAgain(std::uint64_t bit, std::size_t first,
     if (shift == 0) {
         if (SameSizeCrc(first, again) == m_crc)
             Confirm(bit);
-    } else if (ShiftedCrc(first, again, shift) == m_crc) {
+    } else if (ShiftedCrc(first, again) == m_crc) {
         Confirm(bit);
     }
 }
@@ -168,30 +173,59 @@ std::uint32_t ResyncFlipSearch::Trials::SameSizeCrc(std::size_t first, std::size
     return m_trace.Crc() ^ effect;
 }
 
+// A match byte p copying from src before a range end takes, after a shift, the byte at src + shift instead. Its
+// effect counts for every range end in (src, p]: summed as a prefix XOR over all match bytes once, the effects of
+// all such bytes at any range end are one look-up. Only the stated size's shift can be right, so one sum does.
+void ResyncFlipSearch::Trials::PrepareShift(std::int64_t shift) {
+    m_shift = shift;
+    m_crossing.assign(m_output.size() + 1, 0);
+    for (std::size_t unit = 0; unit < m_units.size(); ++unit) {
+        const std::uint32_t distance = m_units[unit].distance;
+        for (std::uint64_t p = m_units[unit].out; distance != 0 && p < m_trace.OutEnd(unit); ++p) {
+            const std::uint32_t effect = CrossingEffect(p, p - distance);
+            m_crossing[p - distance + 1] ^= effect;
+            m_crossing[p + 1] ^= effect;
+        }
+    }
+    for (std::size_t at = 1; at < m_crossing.size(); ++at)
+        m_crossing[at] ^= m_crossing[at - 1];
+}
+
+// The effect of match byte p taking the damaged output's byte at from + shift instead of the one at from.
+std::uint32_t ResyncFlipSearch::Trials::CrossingEffect(std::uint64_t p, std::uint64_t from) const {
+    const std::int64_t now = static_cast<std::int64_t>(from) + m_shift;
+    if (now < 0 || now >= static_cast<std::int64_t>(m_output.size()))
+        return 0;
+    const unsigned delta = m_output[static_cast<std::size_t>(now)] ^ m_output[from];
+    return delta == 0 ? 0 : crc_effect::OfByte(m_trace.EffectSum(p), delta);
+}
+
 // The output up to the range end is new (and shifted); the damaged rest stands, except for bytes that matches
-// after the range end copy from before it: they now come from the new output, at the same distance.
-std::optional<std::uint32_t> ResyncFlipSearch::Trials::ShiftedCrc(std::size_t first, std::size_t again,
-                                                                  std::int64_t shift) {
+// after the range end copy from before it: they now come from the new output, at the same distance. Those whose
+// source moves into the new range are put right one by one.
+std::optional<std::uint32_t> ResyncFlipSearch::Trials::ShiftedCrc(std::size_t first, std::size_t again) {
     const std::uint64_t begin = m_units[first].out;
     const std::uint64_t end = m_units[again].out;
     const std::vector<std::uint8_t>& written = m_decoder.Written();
     Crc32 head(m_trace.PrefixCrc(begin));
     head.Update(written);
     const auto rest = static_cast<z_off_t>(m_output.size() - end);
-    std::uint32_t crc =
-        m_trace.Crc() ^ static_cast<std::uint32_t>(::crc32_combine(head.Value() ^ m_trace.PrefixCrc(end), 0, rest));
+    std::uint32_t crc = m_trace.Crc() ^ m_crossing[end] ^
+                        static_cast<std::uint32_t>(::crc32_combine(head.Value() ^ m_trace.PrefixCrc(end), 0, rest));
+    const std::int64_t low = static_cast<std::int64_t>(begin) - m_shift; // sources from here on move into the range
     for (std::size_t unit = again; unit < m_units.size() && m_units[unit].out < end + m_window; ++unit) {
         const std::uint32_t distance = m_units[unit].distance;
-        for (std::uint64_t p = m_units[unit].out; distance != 0 && p < m_trace.OutEnd(unit); ++p) {
+        const std::uint64_t p0 = m_units[unit].out;
+        if (distance == 0 || p0 - distance >= end)
+            continue;
+        if (static_cast<std::int64_t>(p0 - distance) + m_shift < 0)
+            return std::nullopt; // the match would reach before the output's start
+        const std::uint64_t stop = std::min(m_trace.OutEnd(unit), end + distance);
+        for (std::uint64_t p = std::max<std::int64_t>(static_cast<std::int64_t>(p0), low + distance); p < stop; ++p) {
             const std::uint64_t from = p - distance;
-            if (from >= end)
-                break;
-            const std::int64_t now = static_cast<std::int64_t>(from) + shift;
-            if (now < 0)
-                return std::nullopt;
-            const auto at = static_cast<std::uint64_t>(now);
-            const std::uint8_t byte = at < begin ? m_output[at] : written[at - begin];
-            if (const unsigned delta = byte ^ m_output[from]; delta != 0)
+            const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(from) + m_shift) - begin;
+            crc ^= CrossingEffect(p, from);
+            if (const unsigned delta = written[at] ^ m_output[from]; delta != 0)
                 crc ^= crc_effect::OfByte(m_trace.EffectSum(p), delta);
         }
     }
@@ -217,6 +251,8 @@ std::optional<BitPosition> ResyncFlipSearch::Find(std::span<const std::uint8_t> 
     if (trace->Complete())
         trace->PrepareEffects();
     Trials trials(*trace, data, m_method, crc, size);
+    if (trace->Complete() && trace->Output().size() != size)
+        trials.PrepareShift(static_cast<std::int64_t>(size) - static_cast<std::int64_t>(trace->Output().size()));
     m_covered = trials.Run(m_budget);
     return trials.Found();
 }
