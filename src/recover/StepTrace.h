@@ -34,8 +34,8 @@ struct StepBlock {
 class StepTrace {
 public:
     // Output kept, and units recorded, at most: past them Build gives nothing.
-    static constexpr std::uint64_t kMaxOutput = 16u << 20;
-    static constexpr std::size_t kMaxUnits = 4u << 20;
+    static constexpr std::uint64_t kMaxOutput = 8u << 20;
+    static constexpr std::size_t kMaxUnits = 2u << 20;
 
     static std::optional<StepTrace> Build(std::span<const std::uint8_t> data, bool deflate64);
 
