@@ -76,7 +76,7 @@ bool ResyncFlipSearch::Trials::Run(SearchBudget& budget) {
             --unit; // the first unit starts at bit 0
         const StepUnit& at = m_units[unit];
         // A stored block's data bytes change only themselves: the in-step search covers them.
-        if (at.IsHeader() && !m_trace.Blocks()[at.Block()].codes && bit >= m_trace.Blocks()[at.Block()].storedAt * 8)
+        if (at.IsHeader() && m_trace.Blocks()[at.Block()].stored && bit >= m_trace.Blocks()[at.Block()].storedAt * 8)
             continue;
         if (!Try(bit, unit, budget))
             return false;

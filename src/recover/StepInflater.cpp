@@ -71,9 +71,10 @@ StepInflater::Unit StepInflater::Next() {
 StepInflater::Unit StepInflater::Header() {
     const bool final = m_bits.Take(1) != 0;
     const std::uint32_t type = m_bits.Take(2);
-    if (type == 0) {
+    m_stored = type == 0;
+    if (m_stored) {
         m_read.final = final;
-        return Stored();
+        return ReadStored();
     }
     DeflateCodeLengths::Lengths lengths{};
     int literals = 288;
@@ -92,7 +93,7 @@ StepInflater::Unit StepInflater::Header() {
 }
 
 // A stored block is one unit: its header, its length and the bytes it holds.
-StepInflater::Unit StepInflater::Stored() {
+StepInflater::Unit StepInflater::ReadStored() {
     m_bits.AlignToByte();
     const std::uint32_t length = m_bits.Take(16);
     const std::uint32_t complement = m_bits.Take(16);

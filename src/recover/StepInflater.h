@@ -44,12 +44,13 @@ public:
     // The last match's distance; and for a failed decoding, why, and the output place where it failed.
     std::uint32_t Distance() const { return m_distance; }
     Failure Why() const { return m_failure; }
-    // For a stored block: the byte where its data starts.
+    // Whether the last header read was a stored block's; and the byte where that block's data starts.
+    bool Stored() const { return m_stored; }
     std::uint64_t StoredAt() const { return m_storedAt; }
 
 private:
     Unit Header();
-    Unit Stored();
+    Unit ReadStored();
     Unit Fail(Failure why);
     std::uint8_t At(std::uint64_t position) const;
 
@@ -64,6 +65,7 @@ private:
     DeflateBlockCodes m_read; // codes read by this decoder
     bool m_ended = false;     // the final block ended
     std::uint32_t m_distance = 0;
+    bool m_stored = false;
     std::uint64_t m_storedAt = 0;
     Failure m_failure = Failure::None;
 };

@@ -32,10 +32,11 @@ std::optional<StepTrace> StepTrace::Build(std::span<const std::uint8_t> data, bo
         const StepInflater::Unit kind = decoder.Next();
         if (header) {
             StepBlock block;
-            if (decoder.Codes() != nullptr)
-                block.codes = std::make_unique<const DeflateBlockCodes>(*decoder.Codes());
-            else
+            block.stored = decoder.Stored();
+            if (block.stored)
                 block.storedAt = decoder.StoredAt();
+            else if (decoder.Codes() != nullptr)
+                block.codes = std::make_unique<const DeflateBlockCodes>(*decoder.Codes());
             trace.m_blocks.push_back(std::move(block));
             unit.block |= StepUnit::kHeader;
         }

@@ -27,8 +27,9 @@ struct StepUnit {
 };
 
 struct StepBlock {
-    std::unique_ptr<const DeflateBlockCodes> codes; // null for a stored block
-    std::uint64_t storedAt = 0;                     // a stored block's first data byte
+    std::unique_ptr<const DeflateBlockCodes> codes; // null for a stored block, or a header that failed
+    bool stored = false;
+    std::uint64_t storedAt = 0; // a stored block's first data byte
 };
 
 class StepTrace {

@@ -376,13 +376,18 @@ struct OutOfStepCase {
 
 class OutOfStepFlipTest : public testing::TestWithParam<OutOfStepCase> {};
 
-// In a 200 KB text entry, flips anywhere in the stream are found exactly, whatever they did to the decoding.
+// In a 200 KB text entry, flips anywhere in the stream (the first block's header included) are found exactly,
+// whatever they did to the decoding.
 TEST_P(OutOfStepFlipTest, FindsTheFlippedBit) {
     const OutOfStepCase& c = GetParam();
     const std::string content = Text(205000, 9);
     const Bytes written = ToBytes(ZipBuilder::Compress(c.method, content));
-    for (const std::size_t from : {written.size() / 10, written.size() / 2}) {
-        const BitPosition flip = OutOfStepFlip(written, c.method, content.size(), from, c.kind);
+    std::vector<BitPosition> flips;
+    for (const std::size_t from : {std::size_t{0}, written.size() / 10, written.size() / 2})
+        flips.push_back(OutOfStepFlip(written, c.method, content.size(), from, c.kind));
+    if (c.kind == OutOfStep::Breaks)
+        flips.push_back({0, 1}); // the first block's type, dynamic, turned into the invalid one
+    for (const BitPosition flip : flips) {
         Bytes damaged = written;
         damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
         SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
