@@ -1,7 +1,8 @@
 // A trial is back in step when it is about to decode at an input bit where the damaged decoding started a unit
 // too, in the same state (at a block's header, or inside the same block with its codes). From there the damaged
-// units repeat: a stream that failed fails again (unless only a match's reach back changed with the output
-// shift), and one that ended ends at the same byte, with its output size changed by the shift. For a same-size
+// units repeat: a stream that failed fails again, and one that ended ends at the same byte, with its output size
+// changed by the shift. The damaged decoding goes on past matches that reach before the output's start, since a
+// shift can bring them inside it. For a same-size
 // candidate the CRC-32 changes by the effects of the changed bytes, counting only copies made after the range;
 // for a shifted one, the part before the range end is new, and the bytes copied across the range end change.
 #include "recover/ResyncFlipSearch.h"
@@ -45,7 +46,7 @@ private:
     void Ended(std::uint64_t bit, std::uint64_t from);
     std::uint32_t SameSizeCrc(std::size_t first, std::size_t again);
     std::optional<std::uint32_t> ShiftedCrc(std::size_t first, std::size_t again);
-    std::uint32_t CrossingEffect(std::uint64_t p, std::uint64_t from) const;
+    std::uint32_t CrossingEffect(std::uint64_t p, std::int64_t from) const;
     void Confirm(std::uint64_t bit);
 
     const StepTrace& m_trace;
@@ -124,14 +125,11 @@ bool ResyncFlipSearch::Trials::Try(std::uint64_t bit, std::size_t unit, SearchBu
 void ResyncFlipSearch::Trials::InStepAgain(std::uint64_t bit, std::size_t first, std::size_t again) {
     const std::int64_t shift =
         static_cast<std::int64_t>(m_decoder.Out()) - static_cast<std::int64_t>(m_units[again].out);
-    if (!m_trace.Complete()) {
-        // The damaged units repeat up to the same failure; only a match reaching too far back can pass now.
-        if (m_trace.Failure() == StepInflater::Failure::Distance && shift > 0 &&
-            m_trace.FailedDistance() <= m_trace.FailedAt() + static_cast<std::uint64_t>(shift))
-            Confirm(bit);
-        return;
-    }
-    if (static_cast<std::int64_t>(m_output.size()) + shift != static_cast<std::int64_t>(m_size))
+    // A stream that failed fails again at the same place; matches after the range that reached before the
+    // output's start must reach inside it now.
+    if (!m_trace.Complete() ||
+        static_cast<std::int64_t>(m_output.size()) + shift != static_cast<std::int64_t>(m_size) ||
+        (m_trace.FarReach(again) > 0 && shift < static_cast<std::int64_t>(m_trace.FarReach(again))))
         return;
     if (shift == 0) {
         if (SameSizeCrc(first, again) == m_crc)
@@ -162,7 +160,7 @@ std::uint32_t ResyncFlipSearch::Trials::SameSizeCrc(std::size_t first, std::size
         if (distance == 0)
             continue;
         for (std::uint64_t p = m_units[unit].out; p < m_units[unit + 1].out; ++p)
-            if (p - distance >= begin)
+            if (p >= begin + distance)
                 m_sums[p - distance - begin] ^= m_trace.EffectSum(p);
     }
     const std::vector<std::uint8_t>& written = m_decoder.Written();
@@ -182,8 +180,9 @@ void ResyncFlipSearch::Trials::PrepareShift(std::int64_t shift) {
     for (std::size_t unit = 0; unit < m_units.size(); ++unit) {
         const std::uint32_t distance = m_units[unit].distance;
         for (std::uint64_t p = m_units[unit].out; distance != 0 && p < m_trace.OutEnd(unit); ++p) {
-            const std::uint32_t effect = CrossingEffect(p, p - distance);
-            m_crossing[p - distance + 1] ^= effect;
+            const std::int64_t from = static_cast<std::int64_t>(p) - distance;
+            const std::uint32_t effect = CrossingEffect(p, from);
+            m_crossing[static_cast<std::size_t>(std::max<std::int64_t>(0, from + 1))] ^= effect;
             m_crossing[p + 1] ^= effect;
         }
     }
@@ -191,12 +190,13 @@ void ResyncFlipSearch::Trials::PrepareShift(std::int64_t shift) {
         m_crossing[at] ^= m_crossing[at - 1];
 }
 
-// The effect of match byte p taking the damaged output's byte at from + shift instead of the one at from.
-std::uint32_t ResyncFlipSearch::Trials::CrossingEffect(std::uint64_t p, std::uint64_t from) const {
-    const std::int64_t now = static_cast<std::int64_t>(from) + m_shift;
+// The effect of match byte p taking the damaged output's byte at from + shift instead of its own (the byte at
+// from, or a stand-in zero when from lies before the output's start).
+std::uint32_t ResyncFlipSearch::Trials::CrossingEffect(std::uint64_t p, std::int64_t from) const {
+    const std::int64_t now = from + m_shift;
     if (now < 0 || now >= static_cast<std::int64_t>(m_output.size()))
         return 0;
-    const unsigned delta = m_output[static_cast<std::size_t>(now)] ^ m_output[from];
+    const unsigned delta = m_output[static_cast<std::size_t>(now)] ^ m_output[p];
     return delta == 0 ? 0 : crc_effect::OfByte(m_trace.EffectSum(p), delta);
 }
 
@@ -216,16 +216,16 @@ std::optional<std::uint32_t> ResyncFlipSearch::Trials::ShiftedCrc(std::size_t fi
     for (std::size_t unit = again; unit < m_units.size() && m_units[unit].out < end + m_window; ++unit) {
         const std::uint32_t distance = m_units[unit].distance;
         const std::uint64_t p0 = m_units[unit].out;
-        if (distance == 0 || p0 - distance >= end)
+        if (distance == 0 || p0 >= end + distance)
             continue;
-        if (static_cast<std::int64_t>(p0 - distance) + m_shift < 0)
+        if (static_cast<std::int64_t>(p0) - distance + m_shift < 0)
             return std::nullopt; // the match would reach before the output's start
         const std::uint64_t stop = std::min(m_trace.OutEnd(unit), end + distance);
         for (std::uint64_t p = std::max<std::int64_t>(static_cast<std::int64_t>(p0), low + distance); p < stop; ++p) {
-            const std::uint64_t from = p - distance;
-            const auto at = static_cast<std::uint64_t>(static_cast<std::int64_t>(from) + m_shift) - begin;
+            const std::int64_t from = static_cast<std::int64_t>(p) - distance;
+            const auto at = static_cast<std::uint64_t>(from + m_shift) - begin;
             crc ^= CrossingEffect(p, from);
-            if (const unsigned delta = written[at] ^ m_output[from]; delta != 0)
+            if (const unsigned delta = written[at] ^ m_output[p]; delta != 0)
                 crc ^= crc_effect::OfByte(m_trace.EffectSum(p), delta);
         }
     }

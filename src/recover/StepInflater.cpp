@@ -58,10 +58,16 @@ StepInflater::Unit StepInflater::Next() {
     m_distance = deflate::kDistanceBase[distance.symbol] + m_bits.Take(deflate::kDistanceExtra[distance.symbol]);
     if (m_bits.Over())
         return Fail(Failure::Input);
-    if (m_distance > Out())
+    if (m_distance > Out() && !m_pastFar)
         return Fail(Failure::Distance);
     if (Out() + length > m_maxOutput)
         return Fail(Failure::Output);
+    if (m_distance > Out()) {
+        m_farReach = m_distance - Out();
+        for (std::uint32_t i = 0; i < length; ++i)
+            m_written.push_back(i < m_farReach ? 0 : m_written[Out() - m_distance]);
+        return Unit::Match;
+    }
     const std::uint64_t from = Out() - m_distance;
     for (std::uint32_t i = 0; i < length; ++i)
         m_written.push_back(At(from + i));

@@ -29,6 +29,11 @@ public:
     StepInflater(std::span<const std::uint8_t> in, bool deflate64, std::uint64_t maxOutput)
         : m_in(in), m_deflate64(deflate64), m_maxOutput(maxOutput) {}
 
+    // Past a match that reaches before the output's start, decoding goes on with zeros for the bytes it lacks
+    // (FarReach() says how far it reached); without this, decoding fails there.
+    void GoPastFarMatches() { m_pastFar = true; }
+    std::uint64_t FarReach() const { return m_farReach; }
+
     // Starts at bit, after the output history; at a block's header when codes is null, else inside that block.
     void Start(std::uint64_t bit, std::span<const std::uint8_t> history, const DeflateBlockCodes* codes);
     Unit Next();
@@ -65,6 +70,8 @@ private:
     DeflateBlockCodes m_read; // codes read by this decoder
     bool m_ended = false;     // the final block ended
     std::uint32_t m_distance = 0;
+    bool m_pastFar = false;
+    std::uint64_t m_farReach = 0; // of the last match that reached before the start: how many bytes before it
     bool m_stored = false;
     std::uint64_t m_storedAt = 0;
     Failure m_failure = Failure::None;

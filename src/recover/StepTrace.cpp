@@ -22,6 +22,7 @@ std::optional<StepTrace> StepTrace::Build(std::span<const std::uint8_t> data, bo
     StepTrace trace;
     trace.m_size = data.size();
     StepInflater decoder(data, deflate64, kMaxOutput);
+    decoder.GoPastFarMatches();
     decoder.Start(0, {}, nullptr);
     while (true) {
         if (trace.m_units.size() >= kMaxUnits)
@@ -40,13 +41,14 @@ std::optional<StepTrace> StepTrace::Build(std::span<const std::uint8_t> data, bo
             trace.m_blocks.push_back(std::move(block));
             unit.block |= StepUnit::kHeader;
         }
-        if (kind == StepInflater::Unit::Match)
+        if (kind == StepInflater::Unit::Match) {
             unit.distance = decoder.Distance();
+            if (unit.distance > unit.out)
+                trace.m_far.push_back({trace.m_units.size(), unit.distance - unit.out});
+        }
         trace.m_units.push_back(unit);
         if (kind == StepInflater::Unit::Failed) {
             trace.m_failure = decoder.Why();
-            trace.m_failedDistance = decoder.Distance();
-            trace.m_failedAt = decoder.Out();
             if (trace.m_failure == StepInflater::Failure::Output)
                 return std::nullopt;
             trace.m_searchEnd = std::min<std::uint64_t>(data.size() * 8, decoder.Bit() + kFailureSlack);
@@ -59,6 +61,8 @@ std::optional<StepTrace> StepTrace::Build(std::span<const std::uint8_t> data, bo
         }
     }
     trace.m_output = decoder.Written();
+    for (std::size_t far = trace.m_far.size(); far-- > 1;)
+        trace.m_far[far - 1].reach = std::max(trace.m_far[far - 1].reach, trace.m_far[far].reach);
     return trace;
 }
 
@@ -70,7 +74,7 @@ void StepTrace::PrepareEffects() {
         for (std::uint64_t q = OutEnd(unit); q-- > m_units[unit].out;) {
             m_sums[q] ^= own;
             own = crc_effect::ShiftByte(own);
-            if (distance != 0)
+            if (distance != 0 && distance <= q) // a byte from before the output's start is a stand-in zero
                 m_sums[q - distance] ^= m_sums[q];
         }
     }
@@ -85,6 +89,12 @@ void StepTrace::PrepareCrcs() {
     }
     m_crcSteps.push_back(crc.Value());
     m_crc = crc.Value();
+}
+
+std::uint64_t StepTrace::FarReach(std::size_t from) const {
+    const auto far = std::lower_bound(m_far.begin(), m_far.end(), from,
+                                      [](const Far& f, std::size_t unit) { return f.unit < unit; });
+    return far == m_far.end() ? 0 : far->reach;
 }
 
 std::uint32_t StepTrace::PrefixCrc(std::uint64_t length) const {

@@ -43,14 +43,14 @@ public:
     const std::vector<StepUnit>& Units() const { return m_units; }
     const std::vector<StepBlock>& Blocks() const { return m_blocks; }
     std::span<const std::uint8_t> Output() const { return m_output; }
-    // Whether the stream ended, at the last byte of the data.
+    // Whether the stream ended, at the last byte of the data (with zeros for bytes that matches copied from before
+    // the output's start).
     bool Complete() const { return m_failure == StepInflater::Failure::None && m_consumed == m_size; }
     // The bit past which no flip can explain how decoding went: where it ended or failed.
     std::uint64_t SearchEnd() const { return m_searchEnd; }
     StepInflater::Failure Failure() const { return m_failure; }
-    // For a failed match: its distance, and the output place it was at.
-    std::uint32_t FailedDistance() const { return m_failedDistance; }
-    std::uint64_t FailedAt() const { return m_failedAt; }
+    // How far before the output's start the matches from unit index `from` on reached, at most (0: none did).
+    std::uint64_t FarReach(std::size_t from) const;
     // The output end of unit index (the next unit's start).
     std::uint64_t OutEnd(std::size_t unit) const {
         return unit + 1 < m_units.size() ? m_units[unit + 1].out : m_output.size();
@@ -72,8 +72,11 @@ private:
     std::uint64_t m_consumed = 0;
     std::uint64_t m_searchEnd = 0;
     StepInflater::Failure m_failure = StepInflater::Failure::None;
-    std::uint32_t m_failedDistance = 0;
-    std::uint64_t m_failedAt = 0;
+    struct Far {
+        std::size_t unit;
+        std::uint64_t reach; // the most any match from this one on reached before the start
+    };
+    std::vector<Far> m_far;
     std::vector<std::uint32_t> m_sums;
     std::vector<std::uint32_t> m_crcSteps; // of the output up to each multiple of kCrcStep
     std::uint32_t m_crc = 0;
