@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|headerflips|encrypted|salvage|speed|small|libraries|deflate64|all]   (default all)
+#   ./bench/recover/run.sh [recovery|flips|headerflips|encrypted|salvage|speed|small|libraries|deflate64|all]
+#   (default all)
 set -eu
 cd "$(dirname "$0")/../.."
 what="${1:-all}"
@@ -14,6 +15,9 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 if [ "$what" = recovery ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py recovery "$cli" "$work"
+fi
+if [ "$what" = flips ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py flips "$cli" "$work"
 fi
 if [ "$what" = headerflips ] || [ "$what" = all ]; then
     "$python" bench/recover/header_flips.py "$cli" "$work/headerflips"
