@@ -237,7 +237,7 @@ bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, Measu
 }
 
 void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
-    MeasurePool pool(m_source, m_meter, m_threads, m_passwords);
+    MeasurePool pool(m_source, m_meter, m_threads, m_passwords, m_cache);
     // Declared after the pool: dropped first, while the pool still waits for any job that holds an entry.
     Ahead ahead;
     const auto window = static_cast<std::size_t>(kAheadPerThread * pool.Threads());
@@ -253,6 +253,9 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         const std::shared_ptr<Pending> next = std::move(ahead.front());
         ahead.pop_front();
         m_meter.Limit(ahead.empty() ? INT64_MAX : ahead.front()->offset);
+        // Every entry still to come begins after this one: what lies before it is read no more.
+        if (m_cache != nullptr)
+            m_cache->Forget(next->offset);
         if (!Finish(*next, handler, pool, summary))
             break;
     }
