@@ -19,8 +19,9 @@ namespace {
 constexpr std::size_t kShortName = 60;
 // Entries read ahead per decoding thread: enough to keep the threads busy while the walk writes.
 constexpr int kAheadPerThread = 16;
-// Data the entries read ahead may state in all: what the repaired archive keeps of them stays bounded.
-constexpr std::uint64_t kAheadBytes = 64 << 20;
+// Data the entries read ahead may state in all: the archive's blocks kept from the search to the writing stay few
+// (a handful of large entries is enough to keep the threads busy).
+constexpr std::uint64_t kAheadBytes = 32 << 20;
 // Small entries go to a thread several at a time, so that handing them over costs little beside their work.
 constexpr std::size_t kBatchEntries = 8;
 constexpr std::uint64_t kBatchBytes = 256 << 10;

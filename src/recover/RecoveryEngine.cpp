@@ -28,10 +28,10 @@ namespace zr::recover {
 
 namespace {
 
-// The archive's blocks kept at once: the walk has at most 64 MiB of entries read ahead of the writing, plus the last
-// one taken in, the block the search is in and one per decoding thread. When all are taken, readers read for
-// themselves.
-constexpr std::size_t kCachedBlocks = (64 + 16 + 32) * (1 << 20) / BlockCache::kBlockSize;
+// The archive's blocks kept at once: the walk reads at most 32 MiB of entries ahead of the writing, plus the last
+// one taken in (up to 16 MiB of it kept for the copy), the block the search is in and one per decoding thread. When
+// all are taken, readers read for themselves.
+constexpr std::size_t kCachedBlocks = (32 + 16 + 16) * (1 << 20) / BlockCache::kBlockSize;
 
 void SetFailure(RecoverySummary& summary, RecoverError error, const std::string& detail) {
     if (summary.failure != RecoverError::None)
