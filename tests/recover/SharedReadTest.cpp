@@ -1,7 +1,7 @@
 // The archive read once: the header search finds every signature whether it lies inside a block or across two,
 // with or without shared blocks and around bad sectors; the search and an entry's reader share the blocks, so each
 // byte is read from the source once; the shared blocks are read by one thread while others wait, a failed block is
-// not tried again, and blocks let go make room for new ones.
+// not tried again, and blocks let go leave their memory to new ones.
 #include "format/MemorySource.h"
 #include "recover/BlockCache.h"
 #include "recover/LocalHeaderSearch.h"
@@ -155,7 +155,7 @@ TEST(SharedReadTest, BlocksAreReadOnceByManyThreads) {
     EXPECT_EQ(source.reads.load(), 7);
 }
 
-TEST(SharedReadTest, FailedBlockIsNotTriedAgainAndForgottenBlocksMakeRoom) {
+TEST(SharedReadTest, FailedBlockIsNotTriedAgainAndForgottenBlocksFreeTheirMemory) {
     const std::vector<std::uint8_t> bytes = ArchiveWith(4 * kBlock, {});
     CountingSource source(bytes);
     source.Memory().FailReadsIn(kBlock + 10, kBlock + 20);
