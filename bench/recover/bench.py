@@ -12,6 +12,10 @@
   bench.py salvage CLI WORKDIR         text and log files damaged mid-stream (a run of overwritten bytes, a cut):
                                        how much of each file's later part comes back after the damage, every
                                        known byte checked against the original; 7zz x and unzip for comparison
+  bench.py flips CLI WORKDIR           one flipped bit at 12 places from 5,000 to 120,000 bytes into the data of a
+                                       1.45 MB log (deflated by zip, and Deflate64 by 7-Zip), one archive per flip:
+                                       files corrected, wrong content under the plain name, processor time per run
+                                       against the same run over the undamaged archive
   bench.py small CLI WORKDIR           extract of 200,000 tiny entries (scripts/make-many-entries.py) against
                                        unzip (on the same archive with its central directory) and cat | bsdtar -x;
                                        then four copies at once, --jobs 1 against the default
@@ -551,6 +555,83 @@ def salvage(cli, work):
     print("salvage search bound per entry: 2 s or 8,000,000 trials; unknown bytes are written as '?'")
 
 
+def flip_log():
+    """A 1.45 MB server log: timestamps, levels, request ids and repeated phrases, as log files are."""
+    rng = random.Random(12)
+    levels = ["INFO", "INFO", "INFO", "WARN", "DEBUG", "ERROR"]
+    paths = ["/api/v1/items", "/api/v1/users", "/static/app.js", "/health", "/api/v2/orders"]
+    lines = []
+    size = 0
+    second = 0
+    while size < 1450000:
+        second += rng.randrange(3)
+        line = "2024-03-%02d %02d:%02d:%02d.%03d %-5s [worker-%d] %s %s %d %dms req=%08x\n" % (
+            1 + second // 86400 % 28, second // 3600 % 24, second // 60 % 60, second % 60, rng.randrange(1000),
+            rng.choice(levels), rng.randrange(16), rng.choice(["GET", "POST", "PUT"]), rng.choice(paths),
+            rng.choice([200, 200, 200, 204, 304, 404, 500]), rng.randrange(2000), rng.getrandbits(32))
+        lines.append(line)
+        size += len(line)
+    return "".join(lines).encode()[:1450000]
+
+
+def run_cpu(cmd):
+    """Runs cmd; the processor time (user + system) it took, in seconds."""
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+    _, _, usage = os.wait4(proc.pid, 0)
+    return usage.ru_utime + usage.ru_stime
+
+
+def flips(cli, work):
+    folder = os.path.join(work, "flips")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    original = flip_log()
+    with open(os.path.join(folder, "log.txt"), "wb") as f:
+        f.write(original)
+    archives = {"deflate (zip -6)": os.path.join(folder, "deflate.zip"),
+                "Deflate64 (7zz)": os.path.join(folder, "deflate64.zip")}
+    subprocess.run(["zip", "-q", "-6", "deflate.zip", "log.txt"], cwd=folder, check=True)
+    quiet(["7zz", "a", "-tzip", "-mm=Deflate64", "deflate64.zip", "log.txt"], cwd=folder)
+    places = [5000 + i * (120000 - 5000) // 11 for i in range(12)]
+    print("One flipped bit per archive at 12 places 5,000..120,000 bytes into a 1.45 MB log's data; "
+          "processor time per run (user+sys) against the undamaged archive's run")
+    for label, archive in archives.items():
+        if not os.path.exists(archive):
+            print("%s: archive not made (tool missing)" % label)
+            continue
+        with open(archive, "rb") as f:
+            data = f.read()
+        start = 30 + int.from_bytes(data[26:28], "little") + int.from_bytes(data[28:30], "little")
+        compressed = int.from_bytes(data[18:22], "little")
+        out = os.path.join(folder, "out")
+        shutil.rmtree(out, ignore_errors=True)
+        baseline = run_cpu([cli, "extract", "-q", "-o", out, archive])
+        corrected, wrong, cpus = 0, 0, []
+        for i, place in enumerate(places):
+            if place >= compressed:
+                continue
+            damaged = bytearray(data)
+            damaged[start + place] ^= 1 << (i * 3 % 8)
+            path = os.path.join(folder, "flip%02d.zip" % i)
+            with open(path, "wb") as f:
+                f.write(damaged)
+            shutil.rmtree(out, ignore_errors=True)
+            cpus.append(run_cpu([cli, "extract", "-q", "-o", out, path]))
+            got = os.path.join(out, "flip%02d_recovered" % i, "log.txt")
+            if os.path.exists(got):
+                with open(got, "rb") as f:
+                    same = f.read() == original
+                corrected += same
+                wrong += not same
+            os.remove(path)
+        shutil.rmtree(out, ignore_errors=True)
+        print("%-17s %d bytes compressed: %d of %d corrected, %d wrong under the plain name; "
+              "CPU per run median %.2f s, max %.2f s; undamaged run %.2f s (ratio median/undamaged %.1f)" % (
+                  label, compressed, corrected, len(cpus), wrong, statistics.median(cpus), max(cpus), baseline,
+                  statistics.median(cpus) / max(baseline, 1e-3)))
+    print("correction search bound per entry: 2 s or 1,000,000 trials")
+
+
 def main():
     paths = [os.path.abspath(a) for a in sys.argv[2:]]
     if len(paths) == 2 and sys.argv[1] == "recovery":
@@ -561,6 +642,8 @@ def main():
         speed(*paths)
     elif len(paths) == 2 and sys.argv[1] == "salvage":
         salvage(*paths)
+    elif len(paths) == 2 and sys.argv[1] == "flips":
+        flips(*paths)
     elif len(paths) == 2 and sys.argv[1] == "small":
         small(*paths)
     elif len(paths) == 2 and sys.argv[1] == "deflate64":

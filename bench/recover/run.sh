@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|encrypted|salvage|speed|small|libraries|deflate64|all]   (default all)
+#   ./bench/recover/run.sh [recovery|flips|encrypted|salvage|speed|small|libraries|deflate64|all]   (default all)
 set -eu
 cd "$(dirname "$0")/../.."
 what="${1:-all}"
@@ -14,6 +14,9 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 if [ "$what" = recovery ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py recovery "$cli" "$work"
+fi
+if [ "$what" = flips ] || [ "$what" = all ]; then
+    "$python" bench/recover/bench.py flips "$cli" "$work"
 fi
 if [ "$what" = encrypted ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py encrypted "$cli" "$work"

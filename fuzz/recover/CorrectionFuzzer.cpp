@@ -1,9 +1,10 @@
 // Fuzzes the correction searches. The first byte chooses the method (stored or deflate) and the damage (one
 // flipped bit, LF to CR LF, CR LF to LF, or none: the bytes taken as damaged data as they are); the second and
 // third place the flip; the rest is the content. Bytes taken as they are also go, as deflate or Deflate64 data
-// (the second byte chooses), through the search for a flip that kept the stream in step, against a CRC-32 one
-// bit off. Besides the sanitizers' checks: whatever a search gives back decodes to exactly the stated size and
-// CRC-32, and a single flip in stored data is always found.
+// (the second byte chooses), through the searches for a flip, against a CRC-32 one bit off or (the third byte's
+// top bit) a size a few bytes off, as a flip that shifted the output would leave it. Besides the sanitizers' checks:
+// whatever a search gives back decodes to exactly the stated size and CRC-32, and a single flip in stored data is
+// always found.
 #include "recover/BitFlipSearch.h"
 #include "recover/Crc32.h"
 #include "recover/DecodeCheck.h"
@@ -94,12 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t len
         if (const auto trace = tracer.Trace(content); trace && !trace->output.empty()) {
             Crc32 decoded;
             decoded.Update(trace->output);
-            const std::uint32_t stated = decoded.Value() ^ (1u << (input[2] % 32));
-            const auto bit = BitFlipSearch(budget).Find(content, traced, stated, trace->output.size());
+            const bool shifted = (input[2] & 0x80) != 0;
+            const std::uint32_t stated = shifted ? decoded.Value() : decoded.Value() ^ (1u << (input[2] % 32));
+            const std::int64_t shift = (input[2] & 8) != 0 ? -((input[2] & 7) + 1) : (input[2] & 7) + 1;
+            const std::uint64_t size =
+                shifted && static_cast<std::int64_t>(trace->output.size()) + shift > 0
+                    ? static_cast<std::uint64_t>(static_cast<std::int64_t>(trace->output.size()) + shift)
+                    : trace->output.size();
+            const auto bit = BitFlipSearch(budget).Find(content, traced, stated, size);
             if (bit) {
                 Bytes flipped = content;
                 flipped[bit->byte] ^= static_cast<std::uint8_t>(1u << bit->bit);
-                if (!DecodeCheck::Verifies(flipped, traced, stated, trace->output.size()))
+                if (!DecodeCheck::Verifies(flipped, traced, stated, size))
                     std::abort();
             }
         }

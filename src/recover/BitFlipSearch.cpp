@@ -7,6 +7,7 @@
 #include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/InStepFlipSearch.h"
+#include "recover/ResyncFlipSearch.h"
 
 #include <algorithm>
 #include <memory>
@@ -92,6 +93,11 @@ std::optional<BitPosition> BitFlipSearch::Find(std::span<const std::uint8_t> dat
     if (method == kMethodDeflate || method == kMethodDeflate64) {
         if (auto bit = InStepFlipSearch(m_budget, method).Find(data, crc, size))
             return bit;
+        ResyncFlipSearch resync(m_budget, method);
+        if (auto bit = resync.Find(data, crc, size))
+            return bit;
+        if (resync.Covered())
+            return std::nullopt;
     }
     if (method == kMethodDeflate)
         return FindDeflated(data, crc, size);

@@ -1,8 +1,9 @@
 // Finds the one flipped bit that keeps an entry's data from its stated CRC-32 and size. Stored data: the CRC-32
 // names the bit. Deflate and Deflate64 data that still decodes to its size: the CRC-32 names the candidates in one
-// pass. Other deflated data: each bit before the place where decoding fails is tried, resuming a saved decoder
-// state from shortly before it, until a flip makes the data decode to exactly the stated size and CRC-32.
-// Small Deflate64, bzip2 and LZMA data: every bit is tried with a whole decode.
+// pass. Then every bit of deflate and Deflate64 data is tried by a short decode until decoding is back in step.
+// Deflate data too large for that: each bit before the place where decoding fails is tried, resuming a saved
+// decoder state from shortly before it. Small Deflate64 data beyond those bounds, and small bzip2 and LZMA data:
+// every bit is tried with a whole decode.
 #pragma once
 
 #include "recover/CrcBitLocator.h"

@@ -6,6 +6,7 @@
 #include "recover/InStepFlipSearch.h"
 
 #include "recover/Crc32.h"
+#include "recover/CrcEffect.h"
 #include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/HuffmanTable.h"
@@ -19,31 +20,11 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::uint32_t kPolynomial = 0xEDB88320; // reflected
-constexpr int kConfirmations = 32;                // candidates decoded in full at most: a true one is among the first
+constexpr int kConfirmations = 32; // candidates decoded in full at most: a true one is among the first
 constexpr std::uint64_t kPositionsPerSpend = 4096;
 
-// One bit of the CRC register's advance over zero bits.
-constexpr std::uint32_t ShiftBit(std::uint32_t reg) {
-    return (reg & 1) != 0 ? (reg >> 1) ^ kPolynomial : reg >> 1;
-}
-
-constexpr std::array<std::uint32_t, 256> ZeroByteTable() {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t reg = i;
-        for (int k = 0; k < 8; ++k)
-            reg = ShiftBit(reg);
-        table[i] = reg;
-    }
-    return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kZeroByte = ZeroByteTable();
-
-std::uint32_t ShiftByte(std::uint32_t reg) {
-    return (reg >> 8) ^ kZeroByte[reg & 0xFF];
-}
+using crc_effect::ShiftBit;
+using crc_effect::ShiftByte;
 
 // The codes of a block that one flipped bit turns into another code of the same length, whose symbol a
 // predicate accepts (another literal; a distance with as many extra bits).
@@ -157,7 +138,7 @@ std::optional<BitPosition> InStepFlipSearch::Walk::Run(SearchBudget& budget) {
     std::size_t match = matches.size();
     std::size_t block = m_trace.blocks.size() - 1; // a stream that decoded has at least one
     std::size_t built = SIZE_MAX;                  // the block whose code flips are at hand
-    std::uint32_t own = kZeroByte[0x80];           // bit 7 of the last byte
+    std::uint32_t own = crc_effect::kLastBit;
     for (std::uint64_t q = out.size(); q-- > 0 && !m_found && m_confirmations < kConfirmations;) {
         if (q % kPositionsPerSpend == 0 && !budget.Spend())
             return std::nullopt;

@@ -12,6 +12,7 @@
 #include "recover/DeflateTracer.h"
 
 #include <array>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
@@ -250,6 +251,56 @@ BitPosition DistanceFlip(const Bytes& data, std::uint16_t method, std::uint64_t 
     return {};
 }
 
+// How a stream decodes, by the engine's decoder: to its end at its last byte (and to how many bytes), or not.
+struct Decoding {
+    bool ends = false;
+    std::uint64_t size = 0;
+};
+
+Decoding Decode(const Bytes& data, std::uint16_t method, std::uint64_t limit) {
+    const auto decoder = MakeDecoder(method, limit);
+    std::array<std::uint8_t, 64 * 1024> out{};
+    Decoding result;
+    std::size_t consumed = 0;
+    while (true) {
+        const DecodeStep step = decoder->Step(std::span<const std::uint8_t>(data).subspan(consumed), out, true);
+        consumed += step.consumed;
+        result.size += step.produced;
+        if (step.state == DecodeState::End) {
+            result.ends = consumed - step.unread == data.size();
+            return result;
+        }
+        if (step.state != DecodeState::More || (step.consumed == 0 && step.produced == 0) || result.size > limit)
+            return result;
+    }
+}
+
+// Flips that throw decoding out of step: the output then ends at another size, or comes back in step at the same
+// size with its matches in other places, or decoding breaks.
+enum class OutOfStep { OtherSize, BackInStep, Breaks };
+
+// The first bit from byte `from` on whose flip does what kind says.
+BitPosition OutOfStepFlip(const Bytes& data, std::uint16_t method, std::uint64_t size, std::size_t from,
+                          OutOfStep kind) {
+    const auto places = MatchPlaces(data, method, size);
+    Bytes flipped = data;
+    for (std::size_t byte = from; byte < data.size(); ++byte) {
+        for (int bit = 0; bit < 8; ++bit) {
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            const Decoding decoding = Decode(flipped, method, 2 * size);
+            const bool fits = kind == OutOfStep::OtherSize    ? decoding.ends && decoding.size != size
+                              : kind == OutOfStep::BackInStep ? decoding.ends && decoding.size == size &&
+                                                                    MatchPlaces(flipped, method, size) != places
+                                                              : !decoding.ends;
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            if (fits)
+                return {byte, bit};
+        }
+    }
+    ADD_FAILURE() << "no such flip";
+    return {};
+}
+
 enum class Flip { InStep, Distance, Anywhere };
 
 struct FlipCase {
@@ -317,29 +368,91 @@ TEST(FlipSearchTest, TwoInStepFlipsFindNothing) {
     }
 }
 
-// The archive as a whole: a flip mid-stream in a large deflated text entry, and in each other searched method.
+struct OutOfStepCase {
+    const char* label;
+    std::uint16_t method;
+    OutOfStep kind;
+};
+
+class OutOfStepFlipTest : public testing::TestWithParam<OutOfStepCase> {};
+
+// In a 200 KB text entry, flips anywhere in the stream (the first block's header included) are found exactly,
+// whatever they did to the decoding.
+TEST_P(OutOfStepFlipTest, FindsTheFlippedBit) {
+    const OutOfStepCase& c = GetParam();
+    const std::string content = Text(205000, 9);
+    const Bytes written = ToBytes(ZipBuilder::Compress(c.method, content));
+    std::vector<BitPosition> flips;
+    for (const std::size_t from : {std::size_t{0}, written.size() / 10, written.size() / 2})
+        flips.push_back(OutOfStepFlip(written, c.method, content.size(), from, c.kind));
+    if (c.kind == OutOfStep::Breaks)
+        flips.push_back({0, 1}); // the first block's type, dynamic, turned into the invalid one
+    for (const BitPosition flip : flips) {
+        Bytes damaged = written;
+        damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
+        SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
+        const std::optional<BitPosition> found =
+            BitFlipSearch(budget).Find(damaged, c.method, Crc(content), content.size());
+        ASSERT_TRUE(found) << "byte " << flip.byte << " bit " << flip.bit << " of " << written.size();
+        EXPECT_EQ(found->byte, flip.byte);
+        EXPECT_EQ(found->bit, flip.bit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OutOfStepFlipTest,
+                         testing::Values(OutOfStepCase{"DeflateOtherSize", 8, OutOfStep::OtherSize},
+                                         OutOfStepCase{"DeflateBackInStep", 8, OutOfStep::BackInStep},
+                                         OutOfStepCase{"DeflateBreaks", 8, OutOfStep::Breaks},
+                                         OutOfStepCase{"Deflate64OtherSize", 9, OutOfStep::OtherSize},
+                                         OutOfStepCase{"Deflate64BackInStep", 9, OutOfStep::BackInStep},
+                                         OutOfStepCase{"Deflate64Breaks", 9, OutOfStep::Breaks}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// Two flips, each of which one bit would explain alone: neither is claimed, and the search ends without its bound.
+TEST(OutOfStepFlipTest, TwoFlipsFindNothing) {
+    for (const std::uint16_t method : {8, 9}) {
+        const std::string content = Text(120000, 10);
+        const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
+        Bytes damaged = written;
+        for (const auto& [from, kind] : {std::pair{written.size() / 4, OutOfStep::OtherSize},
+                                         std::pair{written.size() * 3 / 4, OutOfStep::BackInStep}}) {
+            const BitPosition flip = OutOfStepFlip(written, method, content.size(), from, kind);
+            damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
+        }
+        SearchBudget budget(std::chrono::seconds(20), SearchBudget::kDefaultTrials, nullptr);
+        EXPECT_FALSE(BitFlipSearch(budget).Find(damaged, method, Crc(content), content.size())) << method;
+        EXPECT_FALSE(budget.BoundHit()) << method;
+    }
+}
+
+// The archive as a whole: a flip mid-stream in a large deflated text entry (one that keeps decoding in step, and
+// one that changes the decoded size), and in each other searched method. The report names the exact bit.
 TEST(CorrectionTest, MidStreamFlipInArchiveComesBackWhole) {
     for (const std::uint16_t method : {8, 9, 12, 14}) {
-        TempDir dir;
         const bool large = method == 8 || method == 9;
         const std::string content = Text(large ? 205000 : 1500, 8);
-        ZipBuilder builder;
-        builder.Add(MakeEntry("log.txt", content, method));
-        std::string bytes = builder.Build(true);
         const Bytes written = ToBytes(ZipBuilder::Compress(method, content));
-        const std::size_t dataStart = 30 + 7;
-        const BitPosition flip = large ? InStepFlips(written, method, content.size(), 5000, 1, true).at(0)
-                                       : BitPosition{written.size() / 2, 4};
-        bytes[dataStart + flip.byte] = static_cast<char>(bytes[dataStart + flip.byte] ^ (1 << flip.bit));
-        WriteFile(dir / "in.zip", bytes);
+        std::vector<BitPosition> flips{{written.size() / 2, 4}};
+        if (large)
+            flips = {InStepFlips(written, method, content.size(), 5000, 1, true).at(0),
+                     OutOfStepFlip(written, method, content.size(), 5000, OutOfStep::OtherSize)};
+        for (const BitPosition flip : flips) {
+            TempDir dir;
+            ZipBuilder builder;
+            builder.Add(MakeEntry("log.txt", content, method));
+            std::string bytes = builder.Build(true);
+            const std::size_t dataStart = 30 + 7;
+            bytes[dataStart + flip.byte] = static_cast<char>(bytes[dataStart + flip.byte] ^ (1 << flip.bit));
+            WriteFile(dir / "in.zip", bytes);
 
-        const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
-        const std::string report = ReadFile(summary.reportPath);
-        EXPECT_EQ(summary.verified, 1) << method << report;
-        EXPECT_EQ(ReadTree(summary.outputPath), (std::map<std::string, std::string>{{"log.txt", content}}));
-        const std::string says = "corrected one flipped bit: bit " + std::to_string(flip.bit) +
-                                 " (0 = lowest) of the byte at offset " + std::to_string(dataStart + flip.byte);
-        EXPECT_NE(report.find(says), std::string::npos) << report;
+            const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+            const std::string report = ReadFile(summary.reportPath);
+            EXPECT_EQ(summary.verified, 1) << method << report;
+            EXPECT_EQ(ReadTree(summary.outputPath), (std::map<std::string, std::string>{{"log.txt", content}}));
+            const std::string says = "corrected one flipped bit: bit " + std::to_string(flip.bit) +
+                                     " (0 = lowest) of the byte at offset " + std::to_string(dataStart + flip.byte);
+            EXPECT_NE(report.find(says), std::string::npos) << report;
+        }
     }
 }
 
