@@ -38,8 +38,8 @@ struct EntryMeasurer::Run {
     std::uint32_t crc = 0;
 };
 
-EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords)
-    : m_source(source), m_meter(meter), m_passwords(passwords), m_search(source, meter),
+EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords, BlockCache* cache)
+    : m_source(source), m_meter(meter), m_passwords(passwords), m_cache(cache), m_search(source, meter),
       m_corrector(source, [&meter] { return meter.Running(); }), m_input(BufferFor(source, kInputBuffer)),
       m_output(kOutputBuffer) {}
 
@@ -298,7 +298,7 @@ void EntryMeasurer::JudgeAes(const EntryHeader& header, const Run& run, bool aut
 }
 
 std::optional<std::int64_t> EntryMeasurer::VerifiedHeaderIn(std::int64_t from, std::int64_t to) {
-    LocalHeaderSearch search(m_source, m_meter, from, to);
+    LocalHeaderSearch search(m_source, m_meter, from, to, m_cache);
     LocalHeaderReader reader(m_source);
     m_lookingInside = true;
     std::optional<std::int64_t> found;
@@ -450,8 +450,10 @@ EntryMeasurer::Run EntryMeasurer::Decode(Decoder& decoder, ByteSource& source, s
                                          std::int64_t end, HeldBytes* held) {
     Run run;
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
+    // The archive's own bytes come from its shared blocks; corrected data lives in memory of its own.
+    BlockCache* cache = &source == &m_source ? m_cache : nullptr;
     SourceReader reader(source, dataStart, end, m_input, std::max(std::min(firstRead, kUnknown - 64) + 64, kSmallRead),
-                        held);
+                        cache, cache != nullptr ? held : nullptr);
     Crc32 crc;
     while (true) {
         if (!m_meter.Running()) {

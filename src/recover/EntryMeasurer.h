@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format/ByteSource.h"
+#include "recover/BlockCache.h"
 #include "recover/ByteBuffer.h"
 #include "recover/DecodedSink.h"
 #include "recover/DescriptorSearch.h"
@@ -23,8 +24,10 @@ class Decryptor;
 
 class EntryMeasurer {
 public:
-    // passwords: opens encrypted entries; without it (or a password in it) they are not decoded.
-    EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords = nullptr);
+    // passwords: opens encrypted entries; without it (or a password in it) they are not decoded. cache: the shared
+    // blocks of source, that entries' data is taken from; may be null.
+    EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords = nullptr,
+                  BlockCache* cache = nullptr);
 
     // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
     // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
@@ -70,6 +73,7 @@ private:
     ByteSource& m_source;
     ProgressMeter& m_meter;
     PasswordKeeper* m_passwords;
+    BlockCache* m_cache;
     DescriptorSearch m_search;
     EntryCorrector m_corrector;
     ByteBuffer m_input;

@@ -21,8 +21,9 @@ namespace {
 constexpr std::size_t kShortName = 60;
 // Entries read ahead per decoding thread: enough to keep the threads busy while the walk writes.
 constexpr int kAheadPerThread = 16;
-// Data the entries read ahead may state in all: what the repaired archive keeps of them stays bounded.
-constexpr std::uint64_t kAheadBytes = 64 << 20;
+// Data the entries read ahead may state in all: the archive's blocks kept from the search to the writing stay few
+// (a handful of large entries is enough to keep the threads busy).
+constexpr std::uint64_t kAheadBytes = 32 << 20;
 // Small entries go to a thread several at a time, so that handing them over costs little beside their work.
 constexpr std::size_t kBatchEntries = 8;
 constexpr std::uint64_t kBatchBytes = 256 << 10;
@@ -308,7 +309,7 @@ bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, Measu
 void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
     // Found by its signature, or else where the directory says a header is.
     MergedCandidates merged(candidates, candidates.Named() ? std::vector<std::int64_t>() : m_central.LocalOffsets());
-    MeasurePool pool(m_source, m_meter, m_threads, m_passwords);
+    MeasurePool pool(m_source, m_meter, m_threads, m_passwords, m_cache);
     // Declared after the pool: dropped first, while the pool still waits for any job that holds an entry.
     Ahead ahead;
     const auto window = static_cast<std::size_t>(kAheadPerThread * pool.Threads());
@@ -324,6 +325,9 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         const std::shared_ptr<Pending> next = std::move(ahead.front());
         ahead.pop_front();
         m_meter.Limit(ahead.empty() ? INT64_MAX : ahead.front()->offset);
+        // Every entry still to come begins after this one: what lies before it is read no more.
+        if (m_cache != nullptr)
+            m_cache->Forget(next->offset);
         if (!Finish(*next, handler, pool, summary))
             break;
     }

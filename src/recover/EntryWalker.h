@@ -4,6 +4,7 @@
 #pragma once
 
 #include "format/ByteSource.h"
+#include "recover/BlockCache.h"
 #include "recover/CandidateSource.h"
 #include "recover/CentralDirectory.h"
 #include "recover/EntryHandler.h"
@@ -25,11 +26,12 @@ class EntryWalker {
 public:
     // central: the archive's own directory, matched to the headers found and marked as it goes. threads: how many
     // threads decode entries (at least 1).
-    // passwords: opens encrypted entries; may be null.
+    // passwords: opens encrypted entries; cache: the shared blocks of source, let go as the walk passes them; either
+    // may be null.
     EntryWalker(ByteSource& source, ProgressMeter& meter, RunReport& report, CentralDirectory& central, int threads = 1,
-                PasswordKeeper* passwords = nullptr)
+                PasswordKeeper* passwords = nullptr, BlockCache* cache = nullptr)
         : m_source(source), m_meter(meter), m_report(report), m_central(central), m_threads(threads),
-          m_passwords(passwords) {}
+          m_passwords(passwords), m_cache(cache) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
@@ -74,6 +76,7 @@ private:
     CentralDirectory& m_central;
     int m_threads;
     PasswordKeeper* m_passwords;
+    BlockCache* m_cache;
     bool m_more = true; // candidates are left
     int m_number = 0;
     std::int64_t m_coverStart = -1; // the last entry verified whole: headers inside it are part of it

@@ -1,40 +1,21 @@
-// Blocks taken as the reads go on; all given back with the entry.
+// Blocks added as the reads go on; all let go with the entry, or at once when it gives up.
 #include "recover/HeldBytes.h"
-
-#include <algorithm>
 
 namespace zr::recover {
 
-// Blocks of an entry that gave up keeping stay taken until then: the reader may still be decoding from one.
-HeldBytes::~HeldBytes() {
-    for (std::uint8_t* block : m_blocks)
-        m_pool.Give(block);
-}
-
-std::span<std::uint8_t> HeldBytes::SpaceAt(std::uint64_t offset, std::size_t want) {
-    if (m_gaveUp || want == 0)
-        return {};
-    if (offset > m_filled || offset >= m_limit) {
+void HeldBytes::Keep(const BlockCache::Ref& block, std::int64_t offset, std::size_t count) {
+    const std::int64_t keptEnd = m_start + static_cast<std::int64_t>(m_kept);
+    const std::int64_t end = offset + static_cast<std::int64_t>(count);
+    if (m_gaveUp || offset > keptEnd || end <= keptEnd)
+        return; // a gap (never filled later from a block) or bytes kept already
+    if (static_cast<std::uint64_t>(end - m_start) > m_limit) {
         m_gaveUp = true;
-        return {};
+        m_blocks.clear();
+        return;
     }
-    const auto index = static_cast<std::size_t>(offset / BlockPool::kBlockSize);
-    while (m_blocks.size() <= index) {
-        std::uint8_t* block = m_pool.Take();
-        if (block == nullptr) {
-            m_gaveUp = true;
-            return {};
-        }
+    if (m_blocks.empty() || m_blocks.back()->start != block->start)
         m_blocks.push_back(block);
-    }
-    const auto within = static_cast<std::size_t>(offset % BlockPool::kBlockSize);
-    const std::size_t count = std::min<std::uint64_t>({want, BlockPool::kBlockSize - within, m_limit - offset});
-    return {m_blocks[index] + within, count};
-}
-
-void HeldBytes::Filled(std::uint64_t offset, std::size_t count) {
-    if (!m_gaveUp && offset <= m_filled)
-        m_filled = std::max(m_filled, offset + count);
+    m_kept = static_cast<std::uint64_t>(end - m_start);
 }
 
 } // namespace zr::recover

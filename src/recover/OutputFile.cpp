@@ -70,8 +70,11 @@ void OutputFile::Fail(int errorNumber) const {
 }
 
 void OutputFile::WriteAll(const std::uint8_t* data, std::size_t count) {
+    // A write of 1 MiB at a 1 MiB boundary is cached by the kernel in one large page-cache folio; filling those
+    // measured 2 to 6 times slower than smaller ones where free memory is handed back to a virtual machine's host.
+    constexpr std::size_t kMostPerWrite = 512 * 1024;
     while (count > 0) {
-        const ssize_t n = ::write(m_fd, data, count);
+        const ssize_t n = ::write(m_fd, data, std::min(count, kMostPerWrite));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -85,7 +88,8 @@ void OutputFile::WriteAll(const std::uint8_t* data, std::size_t count) {
 
 void OutputFile::Write(std::span<const std::uint8_t> bytes) {
     m_size += bytes.size();
-    if (m_buffered + bytes.size() <= m_buffer.size()) {
+    // Bytes that would fill the buffer alone go out as they are, not copied first.
+    if (m_buffered + bytes.size() <= m_buffer.size() && (bytes.size() < m_buffer.size() || m_fd < 0)) {
         std::memcpy(m_buffer.data() + m_buffered, bytes.data(), bytes.size());
         m_buffered += bytes.size();
         return;

@@ -2,6 +2,7 @@
 #include "recover/RecoveryEngine.h"
 
 #include "format/FileSource.h"
+#include "recover/BlockCache.h"
 #include "recover/CentralDirectory.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryWalker.h"
@@ -26,6 +27,11 @@
 namespace zr::recover {
 
 namespace {
+
+// The archive's blocks kept at once: the walk reads at most 32 MiB of entries ahead of the writing, plus the last
+// one taken in (up to 16 MiB of it kept for the copy), the block the search is in and one per decoding thread. When
+// all are taken, readers read for themselves.
+constexpr std::size_t kCachedBlocks = (32 + 16 + 16) * (1 << 20) / BlockCache::kBlockSize;
 
 void SetFailure(RecoverySummary& summary, RecoverError error, const std::string& detail) {
     if (summary.failure != RecoverError::None)
@@ -108,11 +114,13 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
     const std::string stem = ArchiveStem(request.archivePath);
     const std::string& folder = request.destinationFolder;
     ProgressMeter meter(m_running, m_progress, source.Size());
+    // The search, the decoding and the copy read the archive once, through the same blocks.
+    BlockCache cache(source, kCachedBlocks);
     std::unique_ptr<CandidateSource> candidates;
     if (request.headerOffsets)
         candidates = std::make_unique<OffsetCandidates>(*request.headerOffsets);
     else
-        candidates = std::make_unique<LocalHeaderSearch>(source, meter);
+        candidates = std::make_unique<LocalHeaderSearch>(source, meter, &cache);
     try {
         OutputFile reportFile(destination.Fd(), "the report");
         ReportWriter textReport(reportFile);
@@ -127,7 +135,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
         PasswordKeeper passwords(request.password, request.askPassword);
-        EntryWalker walker(source, meter, report, central, m_threads, &passwords);
+        EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
         if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {

@@ -20,10 +20,6 @@ constexpr std::uint16_t kDescriptorFlag = 0x0008;
 constexpr std::size_t kCopyPiece = 1 << 20;
 // An entry's data up to this size is kept from its decoding for the copy; larger ones are read again.
 constexpr std::uint64_t kKeptData = 16 << 20;
-// Memory for the kept data of all entries at once: the walk has at most 64 MiB of entries decoded ahead of the
-// writing, plus the last one taken in and part of a block for each small one. Entries that find it full are read
-// again for their copy.
-constexpr std::size_t kKeptBlocks = (64 + 16 + 32) * (1 << 20) / BlockPool::kBlockSize;
 
 std::uint16_t VersionFor(std::uint16_t method) {
     switch (method) {
@@ -48,7 +44,7 @@ RepairDriver::RepairDriver(ByteSource& source, ProgressMeter& meter, const Direc
     : m_source(source), m_meter(meter), m_destination(destination),
       m_archive(destination.Fd(), "the repaired archive", OutputFile::kLargeBuffer),
       m_central(destination.Fd(), "the central directory"), m_writer(m_archive, m_central),
-      m_copyBuffer(BufferFor(source, kCopyPiece)), m_kept(kKeptBlocks) {}
+      m_copyBuffer(BufferFor(source, kCopyPiece)) {}
 
 ZipEntryRecord RepairDriver::Record(const EntryHeader& header, const EntryOutcome& outcome) const {
     ZipEntryRecord record;
@@ -108,7 +104,7 @@ bool RepairDriver::CopyData(const PreparedEntry& prepared, EntryOutcome& result)
 
 void RepairDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) {
     if (header.SizesDeferred() || header.compressedSize <= kKeptData)
-        prepared.compressed = std::make_unique<HeldBytes>(m_kept, kKeptData);
+        prepared.compressed = std::make_unique<HeldBytes>(header.dataStart, kKeptData);
     prepared.outcome = measurer.Measure(header, nullptr, true, prepared.compressed.get());
     // Blocks are given back at once unless they hold the very bytes the copy needs.
     const EntryOutcome& outcome = prepared.outcome;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "format/ByteSource.h"
-#include "recover/BlockPool.h"
 #include "recover/ByteBuffer.h"
 #include "recover/DirectoryHandle.h"
 #include "recover/EntryHandler.h"
@@ -41,7 +40,6 @@ private:
     OutputFile m_central;
     ZipWriter m_writer;
     ByteBuffer m_copyBuffer;
-    BlockPool m_kept; // the compressed bytes of the entries decoded ahead of the writing
 };
 
 } // namespace zr::recover

@@ -1,7 +1,7 @@
-// Compressed bytes kept from the one read that decodes them: the reader delivers every byte whether or not they are
-// kept, the kept bytes are exactly the archive's, and an entry gives up keeping past its limit or when the pool is
-// empty. Then a repaired archive of entries that span several blocks, are read with their size unknown, or are too
-// large to keep.
+// Compressed bytes kept from the one read that decodes them: the reader delivers every byte whether or not they come
+// from the shared blocks, the kept bytes are exactly the archive's, and an entry stops keeping past its limit or when
+// no block is free. Then a repaired archive of entries that span several blocks, are read with their size unknown, or
+// are too large to keep.
 #include "recover/HeldBytes.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
@@ -15,7 +15,7 @@
 namespace zr::recover::test {
 namespace {
 
-constexpr std::size_t kBlock = BlockPool::kBlockSize;
+constexpr std::size_t kBlock = BlockCache::kBlockSize;
 
 std::string RandomBytes(std::size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -28,7 +28,7 @@ std::string RandomBytes(std::size_t size, unsigned seed) {
 struct HeldCase {
     const char* name;
     std::size_t size;       // bytes of the stretch
-    std::size_t poolBlocks; // blocks the pool may hand out
+    std::size_t poolBlocks; // blocks the cache may keep
     std::uint64_t limit;    // what the entry may keep
     std::size_t unreadAt;   // after this many bytes, give some back across a read's start (0: never)
     bool held;              // all of the stretch is kept
@@ -38,16 +38,17 @@ class HeldBytesTest : public ::testing::TestWithParam<HeldCase> {};
 
 TEST_P(HeldBytesTest, ReaderDeliversEveryByteAndKeepsThemWhileItCan) {
     const HeldCase& c = GetParam();
+    // The stretch begins inside a block, so that it reaches into one block more than its length fills.
     const std::string archive = RandomBytes(c.size + 5000, 11);
     MemorySource source({reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size()});
     const std::int64_t begin = 1000;
     const auto end = begin + static_cast<std::int64_t>(c.size);
-    BlockPool pool(c.poolBlocks);
     std::vector<std::uint8_t> buffer(256 * 1024);
     std::string read;
     {
-        HeldBytes held(pool, c.limit);
-        SourceReader reader(source, begin, end, buffer, 4096, &held);
+        BlockCache cache(source, c.poolBlocks);
+        HeldBytes held(begin, c.limit);
+        SourceReader reader(source, begin, end, buffer, 4096, &cache, &held);
         bool unread = false;
         while (true) {
             const auto in = reader.Available();
@@ -74,20 +75,16 @@ TEST_P(HeldBytesTest, ReaderDeliversEveryByteAndKeepsThemWhileItCan) {
             EXPECT_EQ(kept, read);
         }
     }
-    // Every block went back: the pool hands out as many as before.
-    for (std::size_t i = 0; i < c.poolBlocks; ++i)
-        EXPECT_NE(pool.Take(), nullptr) << i;
-    EXPECT_EQ(pool.Take(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeldBytesTest,
                          ::testing::Values(HeldCase{"withinOneBlock", 70000, 4, 16 * kBlock, 0, true},
-                                           HeldCase{"severalBlocks", 3 * kBlock + 12345, 4, 16 * kBlock, 0, true},
-                                           HeldCase{"exactlyTheBlocks", 2 * kBlock, 2, 16 * kBlock, 0, true},
-                                           HeldCase{"goneBackAcrossARead", 2 * kBlock + 777, 3, 16 * kBlock, 300000,
-                                                    true},
-                                           HeldCase{"poolRunsDry", 3 * kBlock, 2, 16 * kBlock, 0, false},
-                                           HeldCase{"noPool", 5000, 0, 16 * kBlock, 0, false},
+                                           HeldCase{"severalBlocks", 3 * kBlock + 12345, 5, 16 * kBlock, 0, true},
+                                           HeldCase{"exactlyTheBlocks", 2 * kBlock - 1000, 2, 16 * kBlock, 0, true},
+                                           HeldCase{"goneBackAcrossARead", 2 * kBlock + 777, 3, 16 * kBlock,
+                                                    kBlock + kBlock / 2, true},
+                                           HeldCase{"cacheRunsDry", 3 * kBlock, 2, 16 * kBlock, 0, false},
+                                           HeldCase{"noCache", 5000, 0, 16 * kBlock, 0, false},
                                            HeldCase{"pastTheLimit", 2 * kBlock, 4, kBlock + 10, 0, false}),
                          [](const ::testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
