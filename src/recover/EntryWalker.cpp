@@ -174,9 +174,12 @@ void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header,
     } else if (const std::string sizes = HeaderReadings::SizeNote(header, outcome); !sizes.empty()) {
         addNote(sizes);
     }
-    if (auto named = HeaderReadings::NameFromCentral(prepared.mended.value_or(header), outcome, central)) {
-        prepared.mended = std::move(named->header);
-        addNote(named->note);
+    const EntryHeader& named = prepared.mended.value_or(header);
+    if (auto fromCentral = HeaderReadings::NameFromCentral(named, outcome, central)) {
+        prepared.mended = std::move(fromCentral->header);
+        addNote(fromCentral->note);
+    } else if (const std::string kept = HeaderReadings::KeptNameNote(named, outcome); !kept.empty()) {
+        addNote(kept);
     }
 }
 

@@ -217,4 +217,12 @@ std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& 
     return reading;
 }
 
+std::string HeaderReadings::KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (!header.central || header.central->name == header.name || outcome.status != EntryStatus::Verified)
+        return {};
+    return "the central directory names it \"" +
+           EntryPathMapper::DisplayName(header.central->name, header.central->flags) +
+           "\"; the local header's name is kept";
+}
+
 } // namespace zr::recover

@@ -34,6 +34,10 @@ public:
     // extension. None when the local name stands.
     static std::optional<HeaderReading> NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome,
                                                         const CentralDirectory& directory);
+
+    // For an entry that verified under its local name while the central directory names it otherwise: a note
+    // giving the other name, so that the user can rename the file if the local one was the damaged copy.
+    static std::string KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome);
 };
 
 } // namespace zr::recover
