@@ -65,7 +65,7 @@ StepInflater::Unit StepInflater::Next() {
     if (m_distance > Out()) {
         m_farReach = m_distance - Out();
         for (std::uint32_t i = 0; i < length; ++i)
-            m_written.push_back(i < m_farReach ? 0 : m_written[Out() - m_distance]);
+            m_written.push_back(i < m_farReach ? 0 : At(Out() - m_distance));
         return Unit::Match;
     }
     const std::uint64_t from = Out() - m_distance;
