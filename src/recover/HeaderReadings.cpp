@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::uint16_t kEncryptedFlag = 0x0001;
 constexpr std::uint16_t kUtf8Flag = 0x0800;
+// The flags that change how an entry's data is read: encryption, sizes after the data, strong encryption. Copies
+// that differ only in others (compression options, name encoding) decode alike, so trying the other copy is no use.
+constexpr std::uint16_t kReadingFlags = 0x0001 | 0x0008 | 0x0040;
 
 std::string Hex(std::uint16_t value) {
     char text[8];
@@ -94,7 +97,7 @@ void AddCentralReadings(const EntryHeader& header, ByteSource& source, std::vect
     const CentralEntry& central = *header.central;
     const std::uint64_t available =
         static_cast<std::uint64_t>(std::max<std::int64_t>(0, source.Size() - header.dataStart));
-    if (central.flags != header.fields.flags) {
+    if (((central.flags ^ header.fields.flags) & kReadingFlags) != 0) {
         HeaderReading reading{header, FromCentral("flags field", Hex(header.fields.flags), Hex(central.flags))};
         reading.header.fields.flags = central.flags;
         // A plain entry that reads as encrypted is tried first: as read, it would ask for a password.
