@@ -94,6 +94,13 @@ void AesDecryptor::Decrypt(std::span<std::uint8_t> bytes) {
     }
 }
 
+std::unique_ptr<AesCodeCheck> AesDecryptor::CodeCheck(std::span<const std::uint8_t> encrypted,
+                                                      std::span<const std::uint8_t> code) const {
+    if (!m_crypto->ready)
+        return nullptr;
+    return std::make_unique<AesCodeCheck>(EVP_MAC_CTX_dup(m_crypto->macContext), encrypted, code);
+}
+
 bool AesDecryptor::Authentic(std::span<const std::uint8_t> trailer) {
     unsigned char code[EVP_MAX_MD_SIZE];
     std::size_t length = 0;

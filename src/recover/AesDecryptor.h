@@ -2,6 +2,7 @@
 // AES in counter mode (a little-endian block counter from 1) and a 10-byte HMAC-SHA1 code over the encrypted bytes.
 #pragma once
 
+#include "recover/AesCodeCheck.h"
 #include "recover/Decryptor.h"
 #include "recover/Password.h"
 
@@ -27,6 +28,9 @@ public:
     void Decrypt(std::span<std::uint8_t> bytes) override;
     bool Authentic(std::span<const std::uint8_t> trailer) override;
     bool CheckIsStrong() const override { return true; }
+    // After Begin, before any Decrypt: a check of the code over encrypted with one bit flipped; null if not begun.
+    std::unique_ptr<AesCodeCheck> CodeCheck(std::span<const std::uint8_t> encrypted,
+                                            std::span<const std::uint8_t> code) const;
 
 private:
     struct Crypto;

@@ -33,7 +33,9 @@ enum class Trial { Fits, Fails, Converged };
 
 // Feeds the rest of the data: whether it ends exactly at its last byte with the stated size and CRC-32, or
 // whether its output came to agree with the damaged data's for good.
-Trial Complete(CheckpointInflater& decoder, std::span<const std::uint8_t> rest, std::uint32_t crc, std::uint64_t size) {
+// Where no CRC-32 is given, Fits means the size alone.
+Trial Complete(CheckpointInflater& decoder, std::span<const std::uint8_t> rest, std::optional<std::uint32_t> crc,
+               std::uint64_t size) {
     for (std::size_t at = 0; decoder.State() == TrialState::More && at < rest.size(); at += kPiece) {
         const std::size_t piece = std::min(kPiece, rest.size() - at);
         const TrialState state = decoder.Feed(rest.subspan(at, piece));
@@ -42,8 +44,9 @@ Trial Complete(CheckpointInflater& decoder, std::span<const std::uint8_t> rest, 
         if (state == TrialState::End && (decoder.Unused() != 0 || at + piece < rest.size()))
             return Trial::Fails;
     }
-    return decoder.State() == TrialState::End && decoder.Produced() == size && decoder.Crc() == crc ? Trial::Fits
-                                                                                                    : Trial::Fails;
+    return decoder.State() == TrialState::End && decoder.Produced() == size && (!crc || decoder.Crc() == *crc)
+               ? Trial::Fits
+               : Trial::Fails;
 }
 
 // The CRC-32 of what the damaged data decoded to, at any length, from saved values every few KiB.
@@ -100,7 +103,7 @@ std::optional<BitPosition> BitFlipSearch::Find(std::span<const std::uint8_t> dat
             return std::nullopt;
     }
     if (method == kMethodDeflate)
-        return FindDeflated(data, crc, size);
+        return FindDeflated(data, Target{crc, size, nullptr});
     if (data.size() <= kMaxTriedWhole &&
         (method == kMethodDeflate64 || method == kMethodBzip2 || method == kMethodLzma))
         return FindByFullDecodes(data, method, crc, size);
@@ -125,6 +128,25 @@ std::optional<BitPosition> BitFlipSearch::FindByFullDecodes(std::span<const std:
     return std::nullopt;
 }
 
+std::optional<BitPosition> BitFlipSearch::FindConfirmed(std::span<const std::uint8_t> data, std::uint16_t method,
+                                                        std::uint64_t size,
+                                                        const std::function<bool(BitPosition)>& confirm) {
+    if (data.empty())
+        return std::nullopt;
+    if (method == kMethodDeflate)
+        return FindDeflated(data, Target{std::nullopt, size, &confirm});
+    if (method != kMethodStored || data.size() != size)
+        return std::nullopt;
+    for (std::size_t byte = data.size(); byte-- > 0;)
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!m_budget.Spend())
+                return std::nullopt;
+            if (confirm(BitPosition{byte, bit}))
+                return BitPosition{byte, bit};
+        }
+    return std::nullopt;
+}
+
 std::optional<BitPosition> BitFlipSearch::FindStored(std::span<const std::uint8_t> data, std::uint32_t crc,
                                                      std::uint64_t size) {
     if (data.size() != size)
@@ -134,8 +156,8 @@ std::optional<BitPosition> BitFlipSearch::FindStored(std::span<const std::uint8_
     return CrcBitLocator::Locate(data.size(), computed.Value(), crc);
 }
 
-std::optional<BitPosition> BitFlipSearch::FindDeflated(std::span<const std::uint8_t> data, std::uint32_t crc,
-                                                       std::uint64_t size) {
+std::optional<BitPosition> BitFlipSearch::FindDeflated(std::span<const std::uint8_t> data, const Target& target) {
+    const std::uint64_t size = target.size;
     // The first pass decodes as far as the data allows, saving states on the way; what it decodes to is kept
     // when small enough, so that a trial whose output comes to agree with it for good need not go on.
     CheckpointInflater pass(size);
@@ -176,19 +198,23 @@ std::optional<BitPosition> BitFlipSearch::FindDeflated(std::span<const std::uint
                 if (trial.Converged())
                     result = Trial::Converged;
                 else if (trial.State() == TrialState::End)
-                    result =
-                        q + 1 == data.size() && trial.Unused() == 0 && trial.Produced() == size && trial.Crc() == crc
-                            ? Trial::Fits
-                            : Trial::Fails;
+                    result = q + 1 == data.size() && trial.Unused() == 0 && trial.Produced() == size &&
+                                     (!target.crc || trial.Crc() == *target.crc)
+                                 ? Trial::Fits
+                                 : Trial::Fails;
                 else
-                    result = Complete(trial, data.subspan(q + 1), crc, size);
+                    result = Complete(trial, data.subspan(q + 1), target.crc, size);
                 const BitPosition position{q, bit};
                 // A converged trial ends as the damaged output does: its CRC-32 follows from the part before.
-                if (result == Trial::Converged && reference.size() == size &&
-                    referenceCrc->WithPrefix(trial.Crc(), trial.Produced()) == crc &&
-                    Decodes(data, position, crc, size))
+                const bool endsRight =
+                    result == Trial::Fits || (result == Trial::Converged && reference.size() == size);
+                if (endsRight && !target.crc && (*target.confirm)(position))
                     return position;
-                if (result == Trial::Fits)
+                if (result == Trial::Converged && endsRight && target.crc &&
+                    referenceCrc->WithPrefix(trial.Crc(), trial.Produced()) == *target.crc &&
+                    Decodes(data, position, *target.crc, size))
+                    return position;
+                if (result == Trial::Fits && target.crc)
                     return position;
             }
             running->Feed(data.subspan(q, 1));

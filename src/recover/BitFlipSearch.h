@@ -10,6 +10,7 @@
 #include "recover/SearchBudget.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -26,9 +27,22 @@ public:
     std::optional<BitPosition> Find(std::span<const std::uint8_t> data, std::uint16_t method, std::uint32_t crc,
                                     std::uint64_t size);
 
+    // Data whose CRC-32 is not stated (AES entries that only their authentication code checks), stored or deflate:
+    // each flip whose data ends where it should with the stated size is put to confirm, stored data from its end
+    // back, where confirming is cheapest.
+    std::optional<BitPosition> FindConfirmed(std::span<const std::uint8_t> data, std::uint16_t method,
+                                             std::uint64_t size, const std::function<bool(BitPosition)>& confirm);
+
 private:
+    // What a trial must decode to: the size, and the CRC-32 where stated, else what confirm accepts.
+    struct Target {
+        std::optional<std::uint32_t> crc;
+        std::uint64_t size = 0;
+        const std::function<bool(BitPosition)>* confirm = nullptr;
+    };
+
     std::optional<BitPosition> FindStored(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
-    std::optional<BitPosition> FindDeflated(std::span<const std::uint8_t> data, std::uint32_t crc, std::uint64_t size);
+    std::optional<BitPosition> FindDeflated(std::span<const std::uint8_t> data, const Target& target);
 
     std::optional<BitPosition> FindByFullDecodes(std::span<const std::uint8_t> data, std::uint16_t method,
                                                  std::uint32_t crc, std::uint64_t size);

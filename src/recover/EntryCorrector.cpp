@@ -6,6 +6,7 @@
 #include "recover/BitFlipSearch.h"
 #include "recover/DataDescriptor.h"
 #include "recover/DecoderFactory.h"
+#include "recover/EncryptedFlipSearch.h"
 #include "recover/TextTransferHeader.h"
 #include "recover/TextTransferUndo.h"
 
@@ -120,6 +121,40 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
     else if (budget.BoundHit())
         attempt.boundNote = "the correction search reached its bound of " + budget.Describe() + " for one entry";
+    return attempt;
+}
+
+CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, const Password& password,
+                                                   std::uint64_t compressedSize, std::optional<std::uint32_t> crc,
+                                                   std::uint64_t size) {
+    CorrectionAttempt attempt;
+    if (!Fits(compressedSize) || static_cast<std::uint64_t>(m_source.Size() - header.dataStart) < compressedSize)
+        return attempt;
+    DataCorrection correction;
+    correction.data.resize(static_cast<std::size_t>(compressedSize));
+    try {
+        if (m_source.ReadAt(header.dataStart, correction.data.data(), correction.data.size()) != correction.data.size())
+            return attempt;
+    } catch (const SourceReadError&) {
+        return attempt;
+    }
+    SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
+    const std::optional<BitPosition> bit =
+        EncryptedFlipSearch(budget).Find(header, password, correction.data, crc, size);
+    attempt.stopped = budget.Stopped();
+    if (!bit) {
+        if (budget.BoundHit())
+            attempt.boundNote = "the correction search reached its bound of " + budget.Describe() + " for one entry";
+        return attempt;
+    }
+    correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
+    correction.crc = crc.value_or(0);
+    correction.size = size;
+    correction.spanEnd = header.dataStart + static_cast<std::int64_t>(compressedSize);
+    correction.description = "corrected one flipped bit of the encrypted data: bit " + std::to_string(bit->bit) +
+                             " (0 = lowest) of the byte at offset " +
+                             std::to_string(header.dataStart + static_cast<std::int64_t>(bit->byte));
+    attempt.correction = std::make_shared<const DataCorrection>(std::move(correction));
     return attempt;
 }
 

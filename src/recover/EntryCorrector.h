@@ -1,11 +1,13 @@
 // Tries to restore an entry whose data failed its check against the stated CRC-32 and size: a text-mode transfer
 // undone when the data's span shows one (stored and deflated data), else one flipped bit searched for (those and
-// Deflate64, bzip2 and LZMA data). Searches only data of a bounded length, within a per-entry budget.
+// Deflate64, bzip2 and LZMA data, and encrypted data). Searches only data of a bounded length, within a per-entry
+// budget.
 #pragma once
 
 #include "format/ByteSource.h"
 #include "recover/DataCorrection.h"
 #include "recover/EntryHeader.h"
+#include "recover/Password.h"
 #include "recover/SearchBudget.h"
 
 #include <functional>
@@ -35,6 +37,12 @@ public:
     // compressedSize, crc, size: as the archive states them.
     CorrectionAttempt Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
                               std::uint64_t size);
+
+    // An encrypted entry's data, whose length (encryption header and code included) must be stated: one flipped bit
+    // searched for. crc: where stated; AES entries without one are checked by their code alone.
+    CorrectionAttempt CorrectEncrypted(const EntryHeader& header, const Password& password,
+                                       std::uint64_t compressedSize, std::optional<std::uint32_t> crc,
+                                       std::uint64_t size);
 
 private:
     struct Span;

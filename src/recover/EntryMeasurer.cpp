@@ -261,6 +261,9 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
             outcome.expectedSize = expectedSize;
         }
     }
+    if (outcome.status != EntryStatus::Verified && !outcome.stopped && !m_lookingInside && stated != kUnknown &&
+        expectedSize != kUnknown)
+        CorrectEncrypted(header, password, stated, expectedSize, sink, outcome);
     if (outcome.status == EntryStatus::Verified && m_passwords != nullptr)
         m_passwords->MarkProven();
     // A traditional check byte lets one wrong password in 256 through: until the password has opened an entry,
@@ -271,6 +274,57 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
         return Opaque(header, EntryReason::WrongPassword, locate);
     }
     return outcome;
+}
+
+void EntryMeasurer::CorrectEncrypted(const EntryHeader& header, const Password& password, std::uint64_t stated,
+                                     std::uint64_t expectedSize, DecodedSink* sink, EntryOutcome& outcome) {
+    const bool aes = header.fields.method == kMethodAes;
+    const std::optional<AesExtra> extra = FindAesExtra(header);
+    const std::uint32_t statedCrc = header.SizesDeferred() ? header.central->crc : header.fields.crc32;
+    // AE-2 entries state no CRC-32: their code alone checks them.
+    const std::optional<std::uint32_t> crc =
+        !aes || (extra && extra->version == 1) ? std::optional<std::uint32_t>(statedCrc) : std::nullopt;
+    const CorrectionAttempt attempt = m_corrector.CorrectEncrypted(header, password, stated, crc, expectedSize);
+    outcome.stopped = attempt.stopped;
+    outcome.searchNote = attempt.boundNote;
+    const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);
+    if (!attempt.correction || !decryptor)
+        return;
+    const DataCorrection& correction = *attempt.correction;
+    const std::span<const std::uint8_t> data(correction.data);
+    const std::size_t headerSize = decryptor->HeaderSize();
+    const std::size_t trailerSize = decryptor->TrailerSize();
+    if (data.size() < headerSize + trailerSize || !decryptor->Begin(data.first(headerSize)))
+        return;
+    const std::uint64_t payload = data.size() - headerSize - trailerSize;
+    const std::uint16_t method = PlainMethod(header);
+    DecryptingDecoder decoder(*decryptor, MakeDecoder(method, method == kMethodStored ? payload : expectedSize));
+    MemorySource corrected(correction.data);
+    if (sink != nullptr)
+        sink->Restart();
+    const Run run = Decode(decoder, corrected, static_cast<std::int64_t>(headerSize), payload, expectedSize, sink,
+                           static_cast<std::int64_t>(headerSize + payload));
+    outcome.stopped = run.stopped;
+    outcome.decodedBytes = run.produced;
+    // The search checked the same; decrypted and decoded again by the engine's own decoder, it must still verify.
+    if (run.state != DecodeState::End || run.consumed != payload || run.produced != expectedSize ||
+        (crc && run.crc != *crc) || !decryptor->Authentic(data.last(trailerSize))) {
+        outcome.decodedBytes = 0;
+        return;
+    }
+    outcome.status = EntryStatus::Verified;
+    outcome.reason = EntryReason::None;
+    outcome.expectationKnown = true;
+    outcome.expectedCrc = statedCrc;
+    outcome.expectedSize = expectedSize;
+    outcome.extentKnown = true;
+    // An AES entry's record keeps its CRC-32 field as stated.
+    outcome.crc = aes ? statedCrc : run.crc;
+    outcome.uncompressedSize = run.produced;
+    outcome.compressedSize = data.size();
+    outcome.recordEnd = correction.spanEnd;
+    outcome.byCodeOnly = !crc;
+    outcome.correction = attempt.correction;
 }
 
 void EntryMeasurer::JudgeAes(const EntryHeader& header, const Run& run, bool authentic, EntryOutcome& outcome) {

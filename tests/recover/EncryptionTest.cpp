@@ -1,6 +1,7 @@
 // Encrypted entries from zip -e and 7-Zip (traditional encryption, AES with 128-, 192- and 256-bit keys, AE-1 and
 // AE-2): the right password gives every file back and keeps the repaired archive encrypted; a wrong one or none
-// opens nothing and writes nothing for them; damage never comes out as a whole file.
+// opens nothing and writes nothing for them; damage never comes out as a whole file, unless one flipped bit was
+// found and undone.
 #include "TestFiles.h"
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptingDecoder.h"
@@ -36,6 +37,7 @@ struct ArchiveKind {
     const char* label;
     const char* command; // run in the folder of the files, writing ../NAME.zip
     bool traditional;
+    bool stored = false; // the files are stored, not compressed
 };
 
 // AE-1 is AE-2 with the CRC-32 stated: 7-Zip writes AE-2, so the test turns its archive into AE-1.
@@ -56,11 +58,11 @@ const char* kToAe1 = " -c 'import sys,struct,zipfile,zlib\n"
 
 const ArchiveKind kKinds[] = {
     {"zip_deflate", "zip -q -e -P 's3cret pass' ../zip_deflate.zip *", true},
-    {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip *", true},
+    {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip *", true, true},
     {"sevenzip_zipcrypto", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_zipcrypto.zip *", true},
     {"aes128", "7zz a -tzip '-ps3cret pass' -mem=AES128 -bd -bso0 ../aes128.zip *", false},
     {"aes192", "7zz a -tzip '-ps3cret pass' -mem=AES192 -bd -bso0 ../aes192.zip *", false},
-    {"aes256_stored", "7zz a -tzip '-ps3cret pass' -mem=AES256 -mm=Copy -bd -bso0 ../aes256_stored.zip *", false},
+    {"aes256_stored", "7zz a -tzip '-ps3cret pass' -mem=AES256 -mm=Copy -bd -bso0 ../aes256_stored.zip *", false, true},
     {"ae1", "", false},
 };
 
@@ -189,14 +191,14 @@ TEST_P(EncryptedArchives, AWrongPasswordOrNoneOpensNothingAndWritesNothing) {
 
 struct Damage {
     const char* label;
-    bool cut; // the archive cut off in the middle of the entry's data, or one byte of it changed
+    bool cut; // the archive cut off in the middle of the entry's data, or two bits of one byte changed
 };
 
 class DamagedEncryptedArchives : public EncryptedArchives {};
 
 // Whatever the damage, the hit entry never comes out as a whole file, and every other one does.
 TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
-    for (const Damage damage : {Damage{"changed byte", false}, Damage{"cut", true}}) {
+    for (const Damage damage : {Damage{"two bits changed", false}, Damage{"cut", true}}) {
         const std::map<std::string, Located> located = Locate(Archive());
         const Located& target = located.at("text.txt");
         std::string bytes = ReadFile(Archive());
@@ -204,7 +206,7 @@ TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
         if (damage.cut)
             bytes.resize(middle);
         else
-            bytes[middle] = static_cast<char>(bytes[middle] ^ 0x20);
+            bytes[middle] = static_cast<char>(bytes[middle] ^ 0x21);
         TempDir out;
         WriteFile(out / "damaged.zip", bytes);
         const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret);
@@ -226,6 +228,53 @@ TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
         EXPECT_EQ(repaired.damaged + repaired.notVerified + repaired.wrongPassword >= 1, true) << damage.label;
         const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
         EXPECT_EQ(tested.status, 0) << damage.label << ": " << tested.output;
+    }
+}
+
+// One flipped bit in the encrypted bytes is found, undone and named in the report; the repaired archive keeps the
+// entry encrypted, now whole. Where the CRC-32 is stated (traditional, AE-1) a flip anywhere; where only the
+// authentication code checks (AE-2), a flip that breaks decoding or lies in a small entry.
+TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
+    struct Flip {
+        const char* file;
+        std::size_t fromStart; // bytes into the entry's data; counted from its end when fromEnd
+        bool fromEnd;
+        bool needsCrc;      // only a stated CRC-32 can tell which bit it is
+        bool needsDecoding; // a compressed stream narrows the search; in stored data it would cost too much
+    };
+    const ArchiveKind& kind = GetParam();
+    const bool crcStated = kind.traditional || std::string(kind.label) == "ae1";
+    const std::map<std::string, Located> located = Locate(Archive());
+    const std::size_t middle = located.at("text.txt").compressedSize / 2;
+    for (const Flip flip : {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
+                            Flip{"small.txt", 11, true, false, false}}) {
+        if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored))
+            continue;
+        const Located& target = located.at(flip.file);
+        const std::size_t at =
+            target.dataStart + (flip.fromEnd ? target.compressedSize - flip.fromStart : flip.fromStart);
+        std::string bytes = ReadFile(Archive());
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x08);
+        const std::string where = std::string(flip.file) + " at " + std::to_string(at);
+        TempDir out;
+        WriteFile(out / "damaged.zip", bytes);
+        const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret);
+        ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
+        EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files) << where;
+        const std::string report = ReadFile(extracted.reportPath);
+        EXPECT_NE(report.find("corrected one flipped bit of the encrypted data: bit 3 (0 = lowest) of the byte at "
+                              "offset " +
+                              std::to_string(at)),
+                  std::string::npos)
+            << where << "\n"
+            << report;
+
+        const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret);
+        EXPECT_EQ(repaired.verified, static_cast<int>(s_files->size())) << where;
+        const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
+        EXPECT_EQ(tested.status, 0) << where << ": " << tested.output;
+        const CommandResult locked = RunCommand("7zz t -bd -pwrong " + ShellQuote(repaired.outputPath));
+        EXPECT_NE(locked.status, 0) << "the repaired archive stays encrypted";
     }
 }
 

@@ -1,0 +1,49 @@
+// The decryptor is set up once for the search; each AES candidate costs a check of the code from the nearest kept
+// state before it.
+#include "recover/EncryptedFlipSearch.h"
+
+#include "recover/AesDecryptor.h"
+#include "recover/BitFlipSearch.h"
+#include "recover/DecoderFactory.h"
+#include "recover/DecryptorFactory.h"
+
+#include <vector>
+
+namespace zr::recover {
+
+std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, const Password& password,
+                                                     std::span<const std::uint8_t> data,
+                                                     std::optional<std::uint32_t> crc, std::uint64_t size) {
+    const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);
+    if (!decryptor)
+        return std::nullopt;
+    const std::size_t headerSize = decryptor->HeaderSize();
+    const std::size_t trailerSize = decryptor->TrailerSize();
+    if (data.size() <= headerSize + trailerSize || !decryptor->Begin(data.first(headerSize)))
+        return std::nullopt;
+    const std::span<const std::uint8_t> payload = data.subspan(headerSize, data.size() - headerSize - trailerSize);
+    const std::uint16_t method = PlainMethod(header);
+    std::optional<BitPosition> found;
+    if (header.fields.method == kMethodAes) {
+        auto& aes = static_cast<AesDecryptor&>(*decryptor);
+        const std::unique_ptr<AesCodeCheck> code = aes.CodeCheck(payload, data.last(trailerSize));
+        if (!code)
+            return std::nullopt;
+        std::vector<std::uint8_t> plain(payload.begin(), payload.end());
+        aes.Decrypt(plain);
+        BitFlipSearch search(m_budget);
+        const std::function<bool(BitPosition)> confirm = [&code](BitPosition bit) { return code->Matches(bit); };
+        if (crc) {
+            found = search.Find(plain, method, *crc, size);
+            if (found && !confirm(*found))
+                found.reset();
+        } else {
+            found = search.FindConfirmed(plain, method, size, confirm);
+        }
+    }
+    if (found)
+        found->byte += headerSize;
+    return found;
+}
+
+} // namespace zr::recover

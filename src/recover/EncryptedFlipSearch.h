@@ -1,0 +1,34 @@
+// Finds one flipped bit in an encrypted entry's data. AES runs in counter mode: a flipped bit of the encrypted
+// bytes is the same flipped bit of the decrypted ones, so the plain searches run on the decrypted payload and the
+// authentication code over the corrected encrypted bytes confirms what they find (with the CRC-32 where one is
+// stated; where none is, the code alone decides). The traditional cipher carries a flip into every later byte:
+// its own search decrypts again from each candidate.
+#pragma once
+
+#include "recover/CrcBitLocator.h"
+#include "recover/EntryHeader.h"
+#include "recover/Password.h"
+#include "recover/SearchBudget.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zr::recover {
+
+class EncryptedFlipSearch {
+public:
+    explicit EncryptedFlipSearch(SearchBudget& budget) : m_budget(budget) {}
+
+    // data: the entry's data from its start (encryption header, payload, code), as long as the archive states.
+    // crc: the stated CRC-32 where there is one; size: the stated uncompressed size. The bit found is relative to
+    // data; it may lie only in the payload.
+    std::optional<BitPosition> Find(const EntryHeader& header, const Password& password,
+                                    std::span<const std::uint8_t> data, std::optional<std::uint32_t> crc,
+                                    std::uint64_t size);
+
+private:
+    SearchBudget& m_budget;
+};
+
+} // namespace zr::recover
