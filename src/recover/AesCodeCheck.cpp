@@ -4,6 +4,7 @@
 #include "recover/AesDecryptor.h"
 
 #include <algorithm>
+#include <array>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
@@ -14,11 +15,12 @@ namespace {
 constexpr std::size_t kMinInterval = 4096; // a multiple of SHA-1's 64-byte block
 constexpr std::size_t kMaxKept = 256;
 
-bool Finish(EVP_MAC_CTX* state, std::span<const std::uint8_t> code) {
-    unsigned char computed[EVP_MAX_MD_SIZE];
+bool Finish(EVP_MAC_CTX* state, std::span<std::uint8_t> computed) {
+    unsigned char full[EVP_MAX_MD_SIZE];
     std::size_t length = 0;
-    return EVP_MAC_final(state, computed, &length, sizeof(computed)) == 1 && length >= code.size() &&
-           CRYPTO_memcmp(computed, code.data(), code.size()) == 0;
+    const bool done = EVP_MAC_final(state, full, &length, sizeof(full)) == 1 && length >= computed.size();
+    std::copy_n(full, computed.size(), computed.begin());
+    return done;
 }
 
 } // namespace
@@ -60,9 +62,32 @@ bool AesCodeCheck::Matches(BitPosition flip) const {
     EVP_MAC_update(state, m_encrypted.data() + from->position, byte - from->position);
     EVP_MAC_update(state, &flipped, 1);
     EVP_MAC_update(state, m_encrypted.data() + byte + 1, m_encrypted.size() - byte - 1);
-    const bool matches = Finish(state, m_code);
+    std::array<std::uint8_t, AesDecryptor::kCodeSize> computed{};
+    const bool matches = Finish(state, computed) && CRYPTO_memcmp(computed.data(), m_code.data(), computed.size()) == 0;
     EVP_MAC_CTX_free(state);
     return matches;
+}
+
+std::optional<BitPosition> AesCodeCheck::FlippedCodeBit() const {
+    if (m_kept.empty())
+        return std::nullopt;
+    EVP_MAC_CTX* state = EVP_MAC_CTX_dup(m_kept.back().state);
+    if (state == nullptr)
+        return std::nullopt;
+    const std::size_t from = m_kept.back().position;
+    EVP_MAC_update(state, m_encrypted.data() + from, m_encrypted.size() - from);
+    std::array<std::uint8_t, AesDecryptor::kCodeSize> computed{};
+    const bool done = Finish(state, computed);
+    EVP_MAC_CTX_free(state);
+    std::optional<BitPosition> differing;
+    for (std::size_t byte = 0; done && byte < computed.size(); ++byte)
+        for (int bit = 0; bit < 8; ++bit)
+            if (((computed[byte] ^ m_code[byte]) >> bit & 1) != 0) {
+                if (differing)
+                    return std::nullopt;
+                differing = BitPosition{byte, bit};
+            }
+    return done ? differing : std::nullopt;
 }
 
 } // namespace zr::recover

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <openssl/types.h>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
 
     // flip: relative to the payload.
     bool Matches(BitPosition flip) const;
+    // Where the bytes as they are give a code that differs from the stated one in one bit only, that bit (relative
+    // to the code): the flip lies in the code itself.
+    std::optional<BitPosition> FlippedCodeBit() const;
 
 private:
     struct Kept {

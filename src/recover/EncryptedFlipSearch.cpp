@@ -29,6 +29,9 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
         const std::unique_ptr<AesCodeCheck> code = aes.CodeCheck(payload, data.last(trailerSize));
         if (!code)
             return std::nullopt;
+        // A flip in the code itself leaves it one bit away from the code of the bytes as they are.
+        if (const std::optional<BitPosition> inCode = code->FlippedCodeBit())
+            return BitPosition{data.size() - trailerSize + inCode->byte, inCode->bit};
         std::vector<std::uint8_t> plain(payload.begin(), payload.end());
         aes.Decrypt(plain);
         BitFlipSearch search(m_budget);

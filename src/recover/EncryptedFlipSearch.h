@@ -1,7 +1,8 @@
 // Finds one flipped bit in an encrypted entry's data. AES runs in counter mode: a flipped bit of the encrypted
 // bytes is the same flipped bit of the decrypted ones, so the plain searches run on the decrypted payload and the
 // authentication code over the corrected encrypted bytes confirms what they find (with the CRC-32 where one is
-// stated; where none is, the code alone decides). The traditional cipher carries a flip into every later byte:
+// stated; where none is, the code alone decides). A code one bit away from the bytes' own is itself the flip. The
+// traditional cipher carries a flip into every later byte:
 // its own search decrypts again from each candidate.
 #pragma once
 
@@ -22,7 +23,7 @@ public:
 
     // data: the entry's data from its start (encryption header, payload, code), as long as the archive states.
     // crc: the stated CRC-32 where there is one; size: the stated uncompressed size. The bit found is relative to
-    // data; it may lie only in the payload.
+    // data; it lies in the payload or in the code.
     std::optional<BitPosition> Find(const EntryHeader& header, const Password& password,
                                     std::span<const std::uint8_t> data, std::optional<std::uint32_t> crc,
                                     std::uint64_t size);

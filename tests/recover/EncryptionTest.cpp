@@ -233,7 +233,7 @@ TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
 
 // One flipped bit in the encrypted bytes is found, undone and named in the report; the repaired archive keeps the
 // entry encrypted, now whole. Where the CRC-32 is stated (traditional, AE-1) a flip anywhere; where only the
-// authentication code checks (AE-2), a flip that breaks decoding or lies in a small entry.
+// authentication code checks (AE-2), a flip that breaks decoding, lies in a small entry or in the code itself.
 TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     struct Flip {
         const char* file;
@@ -247,7 +247,7 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     const std::map<std::string, Located> located = Locate(Archive());
     const std::size_t middle = located.at("text.txt").compressedSize / 2;
     for (const Flip flip : {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
-                            Flip{"small.txt", 11, true, false, false}}) {
+                            Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false}}) {
         if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored))
             continue;
         const Located& target = located.at(flip.file);
