@@ -4,6 +4,7 @@
 
 #include "recover/AesDecryptor.h"
 #include "recover/BitFlipSearch.h"
+#include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptorFactory.h"
 
@@ -19,8 +20,10 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
         return std::nullopt;
     const std::size_t headerSize = decryptor->HeaderSize();
     const std::size_t trailerSize = decryptor->TrailerSize();
-    if (data.size() <= headerSize + trailerSize || !decryptor->Begin(data.first(headerSize)))
+    if (data.size() <= headerSize + trailerSize)
         return std::nullopt;
+    if (!decryptor->Begin(data.first(headerSize)))
+        return FindInHeader(header, password, data, crc, size);
     const std::span<const std::uint8_t> payload = data.subspan(headerSize, data.size() - headerSize - trailerSize);
     const std::uint16_t method = PlainMethod(header);
     std::optional<BitPosition> found;
@@ -47,6 +50,38 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
     if (found)
         found->byte += headerSize;
     return found;
+}
+
+std::optional<BitPosition> EncryptedFlipSearch::FindInHeader(const EntryHeader& header, const Password& password,
+                                                             std::span<const std::uint8_t> data,
+                                                             std::optional<std::uint32_t> crc, std::uint64_t size) {
+    std::vector<std::uint8_t> flipped(data.begin(), data.end());
+    const std::uint16_t method = PlainMethod(header);
+    for (std::size_t byte = 0; byte < data.size(); ++byte) {
+        const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);
+        if (byte >= decryptor->HeaderSize())
+            break;
+        for (int bit = 0; bit < 8; ++bit) {
+            if (!m_budget.Spend())
+                return std::nullopt;
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            const std::unique_ptr<Decryptor> trial = MakeDecryptor(header, password);
+            const std::size_t headerSize = trial->HeaderSize();
+            const std::size_t trailerSize = trial->TrailerSize();
+            bool whole = false;
+            if (trial->Begin(std::span<const std::uint8_t>(flipped).first(headerSize))) {
+                std::vector<std::uint8_t> plain(flipped.begin() + static_cast<std::ptrdiff_t>(headerSize),
+                                                flipped.end() - static_cast<std::ptrdiff_t>(trailerSize));
+                trial->Decrypt(plain);
+                whole = trial->Authentic(std::span<const std::uint8_t>(flipped).last(trailerSize)) &&
+                        (!crc || DecodeCheck::Verifies(plain, method, *crc, size));
+            }
+            flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
+            if (whole)
+                return BitPosition{byte, bit};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace zr::recover

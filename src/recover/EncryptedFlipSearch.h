@@ -3,7 +3,8 @@
 // authentication code over the corrected encrypted bytes confirms what they find (with the CRC-32 where one is
 // stated; where none is, the code alone decides). A code one bit away from the bytes' own is itself the flip. The
 // traditional cipher carries a flip into every later byte:
-// its own search decrypts again from each candidate.
+// its own search decrypts again from each candidate. A header whose password check fails, with a password that
+// has opened other entries, is searched for a flipped bit too.
 #pragma once
 
 #include "recover/CrcBitLocator.h"
@@ -29,6 +30,12 @@ public:
                                     std::uint64_t size);
 
 private:
+    // Each bit of the encryption header (the AES salt and verifier, the traditional 12 bytes) flipped in turn: one
+    // whose check then passes must also give data that checks whole.
+    std::optional<BitPosition> FindInHeader(const EntryHeader& header, const Password& password,
+                                            std::span<const std::uint8_t> data, std::optional<std::uint32_t> crc,
+                                            std::uint64_t size);
+
     SearchBudget& m_budget;
 };
 

@@ -222,8 +222,19 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
         outcome.reason = stated < overhead ? EntryReason::CorruptData : EntryReason::CutOff;
         return outcome;
     }
-    if (!decryptor->Begin({head.data(), headerSize}))
+    if (!decryptor->Begin({head.data(), headerSize})) {
+        // Once the password has opened other entries, a failed check may be a flipped bit of the header.
+        if (!m_lookingInside && m_passwords != nullptr && m_passwords->Proven() && stated != kUnknown &&
+            expectedSize != kUnknown) {
+            EntryOutcome outcome;
+            outcome.dataStart = header.dataStart;
+            outcome.reason = EntryReason::WrongPassword;
+            CorrectEncrypted(header, password, stated, expectedSize, sink, outcome);
+            if (outcome.status == EntryStatus::Verified)
+                return outcome;
+        }
         return Opaque(header, EntryReason::WrongPassword, locate);
+    }
 
     const std::int64_t payloadStart = header.dataStart + static_cast<std::int64_t>(headerSize);
     const std::uint64_t payload = stated == kUnknown ? kUnknown : stated - overhead;

@@ -37,7 +37,8 @@ struct ArchiveKind {
     const char* label;
     const char* command; // run in the folder of the files, writing ../NAME.zip
     bool traditional;
-    bool stored = false; // the files are stored, not compressed
+    bool stored;            // the files are stored, not compressed
+    std::size_t headerSize; // the encryption header's: the traditional 12 bytes, an AES salt and verifier
 };
 
 // AE-1 is AE-2 with the CRC-32 stated: 7-Zip writes AE-2, so the test turns its archive into AE-1.
@@ -57,13 +58,15 @@ const char* kToAe1 = " -c 'import sys,struct,zipfile,zlib\n"
                      "open(p,\"wb\").write(d)' ";
 
 const ArchiveKind kKinds[] = {
-    {"zip_deflate", "zip -q -e -P 's3cret pass' ../zip_deflate.zip *", true},
-    {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip *", true, true},
-    {"sevenzip_zipcrypto", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_zipcrypto.zip *", true},
-    {"aes128", "7zz a -tzip '-ps3cret pass' -mem=AES128 -bd -bso0 ../aes128.zip *", false},
-    {"aes192", "7zz a -tzip '-ps3cret pass' -mem=AES192 -bd -bso0 ../aes192.zip *", false},
-    {"aes256_stored", "7zz a -tzip '-ps3cret pass' -mem=AES256 -mm=Copy -bd -bso0 ../aes256_stored.zip *", false, true},
-    {"ae1", "", false},
+    {"zip_deflate", "zip -q -e -P 's3cret pass' ../zip_deflate.zip *", true, false, 12},
+    {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip *", true, true, 12},
+    {"sevenzip_zipcrypto", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_zipcrypto.zip *", true,
+     false, 12},
+    {"aes128", "7zz a -tzip '-ps3cret pass' -mem=AES128 -bd -bso0 ../aes128.zip *", false, false, 10},
+    {"aes192", "7zz a -tzip '-ps3cret pass' -mem=AES192 -bd -bso0 ../aes192.zip *", false, false, 14},
+    {"aes256_stored", "7zz a -tzip '-ps3cret pass' -mem=AES256 -mm=Copy -bd -bso0 ../aes256_stored.zip *", false, true,
+     18},
+    {"ae1", "", false, false, 18},
 };
 
 struct Located {
@@ -113,10 +116,11 @@ protected:
         return located;
     }
 
+    // threads: 1 measures the entries in order, so that later ones find the password proven by earlier ones.
     static RecoverySummary Run(const std::string& path, OutputForm mode, const std::string& destination,
-                               std::optional<std::string> password, bool json = false) {
+                               std::optional<std::string> password, bool json = false, int threads = 0) {
         std::atomic<int> running{1};
-        RecoveryEngine engine(running, nullptr);
+        RecoveryEngine engine(running, nullptr, threads);
         RecoveryRequest request = Request(path, mode, destination);
         request.jsonReport = json;
         if (password)
@@ -233,7 +237,8 @@ TEST_P(DamagedEncryptedArchives, TheDamagedEntryNeverComesOutWhole) {
 
 // One flipped bit in the encrypted bytes is found, undone and named in the report; the repaired archive keeps the
 // entry encrypted, now whole. Where the CRC-32 is stated (traditional, AE-1) a flip anywhere; where only the
-// authentication code checks (AE-2), a flip that breaks decoding, lies in a small entry or in the code itself.
+// authentication code checks (AE-2), a flip that breaks decoding, lies in a small entry or in the code itself. A
+// flip in the encryption header is searched for once the password has opened an earlier entry.
 TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     struct Flip {
         const char* file;
@@ -246,8 +251,11 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     const bool crcStated = kind.traditional || std::string(kind.label) == "ae1";
     const std::map<std::string, Located> located = Locate(Archive());
     const std::size_t middle = located.at("text.txt").compressedSize / 2;
-    for (const Flip flip : {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
-                            Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false}}) {
+    const std::size_t header = kind.headerSize;
+    for (const Flip flip :
+         {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
+          Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false},
+          Flip{"text.txt", 0, false, false, false}, Flip{"text.txt", header - 1, false, false, false}}) {
         if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored))
             continue;
         const Located& target = located.at(flip.file);
@@ -258,7 +266,8 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
         const std::string where = std::string(flip.file) + " at " + std::to_string(at);
         TempDir out;
         WriteFile(out / "damaged.zip", bytes);
-        const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret);
+        const RecoverySummary extracted =
+            Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret, false, 1);
         ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
         EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files) << where;
         const std::string report = ReadFile(extracted.reportPath);
@@ -269,7 +278,8 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
             << where << "\n"
             << report;
 
-        const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret);
+        const RecoverySummary repaired =
+            Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret, false, 1);
         EXPECT_EQ(repaired.verified, static_cast<int>(s_files->size())) << where;
         const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
         EXPECT_EQ(tested.status, 0) << where << ": " << tested.output;
