@@ -37,6 +37,10 @@ std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
     return pairs;
 }
 
+std::string BoundNote(const SearchBudget& budget) {
+    return "the correction search reached its bound of " + budget.Describe() + " for one entry";
+}
+
 bool Fits(std::uint64_t compressedSize) {
     return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
 }
@@ -120,7 +124,7 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     if (found)
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
     else if (budget.BoundHit())
-        attempt.boundNote = "the correction search reached its bound of " + budget.Describe() + " for one entry";
+        attempt.boundNote = BoundNote(budget);
     return attempt;
 }
 
@@ -144,7 +148,7 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     attempt.stopped = budget.Stopped();
     if (!bit) {
         if (budget.BoundHit())
-            attempt.boundNote = "the correction search reached its bound of " + budget.Describe() + " for one entry";
+            attempt.boundNote = BoundNote(budget);
         return attempt;
     }
     correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
