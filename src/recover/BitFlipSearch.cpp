@@ -133,10 +133,15 @@ std::optional<BitPosition> BitFlipSearch::FindConfirmed(std::span<const std::uin
                                                         const std::function<bool(BitPosition)>& confirm) {
     if (data.empty())
         return std::nullopt;
-    if (method == kMethodDeflate)
-        return FindDeflated(data, Target{std::nullopt, size, &confirm});
-    if (method != kMethodStored || data.size() != size)
+    if (method == kMethodDeflate) {
+        // Deflate data that still decodes to its size was hit where a code kept its length: decoding cannot tell
+        // where, so every bit is put to confirm, as in stored data.
+        CheckpointInflater decoder(size);
+        if (decoder.Feed(data) != TrialState::End || decoder.Unused() != 0 || decoder.Produced() != size)
+            return FindDeflated(data, Target{std::nullopt, size, &confirm});
+    } else if (method != kMethodStored || data.size() != size) {
         return std::nullopt;
+    }
     for (std::size_t byte = data.size(); byte-- > 0;)
         for (int bit = 0; bit < 8; ++bit) {
             if (!m_budget.Spend())

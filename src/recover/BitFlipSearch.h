@@ -28,8 +28,9 @@ public:
                                     std::uint64_t size);
 
     // Data whose CRC-32 is not stated (AES entries that only their authentication code checks), stored or deflate:
-    // each flip whose data ends where it should with the stated size is put to confirm, stored data from its end
-    // back, where confirming is cheapest.
+    // each flip whose data ends where it should with the stated size is put to confirm. Where no decoding narrows
+    // the flips down (stored data, deflate data that decodes to its size), every bit is, from the data's end back,
+    // where confirming is cheapest.
     std::optional<BitPosition> FindConfirmed(std::span<const std::uint8_t> data, std::uint16_t method,
                                              std::uint64_t size, const std::function<bool(BitPosition)>& confirm);
 

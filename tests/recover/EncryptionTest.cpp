@@ -252,10 +252,10 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     const std::map<std::string, Located> located = Locate(Archive());
     const std::size_t middle = located.at("text.txt").compressedSize / 2;
     const std::size_t header = kind.headerSize;
-    for (const Flip flip :
-         {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
-          Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false},
-          Flip{"text.txt", 0, false, false, false}, Flip{"text.txt", header - 1, false, false, false}}) {
+    for (const Flip flip : {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
+                            Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false},
+                            Flip{"text.txt", 210, true, false, false}, Flip{"text.txt", 0, false, false, false},
+                            Flip{"text.txt", header - 1, false, false, false}}) {
         if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored))
             continue;
         const Located& target = located.at(flip.file);
