@@ -1,8 +1,8 @@
 // Decoder states and key states saved every few KiB bound each trial's cost to the bytes from the nearest state
 // up to where its decoding fails or ends. Garbage mostly goes on decoding for several KiB (every code of a block's
-// tables stands for something), so each deflate trial's first output is judged before it is decoded further: one
-// whose output is much newer than the known output before it is put off to a second round, which tries every bit
-// put off, so that a misjudged candidate costs time but is never lost.
+// tables stands for something), so every deflate trial of a stretch is first decoded only to its first output,
+// which is judged by how new it is; the few least new are then decoded in full, and the rest only in a second
+// round, so that a misjudged candidate costs time but is never lost.
 #include "recover/TraditionalFlipSearch.h"
 
 #include "recover/CheckpointInflater.h"
@@ -25,11 +25,12 @@ constexpr std::size_t kMinInterval = 4096;
 constexpr std::size_t kMaxCheckpoints = 64;
 constexpr std::size_t kProbe = 256;       // plaintext fed at a time on the first pass, to see where decoding fails
 constexpr std::size_t kPiece = 512;       // ciphertext decrypted and fed at a time in a trial
-constexpr std::size_t kJudgedPiece = 160; // ciphertext a judged trial decrypts first
-constexpr std::size_t kJudged = 512;      // output of a trial judged
-constexpr std::size_t kMinJudged = 256;   // a trial that ends with less output is never put off
-constexpr double kMargin = 0.1;           // newer than the known output by this share of strings: put off
-constexpr std::size_t kLookBack = 8;      // saved states before a stretch whose output judges its trials too
+constexpr std::size_t kJudgedPiece = 160; // ciphertext decrypted at a time in a trial being judged
+constexpr std::size_t kJudged = 512;      // output a trial is judged by
+constexpr std::size_t kMinTried = 256;    // judged candidates of a stretch tried in full at once, at least,
+constexpr std::size_t kTriedShare = 64;   // or this share of them
+constexpr double kMargin = 0.1;           // garbage is newer than the output before it by this share at least
+constexpr std::size_t kLookBack = 8;      // saved states before a stretch whose output tells what is new there too
 constexpr std::uint64_t kMaxReference = 64u << 20; // damaged output kept to judge trials by
 constexpr std::size_t kStoredBlock = 4096;
 
@@ -112,18 +113,22 @@ private:
         return floor;
     }
 
-    // The stretches between saved states to search, in order. The damaged output turns new where garbage starts:
-    // the first stretch that ends so, and the one before it, go first; then the rest, nearest the failure first.
+    // The stretches between saved states to search, in order. Past the flip the damaged output is garbage to its
+    // end, newer than before: the first stretch from which every stretch ends newer than the output before it by a
+    // margin, and the one before it, go first; then the rest, nearest the failure first.
     std::vector<std::size_t> Order() const {
         std::vector<std::size_t> order;
         for (std::size_t c = m_checkpoints.size(); c-- > 0;)
             if (m_checkpoints[c].position < m_failEnd)
                 order.push_back(c);
-        for (std::size_t c = 0; c < m_checkpoints.size() && m_checkpoints[c].position < m_failEnd; ++c) {
-            const bool last = c + 1 == m_checkpoints.size() || m_checkpoints[c + 1].position >= m_failEnd;
-            const std::optional<double> end = last ? m_endBaseline : m_checkpoints[c + 1].baseline;
+        const std::size_t count = order.size();
+        std::vector<std::optional<double>> ends(count);
+        for (std::size_t c = 0; c < count; ++c)
+            ends[c] = c + 1 < count ? m_checkpoints[c + 1].baseline : m_endBaseline;
+        for (std::size_t c = 0; c < count; ++c) {
             const std::optional<double> floor = Floor(c);
-            if (!end || !floor || *end <= *floor + kMargin)
+            if (!floor || !std::all_of(ends.begin() + static_cast<std::ptrdiff_t>(c), ends.end(),
+                                       [&](const std::optional<double>& end) { return end > *floor + kMargin; }))
                 continue;
             std::vector<std::size_t> suspects{c};
             if (c > 0)
@@ -136,42 +141,33 @@ private:
         return order;
     }
 
-    // Tries the candidates of stretch c. The first round judges trials and puts off those that look like
-    // garbage; the second tries only those, in full.
+    // Tries the candidates of stretch c. With output to judge by, the first round judges every candidate by its
+    // first output and tries the least new in full; the second tries the others in full.
     std::optional<BitPosition> Stretch(std::size_t c, bool first) {
         const std::size_t from = m_checkpoints[c].position;
         const std::size_t to =
             c + 1 < m_checkpoints.size() ? std::min(m_failEnd, m_checkpoints[c + 1].position) : m_failEnd;
-        const auto waiting = m_waiting.begin() + static_cast<std::ptrdiff_t>(from);
-        if (!first && std::all_of(waiting, waiting + static_cast<std::ptrdiff_t>(to - from),
-                                  [](std::uint8_t bits) { return bits == 0; }))
+        std::vector<std::uint8_t> due(to - from, 0xFF);
+        if (first && m_gauge) {
+            if (auto found = Judge(c, from, to, due))
+                return found;
+        } else if (!first) {
+            std::copy_n(m_waiting.begin() + static_cast<std::ptrdiff_t>(from), to - from, due.begin());
+        }
+        if (std::all_of(due.begin(), due.end(), [](std::uint8_t bits) { return bits == 0; }))
             return std::nullopt;
         std::unique_ptr<TrialDecoder> running = m_checkpoints[c].decoder->Clone();
         TraditionalKeys keys = m_checkpoints[c].keys;
-        const bool judging = first && m_gauge.has_value();
-        const std::optional<double> floor = Floor(c);
-        if (judging)
-            m_gauge->Reset(running->Produced());
         for (std::size_t q = from; q < to && running->State() == TrialState::More; ++q) {
-            std::optional<double> limit;
-            if (judging) {
-                m_gauge->Advance(running->Produced());
-                const auto baseline = m_gauge->Baseline();
-                if (baseline || floor)
-                    limit = std::min(baseline.value_or(*floor), floor.value_or(*baseline)) + kMargin;
-            }
             for (int bit = 0; bit < 8; ++bit) {
-                if (!first && (m_waiting[q] >> bit & 1) == 0)
+                if ((due[q - from] >> bit & 1) == 0)
                     continue;
                 if (!m_budget.Spend())
                     return std::nullopt;
                 const auto flipped = static_cast<std::uint8_t>(m_plain[q] ^ (1u << bit));
-                const Verdict verdict = Try(*running, keys, q, flipped, limit);
                 const BitPosition position{q, bit};
-                if (verdict == Verdict::Waits)
-                    m_waiting[q] |= static_cast<std::uint8_t>(1u << bit);
-                else if (verdict == Verdict::Fits &&
-                         Confirms(m_payload, m_keys, kMethodDeflate, position, m_crc, m_size))
+                if (Try(*running, keys, q, flipped, false).verdict == Verdict::Fits &&
+                    Confirms(m_payload, m_keys, kMethodDeflate, position, m_crc, m_size))
                     return position;
             }
             running->Feed(std::span<const std::uint8_t>(m_plain).subspan(q, 1));
@@ -180,14 +176,53 @@ private:
         return std::nullopt;
     }
 
+    // Judges every candidate of the stretch from..to by its first output (one whose decoding ends that soon is
+    // decided at once). The least new few are left in due, per byte from `from`, to be tried in full now; the
+    // others wait for the second round.
+    std::optional<BitPosition> Judge(std::size_t c, std::size_t from, std::size_t to, std::vector<std::uint8_t>& due) {
+        std::fill(due.begin(), due.end(), 0);
+        std::unique_ptr<TrialDecoder> running = m_checkpoints[c].decoder->Clone();
+        TraditionalKeys keys = m_checkpoints[c].keys;
+        m_gauge->Reset(running->Produced());
+        std::vector<std::pair<float, std::uint32_t>> scores; // novelty, and candidate: byte from `from` * 8 + bit
+        for (std::size_t q = from; q < to && running->State() == TrialState::More; ++q) {
+            m_gauge->Advance(running->Produced());
+            for (int bit = 0; bit < 8; ++bit) {
+                if (!m_budget.Spend())
+                    return std::nullopt;
+                const auto flipped = static_cast<std::uint8_t>(m_plain[q] ^ (1u << bit));
+                const Outcome outcome = Try(*running, keys, q, flipped, true);
+                const BitPosition position{q, bit};
+                if (outcome.verdict == Verdict::Fits &&
+                    Confirms(m_payload, m_keys, kMethodDeflate, position, m_crc, m_size))
+                    return position;
+                if (outcome.verdict == Verdict::Waits)
+                    scores.emplace_back(outcome.novelty, static_cast<std::uint32_t>((q - from) * 8 + bit));
+            }
+            running->Feed(std::span<const std::uint8_t>(m_plain).subspan(q, 1));
+            keys.Update(m_plain[q]);
+        }
+        const std::size_t best = std::min(scores.size(), std::max(kMinTried, scores.size() / kTriedShare));
+        std::nth_element(scores.begin(), scores.begin() + static_cast<std::ptrdiff_t>(best), scores.end());
+        for (std::size_t i = 0; i < scores.size(); ++i) {
+            const std::uint32_t candidate = scores[i].second;
+            auto& bits = i < best ? due[candidate / 8] : m_waiting[from + candidate / 8];
+            bits |= static_cast<std::uint8_t>(1u << (candidate % 8));
+        }
+        return std::nullopt;
+    }
+
+    struct Outcome {
+        Verdict verdict;
+        float novelty = 0; // of the first output, for a trial that waits
+    };
+
     // Resumes before (the decoder's state at byte q) with byte q's plaintext as flipped, then the rest of the
-    // payload decrypted again with the keys that follow from it, until decoding fails or ends. With a limit, the
-    // first output is judged (from a short first piece), and a trial newer than limit is put off.
-    Verdict Try(const TrialDecoder& before, TraditionalKeys keys, std::size_t q, std::uint8_t flipped,
-                std::optional<double> limit) {
+    // payload decrypted again with the keys that follow from it, until decoding fails or ends. A trial to be
+    // judged stops once it has output enough to judge, and waits with its output's novelty.
+    Outcome Try(const TrialDecoder& before, TraditionalKeys keys, std::size_t q, std::uint8_t flipped, bool judge) {
         std::unique_ptr<TrialDecoder> copy = before.Clone();
         auto& trial = static_cast<CheckpointInflater&>(*copy);
-        bool judge = limit.has_value();
         m_output.clear();
         if (judge)
             trial.Record(&m_output);
@@ -195,26 +230,19 @@ private:
         trial.Feed({&flipped, 1});
         std::size_t at = q + 1;
         while (trial.State() == TrialState::More && at < m_payload.size()) {
+            if (judge && m_output.size() >= kJudged)
+                return {Verdict::Waits,
+                        static_cast<float>(m_gauge->Novelty(std::span<const std::uint8_t>(m_output).first(kJudged)))};
             const std::size_t length = std::min(judge ? kJudgedPiece : kPiece, m_payload.size() - at);
             const std::span<std::uint8_t> piece = std::span<std::uint8_t>(m_piece).first(length);
             std::copy_n(m_payload.begin() + static_cast<std::ptrdiff_t>(at), length, piece.begin());
             keys.Decrypt(piece);
             trial.Feed(piece);
             at += length;
-            if (judge && (m_output.size() >= kJudged || trial.State() != TrialState::More)) {
-                judge = false;
-                trial.Record(nullptr);
-                const std::span<const std::uint8_t> judged =
-                    std::span<const std::uint8_t>(m_output).first(std::min(kJudged, m_output.size()));
-                if (trial.State() == TrialState::More && judged.size() >= kMinJudged &&
-                    m_gauge->Novelty(judged) > *limit)
-                    return Verdict::Waits;
-            }
         }
-        return trial.State() == TrialState::End && trial.Unused() == 0 && at == m_payload.size() &&
-                       trial.Produced() == m_size && trial.Crc() == m_crc
-                   ? Verdict::Fits
-                   : Verdict::Fails;
+        const bool fits = trial.State() == TrialState::End && trial.Unused() == 0 && at == m_payload.size() &&
+                          trial.Produced() == m_size && trial.Crc() == m_crc;
+        return {fits ? Verdict::Fits : Verdict::Fails};
     }
 
     SearchBudget& m_budget;
@@ -228,7 +256,7 @@ private:
     std::vector<std::uint8_t> m_reference; // what the damaged plaintext decoded to
     std::optional<NoveltyGauge> m_gauge;
     std::optional<double> m_endBaseline; // the damaged output's share of new strings at its end
-    std::vector<std::uint8_t> m_waiting; // per byte, the bits put off by the first round
+    std::vector<std::uint8_t> m_waiting; // per byte, the bits the first round left to the second
     std::vector<std::uint8_t> m_output;
     std::array<std::uint8_t, kPiece> m_piece{};
 };

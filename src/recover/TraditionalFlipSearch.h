@@ -3,7 +3,8 @@
 // Each candidate bit is tried by flipping it in the plaintext, updating the keys with the corrected byte and
 // decrypting the rest again. Stored data: every bit, from the end, each checked by the CRC-32 of the rest.
 // Deflate data: every bit before the place where decoding fails, each trial resuming a saved decoder state and
-// stopping at the first failure; trials whose first output looks like garbage wait for a second round.
+// stopping at the first failure; within each stretch of a few KiB, the trials whose first output looks least like
+// garbage are decoded in full first, the others in a second round.
 #pragma once
 
 #include "recover/CrcBitLocator.h"
