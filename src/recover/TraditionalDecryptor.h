@@ -4,6 +4,7 @@
 
 #include "recover/Decryptor.h"
 #include "recover/Password.h"
+#include "recover/TraditionalKeys.h"
 
 #include <array>
 
@@ -23,14 +24,12 @@ public:
     bool Authentic(std::span<const std::uint8_t>) override { return true; }
     bool CheckIsStrong() const override { return false; }
 
-private:
-    void Update(std::uint8_t plain);
-    std::uint8_t KeyByte() const;
+    // The state after the bytes handled so far: after Begin, the state at the first byte of the data.
+    const TraditionalKeys& Keys() const { return m_keys; }
 
+private:
     std::array<std::uint8_t, 2> m_checkBytes;
-    std::uint32_t m_key0 = 0x12345678;
-    std::uint32_t m_key1 = 0x23456789;
-    std::uint32_t m_key2 = 0x34567890;
+    TraditionalKeys m_keys;
 };
 
 } // namespace zr::recover
