@@ -7,6 +7,8 @@
 #include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptorFactory.h"
+#include "recover/TraditionalDecryptor.h"
+#include "recover/TraditionalFlipSearch.h"
 
 #include <vector>
 
@@ -46,6 +48,10 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
         } else {
             found = search.FindConfirmed(plain, method, size, confirm);
         }
+    } else {
+        const auto& traditional = static_cast<TraditionalDecryptor&>(*decryptor);
+        if (crc)
+            found = TraditionalFlipSearch(m_budget).Find(payload, traditional.Keys(), method, *crc, size);
     }
     if (found)
         found->byte += headerSize;
