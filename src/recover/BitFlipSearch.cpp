@@ -10,6 +10,7 @@
 #include "recover/ResyncFlipSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr std::size_t kProbe = 256; // input fed at a time on the first pass, to
 constexpr std::size_t kPiece = 16 * 1024;
 constexpr std::uint64_t kMaxReference = 64u << 20; // output of the damaged data kept to compare trials with
 constexpr std::size_t kCrcStep = 4096;
+// Stored data searched without a CRC-32: byte values held at most this often are rare, and tried first when at
+// most so many bytes hold them.
+constexpr std::size_t kRareCount = 2;
+constexpr std::size_t kMaxRareBytes = 64;
 
 struct Checkpoint {
     std::size_t position;
@@ -142,13 +147,32 @@ std::optional<BitPosition> BitFlipSearch::FindConfirmed(std::span<const std::uin
     } else if (method != kMethodStored || data.size() != size) {
         return std::nullopt;
     }
-    for (std::size_t byte = data.size(); byte-- > 0;)
-        for (int bit = 0; bit < 8; ++bit) {
-            if (!m_budget.Spend())
-                return std::nullopt;
-            if (confirm(BitPosition{byte, bit}))
+    // In stored data, a byte whose value the rest of the data hardly holds (a letter of a text turned into a
+    // control byte) is the likeliest place of the flip: such bytes go first, when there are few.
+    std::vector<std::size_t> first;
+    if (method == kMethodStored) {
+        std::array<std::size_t, 256> count{};
+        for (const std::uint8_t byte : data)
+            ++count[byte];
+        for (std::size_t at = 0; at < data.size() && first.size() <= kMaxRareBytes; ++at)
+            if (count[data[at]] <= kRareCount)
+                first.push_back(at);
+        if (first.size() > kMaxRareBytes)
+            first.clear();
+    }
+    const auto tryByte = [&](std::size_t byte) -> std::optional<BitPosition> {
+        for (int bit = 0; bit < 8; ++bit)
+            if (m_budget.Spend() && confirm(BitPosition{byte, bit}))
                 return BitPosition{byte, bit};
-        }
+        return std::nullopt;
+    };
+    for (const std::size_t byte : first)
+        if (auto found = tryByte(byte))
+            return found;
+    for (std::size_t byte = data.size(); byte-- > 0 && !m_budget.BoundHit() && !m_budget.Stopped();)
+        if (!std::binary_search(first.begin(), first.end(), byte))
+            if (auto found = tryByte(byte))
+                return found;
     return std::nullopt;
 }
 

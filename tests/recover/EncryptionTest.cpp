@@ -244,25 +244,31 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
         const char* file;
         std::size_t fromStart; // bytes into the entry's data; counted from its end when fromEnd
         bool fromEnd;
-        bool needsCrc;      // only a stated CRC-32 can tell which bit it is
-        bool needsDecoding; // a compressed stream narrows the search; in stored data it would cost too much
+        int bit;
+        bool needsCrc;         // only a stated CRC-32 can tell which bit it is
+        bool needsDecoding;    // a compressed stream narrows the search; in stored data it would cost too much
+        const char* only = ""; // the kind of archive it is meant for, when not all
     };
     const ArchiveKind& kind = GetParam();
     const bool crcStated = kind.traditional || std::string(kind.label) == "ae1";
     const std::map<std::string, Located> located = Locate(Archive());
     const std::size_t middle = located.at("text.txt").compressedSize / 2;
     const std::size_t header = kind.headerSize;
-    for (const Flip flip : {Flip{"text.txt", middle, false, true, true}, Flip{"text.txt", 25, false, false, true},
-                            Flip{"small.txt", 11, true, false, false}, Flip{"text.txt", 1, true, false, false},
-                            Flip{"text.txt", 210, true, false, false}, Flip{"text.txt", 0, false, false, false},
-                            Flip{"text.txt", header - 1, false, false, false}}) {
-        if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored))
+    for (const Flip flip :
+         {Flip{"text.txt", middle, false, 3, true, true}, Flip{"text.txt", 25, false, 3, false, true},
+          Flip{"small.txt", 11, true, 3, false, false}, Flip{"text.txt", 1, true, 3, false, false},
+          Flip{"text.txt", 210, true, 3, false, false}, Flip{"text.txt", 0, false, 3, false, false},
+          Flip{"text.txt", header - 1, false, 3, false, false},
+          // A letter of the stored text turned into a byte value the text never holds: the likeliest place.
+          Flip{"text.txt", middle, false, 7, false, false, "aes256_stored"}}) {
+        if ((flip.needsCrc && !crcStated) || (flip.needsDecoding && kind.stored) ||
+            (*flip.only != '\0' && std::string(flip.only) != kind.label))
             continue;
         const Located& target = located.at(flip.file);
         const std::size_t at =
             target.dataStart + (flip.fromEnd ? target.compressedSize - flip.fromStart : flip.fromStart);
         std::string bytes = ReadFile(Archive());
-        bytes[at] = static_cast<char>(bytes[at] ^ 0x08);
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << flip.bit));
         const std::string where = std::string(flip.file) + " at " + std::to_string(at);
         TempDir out;
         WriteFile(out / "damaged.zip", bytes);
@@ -271,9 +277,8 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
         ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
         EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files) << where;
         const std::string report = ReadFile(extracted.reportPath);
-        EXPECT_NE(report.find("corrected one flipped bit of the encrypted data: bit 3 (0 = lowest) of the byte at "
-                              "offset " +
-                              std::to_string(at)),
+        EXPECT_NE(report.find("corrected one flipped bit of the encrypted data: bit " + std::to_string(flip.bit) +
+                              " (0 = lowest) of the byte at offset " + std::to_string(at)),
                   std::string::npos)
             << where << "\n"
             << report;
