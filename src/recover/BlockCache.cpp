@@ -13,8 +13,10 @@ BlockCache::Ref BlockCache::Get(std::int64_t offset) {
         return nullptr;
     const std::int64_t index = offset / static_cast<std::int64_t>(kBlockSize);
     std::unique_lock lock(m_lock);
-    auto [slot, fresh] = m_slots.try_emplace(index);
-    if (fresh) {
+    // Not a structured binding: a lambda below uses the iterator, which clang before 16 cannot capture.
+    const auto emplaced = m_slots.try_emplace(index);
+    const auto slot = emplaced.first;
+    if (emplaced.second) {
         std::uint8_t* memory = m_pool->Take();
         if (memory == nullptr) {
             m_slots.erase(slot);
