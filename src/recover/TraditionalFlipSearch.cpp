@@ -66,9 +66,12 @@ public:
         m_waiting.assign(m_failEnd, 0);
         const std::vector<std::size_t> order = Order();
         for (const bool first : {true, false})
-            for (const std::size_t stretch : order)
+            for (const std::size_t stretch : order) {
                 if (auto found = Stretch(stretch, first))
                     return found;
+                if (m_budget.BoundHit() || m_budget.Stopped())
+                    return std::nullopt;
+            }
         return std::nullopt;
     }
 
@@ -103,8 +106,8 @@ private:
         }
     }
 
-    // The lowest share of new strings the damaged output had before stretch c and a few before it: past the
-    // flip the damaged output is garbage itself, and the output before the flip judges better.
+    // The lowest share of new strings the damaged output had before stretch c and a few before it: what garbage
+    // past the flip stands out from.
     std::optional<double> Floor(std::size_t c) const {
         std::optional<double> floor;
         for (std::size_t before = c - std::min(c, kLookBack); before <= c; ++before)
