@@ -4,12 +4,13 @@
 // (the second byte chooses), through the searches for a flip, against a CRC-32 one bit off or (the third byte's
 // top bit) a size a few bytes off, as a flip that shifted the output would leave it. Besides the sanitizers' checks:
 // whatever a search gives back decodes to exactly the stated size and CRC-32, and a single flip in stored data is
-// always found.
+// always found. The single flip is also searched for inside the data encrypted with the traditional cipher.
 #include "recover/BitFlipSearch.h"
 #include "recover/Crc32.h"
 #include "recover/DecodeCheck.h"
 #include "recover/DeflateTracer.h"
 #include "recover/TextTransferUndo.h"
+#include "recover/TraditionalFlipSearch.h"
 #include "recover/TrialDecoder.h"
 
 #include <chrono>
@@ -59,6 +60,33 @@ void MustVerify(const Bytes& data, std::uint16_t method, std::uint32_t crc, std:
         std::abort();
 }
 
+// The flip of bit at byte inside written as encrypted with the traditional cipher: whatever the search gives back
+// decrypts and decodes to exactly the stated size and CRC-32, and the flip in small stored data is always found.
+void SearchEncrypted(const Bytes& written, std::size_t byte, int bit, std::uint16_t method, std::uint32_t crc,
+                     std::uint64_t size) {
+    static const std::string password = "fuzz pass";
+    const TraditionalKeys keys(std::span(reinterpret_cast<const unsigned char*>(password.data()), password.size()));
+    Bytes encrypted = written;
+    TraditionalKeys running = keys;
+    for (std::uint8_t& value : encrypted) {
+        const std::uint8_t plain = value;
+        value ^= running.KeyByte();
+        running.Update(plain);
+    }
+    encrypted[byte] ^= static_cast<std::uint8_t>(1u << bit);
+    SearchBudget budget(std::chrono::milliseconds(200), 2000, nullptr);
+    const auto found = TraditionalFlipSearch(budget).Find(encrypted, keys, method, crc, size);
+    // Small stored data is searched whole within the bounds.
+    if (method == 0 && size <= 64 && !found)
+        std::abort();
+    if (found) {
+        encrypted[found->byte] ^= static_cast<std::uint8_t>(1u << found->bit);
+        TraditionalKeys decrypting = keys;
+        decrypting.Decrypt(encrypted);
+        MustVerify(encrypted, method, crc, size);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t length) {
@@ -71,9 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t len
     crc.Update(content);
     const Bytes written = method == 8 ? RawDeflate(content) : content;
     Bytes damaged = written;
-    if (damage == 0 && !damaged.empty())
-        damaged[(input[1] | input[2] << 8) % damaged.size()] ^= static_cast<std::uint8_t>(1u << (input[1] % 8));
-    else if (damage == 1)
+    if (damage == 0 && !damaged.empty()) {
+        const std::size_t byte = (input[1] | input[2] << 8) % damaged.size();
+        const int bit = input[1] % 8;
+        damaged[byte] ^= static_cast<std::uint8_t>(1u << bit);
+        SearchEncrypted(written, byte, bit, method, crc.Value(), content.size());
+    } else if (damage == 1)
         damaged = Replace(written, "\n", "\r\n");
     else if (damage == 2)
         damaged = Replace(written, "\r\n", "\n");

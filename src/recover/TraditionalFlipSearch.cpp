@@ -66,9 +66,12 @@ public:
         m_waiting.assign(m_failEnd, 0);
         const std::vector<std::size_t> order = Order();
         for (const bool first : {true, false})
-            for (const std::size_t stretch : order)
+            for (const std::size_t stretch : order) {
                 if (auto found = Stretch(stretch, first))
                     return found;
+                if (m_budget.BoundHit() || m_budget.Stopped())
+                    return std::nullopt;
+            }
         return std::nullopt;
     }
 
@@ -103,8 +106,8 @@ private:
         }
     }
 
-    // The lowest share of new strings the damaged output had before stretch c and a few before it: past the
-    // flip the damaged output is garbage itself, and the output before the flip judges better.
+    // The lowest share of new strings the damaged output had before stretch c and a few before it: what garbage
+    // past the flip stands out from.
     std::optional<double> Floor(std::size_t c) const {
         std::optional<double> floor;
         for (std::size_t before = c - std::min(c, kLookBack); before <= c; ++before)
@@ -114,30 +117,33 @@ private:
     }
 
     // The stretches between saved states to search, in order. Past the flip the damaged output is garbage to its
-    // end, newer than before: the first stretch from which every stretch ends newer than the output before it by a
-    // margin, and the one before it, go first; then the rest, nearest the failure first.
+    // end, newer than before: the flip lies in the first stretch from which every stretch ends newer than the
+    // output before it by a margin, or in the one before it, or (new content that looks like garbage) later. Those
+    // go first, then the rest, nearest first; without such a stretch, nearest the failure first.
     std::vector<std::size_t> Order() const {
-        std::vector<std::size_t> order;
-        for (std::size_t c = m_checkpoints.size(); c-- > 0;)
-            if (m_checkpoints[c].position < m_failEnd)
-                order.push_back(c);
-        const std::size_t count = order.size();
+        const std::size_t count = m_checkpoints.size();
         std::vector<std::optional<double>> ends(count);
         for (std::size_t c = 0; c < count; ++c)
             ends[c] = c + 1 < count ? m_checkpoints[c + 1].baseline : m_endBaseline;
-        for (std::size_t c = 0; c < count; ++c) {
+        std::size_t suspect = count;
+        for (std::size_t c = 0; c < count && suspect == count; ++c) {
             const std::optional<double> floor = Floor(c);
-            if (!floor || !std::all_of(ends.begin() + static_cast<std::ptrdiff_t>(c), ends.end(),
-                                       [&](const std::optional<double>& end) { return end > *floor + kMargin; }))
-                continue;
-            std::vector<std::size_t> suspects{c};
-            if (c > 0)
-                suspects.push_back(c - 1);
-            std::erase_if(
-                order, [&](std::size_t s) { return std::find(suspects.begin(), suspects.end(), s) != suspects.end(); });
-            order.insert(order.begin(), suspects.begin(), suspects.end());
-            break;
+            if (floor && std::all_of(ends.begin() + static_cast<std::ptrdiff_t>(c), ends.end(),
+                                     [&](const std::optional<double>& end) { return end > *floor + kMargin; }))
+                suspect = c;
         }
+        std::vector<std::size_t> order;
+        std::size_t below = count; // the stretches before this one go last, nearest first
+        if (suspect < count) {
+            order.push_back(suspect);
+            if (suspect > 0)
+                order.push_back(suspect - 1);
+            for (std::size_t c = suspect + 1; c < count; ++c)
+                order.push_back(c);
+            below = suspect > 0 ? suspect - 1 : 0;
+        }
+        for (std::size_t c = below; c-- > 0;)
+            order.push_back(c);
         return order;
     }
 

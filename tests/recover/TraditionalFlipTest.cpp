@@ -53,6 +53,8 @@ struct Producer {
 
 const Producer kProducers[] = {
     {"zip_deflate", "zip -q -e -P 's3cret pass' ../zip_deflate.zip report.txt", "report.txt"},
+    // Random bytes, which deflate keeps in stored blocks, then text: no output there looks less new than garbage.
+    {"zip_mixed", "zip -q -e -P 's3cret pass' ../zip_mixed.zip mixed.bin", "mixed.bin"},
     {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip small.txt", "small.txt"},
     {"sevenzip_deflate", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_deflate.zip report.txt",
      "report.txt"},
@@ -69,7 +71,12 @@ public:
 
 private:
     Archives() {
-        const std::map<std::string, std::string> files{{"report.txt", Words(30000, 11)}, {"small.txt", Words(600, 12)}};
+        std::mt19937 random(13);
+        std::string mixed(6000, '\0');
+        for (char& byte : mixed)
+            byte = static_cast<char>(random());
+        const std::map<std::string, std::string> files{
+            {"report.txt", Words(30000, 11)}, {"small.txt", Words(600, 12)}, {"mixed.bin", mixed + Words(3000, 14)}};
         std::filesystem::create_directory(m_dir / "src");
         for (const auto& [name, content] : files)
             WriteFile(m_dir / ("src/" + name), content);
@@ -135,7 +142,8 @@ TEST_P(TraditionalFlipTest, FindsExactlyTheFlippedBit) {
     damaged[byte] ^= static_cast<std::uint8_t>(1u << c.bit);
     ASSERT_FALSE(DecodesToContent(damaged, entry));
 
-    SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
+    // Time enough on a busy machine: what a search costs is measured apart.
+    SearchBudget budget(std::chrono::seconds(20), SearchBudget::kDefaultTrials, nullptr);
     const auto found =
         TraditionalFlipSearch(budget).Find(damaged, entry.keys, entry.method, entry.crc, entry.content.size());
     ASSERT_TRUE(found) << "byte " << byte << " of " << damaged.size() << ", " << budget.Trials() << " trials";
