@@ -10,6 +10,7 @@
 #include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/NoveltyGauge.h"
+#include "recover/ScrambleOnset.h"
 #include "recover/TrialDecoder.h"
 
 #include <algorithm>
@@ -33,6 +34,10 @@ constexpr double kMargin = 0.1;           // garbage is newer than the output be
 constexpr std::size_t kLookBack = 8;      // saved states before a stretch whose output tells what is new there too
 constexpr std::uint64_t kMaxReference = 64u << 20; // damaged output kept to judge trials by
 constexpr std::size_t kStoredBlock = 4096;
+// Stored data: bytes tried first, before and after the place where the decrypted data turns random.
+constexpr std::size_t kBeforeOnset = 64;
+constexpr std::size_t kAfterOnset = 8;
+constexpr std::size_t kVagueOnset = 512;
 
 // Whether the payload with bit flipped decrypts and decodes, whole, to size bytes of CRC-32 crc.
 bool Confirms(std::span<const std::uint8_t> payload, const TraditionalKeys& keys, std::uint16_t method, BitPosition bit,
@@ -279,7 +284,8 @@ std::optional<BitPosition> TraditionalFlipSearch::Find(std::span<const std::uint
     return std::nullopt;
 }
 
-// Any plaintext is stored data, so each trial decrypts the whole rest: bits near the end cost least and go first.
+// Any plaintext is stored data, so each trial decrypts the whole rest: bits near the end cost least and go first,
+// after the few bytes just before the place where the decrypted data turns random, where the flip most likely is.
 std::optional<BitPosition> TraditionalFlipSearch::FindStored(std::span<const std::uint8_t> payload,
                                                              const TraditionalKeys& keys, std::uint32_t crc) {
     std::vector<std::uint8_t> plain(payload.begin(), payload.end());
@@ -298,40 +304,67 @@ std::optional<BitPosition> TraditionalFlipSearch::FindStored(std::span<const std
     std::array<TraditionalKeys, kStoredBlock> keysAt;
     std::array<std::uint32_t, kStoredBlock> crcsAt{};
     std::array<std::uint8_t, kStoredBlock> rest{};
-    for (std::size_t b = blockKeys.size(); b-- > 0;) {
-        const std::size_t from = b * kStoredBlock;
-        const std::size_t to = std::min(plain.size(), from + kStoredBlock);
-        TraditionalKeys stepKeys = blockKeys[b];
-        Crc32 stepCrc(blockCrcs[b]);
-        for (std::size_t q = from; q < to; ++q) {
-            keysAt[q - from] = stepKeys;
-            crcsAt[q - from] = stepCrc.Value();
+    // The keys and CRC-32 before each byte of [from, to), which lies in one block.
+    const auto prepare = [&](std::size_t from, std::size_t to) {
+        const std::size_t block = from / kStoredBlock;
+        TraditionalKeys stepKeys = blockKeys[block];
+        Crc32 stepCrc(blockCrcs[block]);
+        for (std::size_t q = block * kStoredBlock; q < to; ++q) {
+            if (q >= from) {
+                keysAt[q - from] = stepKeys;
+                crcsAt[q - from] = stepCrc.Value();
+            }
             stepKeys.Update(plain[q]);
             stepCrc.Update({&plain[q], 1});
         }
-        for (std::size_t q = to; q-- > from;) {
-            for (int bit = 0; bit < 8; ++bit) {
-                if (!m_budget.Spend())
-                    return std::nullopt;
-                const auto flipped = static_cast<std::uint8_t>(plain[q] ^ (1u << bit));
-                TraditionalKeys trialKeys = keysAt[q - from];
-                trialKeys.Update(flipped);
-                Crc32 trialCrc(crcsAt[q - from]);
-                trialCrc.Update({&flipped, 1});
-                for (std::size_t at = q + 1; at < payload.size(); at += rest.size()) {
-                    const std::size_t length = std::min(rest.size(), payload.size() - at);
-                    const std::span<std::uint8_t> piece = std::span<std::uint8_t>(rest).first(length);
-                    std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), length, piece.begin());
-                    trialKeys.Decrypt(piece);
-                    trialCrc.Update(piece);
-                }
-                const BitPosition position{q, bit};
-                if (trialCrc.Value() == crc && Confirms(payload, keys, kMethodStored, position, crc, payload.size()))
-                    return position;
+    };
+    std::optional<BitPosition> found;
+    // Each bit of byte q, prepared at keysAt[q - from]; false once the budget is spent.
+    const auto tryByte = [&](std::size_t q, std::size_t from) {
+        for (int bit = 0; bit < 8 && !found; ++bit) {
+            if (!m_budget.Spend())
+                return false;
+            const auto flipped = static_cast<std::uint8_t>(plain[q] ^ (1u << bit));
+            TraditionalKeys trialKeys = keysAt[q - from];
+            trialKeys.Update(flipped);
+            Crc32 trialCrc(crcsAt[q - from]);
+            trialCrc.Update({&flipped, 1});
+            for (std::size_t at = q + 1; at < payload.size(); at += rest.size()) {
+                const std::size_t length = std::min(rest.size(), payload.size() - at);
+                const std::span<std::uint8_t> piece = std::span<std::uint8_t>(rest).first(length);
+                std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), length, piece.begin());
+                trialKeys.Decrypt(piece);
+                trialCrc.Update(piece);
             }
+            const BitPosition position{q, bit};
+            if (trialCrc.Value() == crc && Confirms(payload, keys, kMethodStored, position, crc, payload.size()))
+                found = position;
         }
+        return true;
+    };
+    const std::size_t onset = ScrambleOnset::Find(plain);
+    const std::size_t likelyEnd = std::min(plain.size(), onset + kAfterOnset);
+    // Near the start the split is vague: data random from its start on was most likely scrambled there, and the
+    // whole start is tried from its first byte on.
+    const bool vague = onset <= kVagueOnset;
+    const std::size_t likelyFrom = vague ? 0 : onset - kBeforeOnset;
+    for (std::size_t from = likelyFrom; from < likelyEnd && !found;) {
+        const std::size_t to = std::min(likelyEnd, (from / kStoredBlock + 1) * kStoredBlock);
+        prepare(from, to);
+        for (std::size_t i = 0; i < to - from && !found; ++i)
+            if (!tryByte(vague ? from + i : to - 1 - i, from))
+                return std::nullopt;
+        from = to;
     }
-    return std::nullopt;
+    for (std::size_t b = blockKeys.size(); b-- > 0 && !found;) {
+        const std::size_t from = b * kStoredBlock;
+        const std::size_t to = std::min(plain.size(), from + kStoredBlock);
+        prepare(from, to);
+        for (std::size_t q = to; q-- > from && !found;)
+            if ((q < likelyFrom || q >= likelyEnd) && !tryByte(q, from))
+                return std::nullopt;
+    }
+    return found;
 }
 
 } // namespace zr::recover

@@ -56,6 +56,8 @@ const Producer kProducers[] = {
     // Random bytes, which deflate keeps in stored blocks, then text: no output there looks less new than garbage.
     {"zip_mixed", "zip -q -e -P 's3cret pass' ../zip_mixed.zip mixed.bin", "mixed.bin"},
     {"zip_stored", "zip -q -0 -e -P 's3cret pass' ../zip_stored.zip small.txt", "small.txt"},
+    // Large stored text: each trial decrypts the rest, so only the place where the data turns random finds it.
+    {"zip_stored_text", "zip -q -0 -e -P 's3cret pass' ../zip_stored_text.zip report.txt", "report.txt"},
     {"sevenzip_deflate", "7zz a -tzip '-ps3cret pass' -mem=ZipCrypto -bd -bso0 ../sevenzip_deflate.zip report.txt",
      "report.txt"},
     {"sevenzip_stored",
