@@ -5,6 +5,7 @@
 
 #include "recover/BitFlipSearch.h"
 #include "recover/DataDescriptor.h"
+#include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/EncryptedFlipSearch.h"
 #include "recover/TextTransferHeader.h"
@@ -114,6 +115,8 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     const bool transferSearchable = header.fields.method == kMethodStored || header.fields.method == kMethodDeflate;
     if (transferSearchable && Fits(text.compressedSize))
         found = UndoTextTransfer(header, span.At(header.offset, textStart), budget, text);
+    if (!found && textStart != header.dataStart && Fits(text.compressedSize))
+        found = MovedByHeader(header, span.At(header.offset, textStart), text);
     const Span::View data = span.At(header.offset, header.dataStart);
     const std::size_t sig = data.signature.value_or(SIZE_MAX);
     const bool flipFits = sig == SIZE_MAX || sig == compressedSize ||
@@ -211,6 +214,25 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
                                        std::to_string(undone->changed) + " CR bytes the transfer had added"
                                  : "undid a text-mode transfer (CR LF to LF): put back " +
                                        std::to_string(undone->changed) + " CR bytes the transfer had removed";
+    return correction;
+}
+
+// Data without a LF of its own is not changed by the transfer, only moved by the CRs its header gained.
+std::optional<DataCorrection> EntryCorrector::MovedByHeader(const EntryHeader& header, const SpanView& view,
+                                                            const Stated& stated) {
+    if (view.bytes.size() < stated.compressedSize)
+        return std::nullopt;
+    const std::span<const std::uint8_t> data = view.bytes.first(static_cast<std::size_t>(stated.compressedSize));
+    if (!DecodeCheck::Verifies(data, header.fields.method, stated.crc, stated.size))
+        return std::nullopt;
+    DataCorrection correction;
+    correction.crc = stated.crc;
+    correction.size = stated.size;
+    correction.data.assign(data.begin(), data.end());
+    correction.spanEnd = view.start + static_cast<std::int64_t>(data.size());
+    correction.description = "undid a text-mode transfer (LF to CR LF): dropped " +
+                             std::to_string(view.start - header.dataStart) +
+                             " CR bytes the transfer had added to the local header";
     return correction;
 }
 

@@ -57,6 +57,7 @@ private:
     static std::optional<Stated> TextTransferDescriptor(const SpanView& view);
     std::optional<DataCorrection> UndoTextTransfer(const EntryHeader& header, const SpanView& view,
                                                    SearchBudget& budget, const Stated& stated);
+    std::optional<DataCorrection> MovedByHeader(const EntryHeader& header, const SpanView& view, const Stated& stated);
     std::optional<DataCorrection> FlipBack(const EntryHeader& header, std::span<const std::uint8_t> data,
                                            SearchBudget& budget, const Stated& stated);
 
