@@ -113,12 +113,12 @@ private:
 
     // The lowest share of new strings the damaged output had before stretch c and a few before it: what garbage
     // past the flip stands out from.
-    std::optional<double> Floor(std::size_t c) const {
-        std::optional<double> floor;
+    std::optional<double> Lowest(std::size_t c) const {
+        std::optional<double> lowest;
         for (std::size_t before = c - std::min(c, kLookBack); before <= c; ++before)
             if (const auto baseline = m_checkpoints[before].baseline)
-                floor = std::min(floor.value_or(*baseline), *baseline);
-        return floor;
+                lowest = std::min(lowest.value_or(*baseline), *baseline);
+        return lowest;
     }
 
     // The stretches between saved states to search, in order. Past the flip the damaged output is garbage to its
@@ -132,9 +132,9 @@ private:
             ends[c] = c + 1 < count ? m_checkpoints[c + 1].baseline : m_endBaseline;
         std::size_t suspect = count;
         for (std::size_t c = 0; c < count && suspect == count; ++c) {
-            const std::optional<double> floor = Floor(c);
-            if (floor && std::all_of(ends.begin() + static_cast<std::ptrdiff_t>(c), ends.end(),
-                                     [&](const std::optional<double>& end) { return end > *floor + kMargin; }))
+            const std::optional<double> lowest = Lowest(c);
+            if (lowest && std::all_of(ends.begin() + static_cast<std::ptrdiff_t>(c), ends.end(),
+                                      [&](const std::optional<double>& end) { return end > *lowest + kMargin; }))
                 suspect = c;
         }
         std::vector<std::size_t> order;
