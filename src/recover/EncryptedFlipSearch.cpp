@@ -4,9 +4,9 @@
 
 #include "recover/AesDecryptor.h"
 #include "recover/BitFlipSearch.h"
-#include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/DecryptorFactory.h"
+#include "recover/EncryptedDataCheck.h"
 #include "recover/TraditionalDecryptor.h"
 #include "recover/TraditionalFlipSearch.h"
 
@@ -61,32 +61,18 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
 std::optional<BitPosition> EncryptedFlipSearch::FindInHeader(const EntryHeader& header, const Password& password,
                                                              std::span<const std::uint8_t> data,
                                                              std::optional<std::uint32_t> crc, std::uint64_t size) {
+    const std::size_t headerSize = MakeDecryptor(header, password)->HeaderSize();
     std::vector<std::uint8_t> flipped(data.begin(), data.end());
-    const std::uint16_t method = PlainMethod(header);
-    for (std::size_t byte = 0; byte < data.size(); ++byte) {
-        const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);
-        if (byte >= decryptor->HeaderSize())
-            break;
+    for (std::size_t byte = 0; byte < std::min(headerSize, data.size()); ++byte)
         for (int bit = 0; bit < 8; ++bit) {
             if (!m_budget.Spend())
                 return std::nullopt;
             flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
-            const std::unique_ptr<Decryptor> trial = MakeDecryptor(header, password);
-            const std::size_t headerSize = trial->HeaderSize();
-            const std::size_t trailerSize = trial->TrailerSize();
-            bool whole = false;
-            if (trial->Begin(std::span<const std::uint8_t>(flipped).first(headerSize))) {
-                std::vector<std::uint8_t> plain(flipped.begin() + static_cast<std::ptrdiff_t>(headerSize),
-                                                flipped.end() - static_cast<std::ptrdiff_t>(trailerSize));
-                trial->Decrypt(plain);
-                whole = trial->Authentic(std::span<const std::uint8_t>(flipped).last(trailerSize)) &&
-                        (!crc || DecodeCheck::Verifies(plain, method, *crc, size));
-            }
+            const bool whole = EncryptedDataCheck::Verifies(header, password, flipped, crc, size);
             flipped[byte] ^= static_cast<std::uint8_t>(1u << bit);
             if (whole)
                 return BitPosition{byte, bit};
         }
-    }
     return std::nullopt;
 }
 

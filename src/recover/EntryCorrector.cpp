@@ -8,6 +8,7 @@
 #include "recover/DecodeCheck.h"
 #include "recover/DecoderFactory.h"
 #include "recover/EncryptedFlipSearch.h"
+#include "recover/EncryptedTransferUndo.h"
 #include "recover/TextTransferHeader.h"
 #include "recover/TextTransferUndo.h"
 
@@ -133,7 +134,7 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
 
 CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, const Password& password,
                                                    std::uint64_t compressedSize, std::optional<std::uint32_t> crc,
-                                                   std::uint64_t size) {
+                                                   std::uint64_t size, bool searchFlips) {
     CorrectionAttempt attempt;
     if (!Fits(compressedSize) || static_cast<std::uint64_t>(m_source.Size() - header.dataStart) < compressedSize)
         return attempt;
@@ -146,6 +147,13 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
         return attempt;
     }
     SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
+    if (std::optional<DataCorrection> undone =
+            UndoEncryptedTransfer(header, password, compressedSize, crc, size, budget)) {
+        attempt.correction = std::make_shared<const DataCorrection>(std::move(*undone));
+        return attempt;
+    }
+    if (!searchFlips)
+        return attempt;
     const std::optional<BitPosition> bit =
         EncryptedFlipSearch(budget).Find(header, password, correction.data, crc, size);
     attempt.stopped = budget.Stopped();
@@ -163,6 +171,43 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
                              std::to_string(header.dataStart + static_cast<std::int64_t>(bit->byte));
     attempt.correction = std::make_shared<const DataCorrection>(std::move(correction));
     return attempt;
+}
+
+// The next record begins later than the stated length puts it, by the CRs a transfer added to the data (and maybe to
+// the header before it).
+std::optional<DataCorrection> EntryCorrector::UndoEncryptedTransfer(const EntryHeader& header, const Password& password,
+                                                                    std::uint64_t length,
+                                                                    std::optional<std::uint32_t> crc,
+                                                                    std::uint64_t size, SearchBudget& budget) {
+    Span span;
+    std::int64_t textStart = header.dataStart;
+    try {
+        EntryHeader undone;
+        if (TextTransferHeader::Read(m_source, header.offset, undone))
+            textStart = undone.dataStart;
+        const auto before = static_cast<std::uint64_t>(textStart - header.offset);
+        span.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(
+            static_cast<std::uint64_t>(m_source.Size() - header.offset), before + 2 * length + kSlack)));
+        span.bytes.resize(m_source.ReadAt(header.offset, span.bytes.data(), span.bytes.size()));
+    } catch (const SourceReadError&) {
+        return std::nullopt;
+    }
+    const SpanView view = span.At(header.offset, textStart);
+    if (!view.signature || *view.signature <= length)
+        return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> data =
+        EncryptedTransferUndo(budget).Undo(header, password, view.bytes.first(*view.signature), length, crc, size);
+    if (!data)
+        return std::nullopt;
+    DataCorrection correction;
+    correction.data = std::move(*data);
+    correction.crc = crc.value_or(0);
+    correction.size = size;
+    correction.spanEnd = textStart + static_cast<std::int64_t>(*view.signature);
+    correction.description = "undid a text-mode transfer (LF to CR LF): dropped " +
+                             std::to_string(*view.signature - length + (textStart - header.dataStart)) +
+                             " CR bytes the transfer had added";
+    return correction;
 }
 
 // A descriptor after data that gained CRs: its signature, then CRC-32 and sizes that may have gained CRs too.

@@ -38,11 +38,12 @@ public:
     CorrectionAttempt Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
                               std::uint64_t size);
 
-    // An encrypted entry's data, whose length (encryption header and code included) must be stated: one flipped bit
-    // searched for. crc: where stated; AES entries without one are checked by their code alone.
+    // An encrypted entry's data, whose length (encryption header and code included) must be stated: a text-mode
+    // transfer undone, else one flipped bit searched for. crc: where stated; AES entries without one are checked by
+    // their code alone. searchFlips: false looks for a transfer only.
     CorrectionAttempt CorrectEncrypted(const EntryHeader& header, const Password& password,
                                        std::uint64_t compressedSize, std::optional<std::uint32_t> crc,
-                                       std::uint64_t size);
+                                       std::uint64_t size, bool searchFlips = true);
 
 private:
     struct Span;
@@ -57,6 +58,9 @@ private:
     static std::optional<Stated> TextTransferDescriptor(const SpanView& view);
     std::optional<DataCorrection> UndoTextTransfer(const EntryHeader& header, const SpanView& view,
                                                    SearchBudget& budget, const Stated& stated);
+    std::optional<DataCorrection> UndoEncryptedTransfer(const EntryHeader& header, const Password& password,
+                                                        std::uint64_t length, std::optional<std::uint32_t> crc,
+                                                        std::uint64_t size, SearchBudget& budget);
     std::optional<DataCorrection> MovedByHeader(const EntryHeader& header, const SpanView& view, const Stated& stated);
     std::optional<DataCorrection> FlipBack(const EntryHeader& header, std::span<const std::uint8_t> data,
                                            SearchBudget& budget, const Stated& stated);

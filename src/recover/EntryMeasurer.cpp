@@ -223,13 +223,14 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
         return outcome;
     }
     if (!decryptor->Begin({head.data(), headerSize})) {
-        // Once the password has opened other entries, a failed check may be a flipped bit of the header.
-        if (!m_lookingInside && m_passwords != nullptr && m_passwords->Proven() && stated != kUnknown &&
-            expectedSize != kUnknown) {
+        // A failed check may come from CRs a text-mode transfer added to the header; once the password has opened
+        // other entries, from a flipped bit of the header too.
+        if (!m_lookingInside && stated != kUnknown && expectedSize != kUnknown) {
             EntryOutcome outcome;
             outcome.dataStart = header.dataStart;
             outcome.reason = EntryReason::WrongPassword;
-            CorrectEncrypted(header, password, stated, expectedSize, sink, outcome);
+            CorrectEncrypted(header, password, stated, expectedSize, sink, outcome,
+                             m_passwords != nullptr && m_passwords->Proven());
             if (outcome.status == EntryStatus::Verified)
                 return outcome;
         }
@@ -288,14 +289,16 @@ EntryOutcome EntryMeasurer::Encrypted(const EntryHeader& header, const Password&
 }
 
 void EntryMeasurer::CorrectEncrypted(const EntryHeader& header, const Password& password, std::uint64_t stated,
-                                     std::uint64_t expectedSize, DecodedSink* sink, EntryOutcome& outcome) {
+                                     std::uint64_t expectedSize, DecodedSink* sink, EntryOutcome& outcome,
+                                     bool searchFlips) {
     const bool aes = header.fields.method == kMethodAes;
     const std::optional<AesExtra> extra = FindAesExtra(header);
     const std::uint32_t statedCrc = header.SizesDeferred() ? header.central->crc : header.fields.crc32;
     // AE-2 entries state no CRC-32: their code alone checks them.
     const std::optional<std::uint32_t> crc =
         !aes || (extra && extra->version == 1) ? std::optional<std::uint32_t>(statedCrc) : std::nullopt;
-    const CorrectionAttempt attempt = m_corrector.CorrectEncrypted(header, password, stated, crc, expectedSize);
+    const CorrectionAttempt attempt =
+        m_corrector.CorrectEncrypted(header, password, stated, crc, expectedSize, searchFlips);
     outcome.stopped = attempt.stopped;
     outcome.searchNote = attempt.boundNote;
     const std::unique_ptr<Decryptor> decryptor = MakeDecryptor(header, password);

@@ -52,9 +52,11 @@ private:
     // An AES entry's check: its authentication code, its size and, when stated (AE-1), its CRC-32.
     // Encrypted data that failed its check: one flipped bit searched for, and on success the corrected data
     // decrypted and decoded again (into the sink, from its start) and checked. stated: the data's length with the
-    // encryption header and code; expectedSize: the stated uncompressed size.
+    // encryption header and code; expectedSize: the stated uncompressed size. searchFlips: false looks for a
+    // text-mode transfer only.
     void CorrectEncrypted(const EntryHeader& header, const Password& password, std::uint64_t stated,
-                          std::uint64_t expectedSize, DecodedSink* sink, EntryOutcome& outcome);
+                          std::uint64_t expectedSize, DecodedSink* sink, EntryOutcome& outcome,
+                          bool searchFlips = true);
     void JudgeAes(const EntryHeader& header, const Run& run, bool authentic, EntryOutcome& outcome);
     void Judge(const EntryHeader& header, const Run& run, EntryOutcome& outcome);
     // Notes a stated CRC-32 (header, descriptor or central directory) one bit away from the data's.

@@ -293,12 +293,69 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
     }
 }
 
+// A text-mode transfer turned every LF of the archive into CR LF, in the encrypted bytes too: the CRs it added are
+// dropped again, each entry checked by opening it, and the repaired archive holds every file encrypted as before.
+TEST_P(DamagedEncryptedArchives, ATextModeTransferIsUndone) {
+    std::string bytes;
+    for (const char c : ReadFile(Archive())) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    TempDir out;
+    WriteFile(out / "damaged.zip", bytes);
+    const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret);
+    ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
+    const std::string report = ReadFile(extracted.reportPath);
+    EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files) << report;
+    EXPECT_NE(report.find("undid a text-mode transfer (LF to CR LF)"), std::string::npos) << report;
+    const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret);
+    EXPECT_EQ(repaired.verified, static_cast<int>(s_files->size()));
+    const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
+    EXPECT_EQ(tested.status, 0) << tested.output;
+}
+
 std::string Label(const testing::TestParamInfo<ArchiveKind>& info) {
     return info.param.label;
 }
 
 INSTANTIATE_TEST_SUITE_P(RealTools, EncryptedArchives, testing::ValuesIn(kKinds), Label);
 INSTANTIATE_TEST_SUITE_P(RealTools, DamagedEncryptedArchives, testing::ValuesIn(kKinds), Label);
+
+// A transfer that put a CR into the encryption header itself fails the password check: the entry is still opened,
+// even as the first of its archive, before any other entry could prove the password right.
+TEST(EncryptedTransfer, AHeaderThatGainedACrIsOpenedAsTheFirstEntry) {
+    for (const std::string tool : {"zip -q -e -P 's3cret pass' ../one.zip small.txt",
+                                   "7zz a -tzip '-ps3cret pass' -mem=AES256 -bd -bso0 ../one.zip small.txt"}) {
+        TempDir dir;
+        std::filesystem::create_directory(dir / "src");
+        WriteFile(dir / "src/small.txt", "hello\n");
+        // The encryption header's bytes are random: made again until they hold a LF (about 1 in 20).
+        std::string bytes;
+        for (int attempt = 0; attempt < 400 && bytes.empty(); ++attempt) {
+            std::filesystem::remove(dir / "one.zip");
+            ASSERT_EQ(RunCommand("cd " + ShellQuote(dir / "src") + " && " + tool).status, 0) << tool;
+            const std::string made = ReadFile(dir / "one.zip");
+            const std::size_t start =
+                30 + static_cast<unsigned char>(made[26]) + 256u * static_cast<unsigned char>(made[27]) +
+                static_cast<unsigned char>(made[28]) + 256u * static_cast<unsigned char>(made[29]);
+            if (made.substr(start, 12).find('\n') != std::string::npos)
+                for (const char c : made)
+                    bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        }
+        ASSERT_FALSE(bytes.empty()) << tool;
+        WriteFile(dir / "damaged.zip", bytes);
+        std::atomic<int> running{1};
+        RecoveryEngine engine(running, nullptr);
+        RecoveryRequest request = Request(dir / "damaged.zip", OutputForm::RecoveredFiles, dir.Path());
+        request.password = Password(kSecret);
+        const RecoverySummary extracted = engine.Run(request);
+        const std::string report = ReadFile(extracted.reportPath);
+        EXPECT_EQ(extracted.verified, 1) << tool << "\n" << report;
+        EXPECT_EQ(ReadTree(extracted.outputPath), (std::map<std::string, std::string>{{"small.txt", "hello\n"}}));
+        EXPECT_NE(report.find("undid a text-mode transfer (LF to CR LF)"), std::string::npos) << report;
+    }
+}
 
 // Decrypting ahead of the decoder stays in step with what it consumes, whatever the pieces handed over.
 TEST(DecryptingDecoder, DecryptsEachByteOnceInPiecesOfAnySize) {
