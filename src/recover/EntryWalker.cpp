@@ -102,10 +102,11 @@ std::shared_ptr<EntryWalker::Pending> EntryWalker::Read(std::int64_t offset, boo
     if (pending->read == HeaderRead::NoSignature && !named)
         return nullptr;
     // A header cut off inside its fixed part reads as zeros past the end, which counts as plausible.
-    // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped.
+    // A header whose LF bytes gained a CR in a text-mode transfer reads as nonsense until they are dropped (at
+    // times as a plausible header without a name).
     const bool plausible =
         LocalHeaderReader::IsPlausible(pending->header) || (stated != nullptr && stated->name == pending->header.name);
-    if (!named && (!plausible || HasControlBytes(pending->header.name)) &&
+    if (!named && (!plausible || pending->header.name.empty() || HasControlBytes(pending->header.name)) &&
         ReadAfterTextTransfer(offset, pending->header)) {
         pending->read = HeaderRead::Ok;
     } else if (!named && !plausible) {

@@ -87,7 +87,10 @@ protected:
             if (std::string(kind.label) == "ae1")
                 command = "7zz a -tzip '-ps3cret pass' -mem=AES256 -bd -bso0 ../ae1.zip * && " + kPython + kToAe1 +
                           "../ae1.zip";
-            const CommandResult made = RunCommand("cd " + ShellQuote(*s_dir / "src") + " && " + command);
+            // One fixed time, holding a LF as a DOS time (19:40:20 UTC) and as a Unix time, so that the archives'
+            // headers are the same on every run, also after a text-mode transfer.
+            const CommandResult made = RunCommand("cd " + ShellQuote(*s_dir / "src") +
+                                                  " && export TZ=UTC && touch -d @1794771620 * && " + command);
             ASSERT_EQ(made.status, 0) << kind.label << ": " << made.output;
         }
         WriteFile(*s_dir / "password.txt", kSecret + "\n");

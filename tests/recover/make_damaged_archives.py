@@ -22,7 +22,8 @@ OUT = os.path.abspath(sys.argv[1])
 PASSWORD = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--encrypted" else None
 SRC = os.path.join(OUT, "src")
 OTHER = os.path.join(OUT, "other")
-FILE_TIME = 0x6B20520A
+FILE_TIME = 0x6AFA0AA4
+os.environ["TZ"] = "UTC"  # the tools write DOS times in local time
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
            "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8", "flipmid"]
 
@@ -48,9 +49,9 @@ def make_sources():
     os.makedirs(OTHER, exist_ok=True)
     with open(os.path.join(OTHER, "second-archive.txt"), "w") as f:
         f.write(" ".join(rng.choice(words) for _ in range(5000)))
-    # One fixed time for every file and folder, so that the archives come out the same on every run. Its bytes
-    # as a Unix time (0x6B20520A) hold a LF: the extended-time fields of the headers gain CRs in a text-mode
-    # transfer, as they do whenever a file's time holds one.
+    # One fixed time for every file and folder, so that the archives come out the same on every run. It holds a LF
+    # both as a Unix time (0x6AFA0AA4) and, in UTC, as a DOS time (19:40:20): the extended-time records and the
+    # headers' own time fields gain CRs in a text-mode transfer, as they do whenever a file's time holds one.
     for folder in (SRC, OTHER):
         for root, dirs, names in os.walk(folder):
             for name in dirs + names:
