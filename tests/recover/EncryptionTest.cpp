@@ -17,6 +17,9 @@ namespace zr::recover::test {
 namespace {
 
 const std::string kSecret = "s3cret pass";
+// The files' time: it holds a LF as a DOS time (19:40:20 UTC) and as a Unix time, so that headers gain CRs in a
+// text-mode transfer on every run, as they do whenever a file's time holds one.
+constexpr long kFileTime = 1794771620;
 
 std::string RandomBytes(std::size_t size, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -87,10 +90,9 @@ protected:
             if (std::string(kind.label) == "ae1")
                 command = "7zz a -tzip '-ps3cret pass' -mem=AES256 -bd -bso0 ../ae1.zip * && " + kPython + kToAe1 +
                           "../ae1.zip";
-            // One fixed time, holding a LF as a DOS time (19:40:20 UTC) and as a Unix time, so that the archives'
-            // headers are the same on every run, also after a text-mode transfer.
-            const CommandResult made = RunCommand("cd " + ShellQuote(*s_dir / "src") +
-                                                  " && export TZ=UTC && touch -d @1794771620 * && " + command);
+            const CommandResult made =
+                RunCommand("cd " + ShellQuote(*s_dir / "src") + " && export TZ=UTC && touch -d @" +
+                           std::to_string(kFileTime) + " * && " + command);
             ASSERT_EQ(made.status, 0) << kind.label << ": " << made.output;
         }
         WriteFile(*s_dir / "password.txt", kSecret + "\n");
@@ -333,17 +335,22 @@ TEST(EncryptedTransfer, AHeaderThatGainedACrIsOpenedAsTheFirstEntry) {
         TempDir dir;
         std::filesystem::create_directory(dir / "src");
         WriteFile(dir / "src/small.txt", "hello\n");
-        // The encryption header's bytes are random: made again until they hold a LF (about 1 in 20).
+        // The encryption header's bytes are random: made again until they hold a LF (about 1 in 25).
         std::string bytes;
         for (int attempt = 0; attempt < 400 && bytes.empty(); ++attempt) {
             std::filesystem::remove(dir / "one.zip");
-            ASSERT_EQ(RunCommand("cd " + ShellQuote(dir / "src") + " && " + tool).status, 0) << tool;
-            const std::string made = ReadFile(dir / "one.zip");
+            ASSERT_EQ(RunCommand("cd " + ShellQuote(dir / "src") + " && export TZ=UTC && touch -d @" +
+                                 std::to_string(kFileTime) + " small.txt && " + tool)
+                          .status,
+                      0)
+                << tool;
+            const std::string archive = ReadFile(dir / "one.zip");
             const std::size_t start =
-                30 + static_cast<unsigned char>(made[26]) + 256u * static_cast<unsigned char>(made[27]) +
-                static_cast<unsigned char>(made[28]) + 256u * static_cast<unsigned char>(made[29]);
-            if (made.substr(start, 12).find('\n') != std::string::npos)
-                for (const char c : made)
+                30 + static_cast<unsigned char>(archive[26]) + 256u * static_cast<unsigned char>(archive[27]) +
+                static_cast<unsigned char>(archive[28]) + 256u * static_cast<unsigned char>(archive[29]);
+            // Not its first byte: a CR before that one falls between the local header and the data.
+            if (archive.substr(start + 1, 11).find('\n') != std::string::npos)
+                for (const char c : archive)
                     bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
         }
         ASSERT_FALSE(bytes.empty()) << tool;
