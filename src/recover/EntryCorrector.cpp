@@ -182,6 +182,13 @@ std::optional<DataCorrection> EntryCorrector::UndoEncryptedTransfer(const EntryH
     Span span;
     std::int64_t textStart = header.dataStart;
     try {
+        // Data that ends where stated, at a record's signature, was not lengthened: nothing more is read (a wrong
+        // password fails every entry's check, and each would read twice its length for nothing).
+        std::array<std::uint8_t, 4> end{};
+        if (m_source.ReadAt(header.dataStart + static_cast<std::int64_t>(length), end.data(), end.size()) ==
+                end.size() &&
+            IsSignatureAt(end, 0))
+            return std::nullopt;
         EntryHeader undone;
         if (TextTransferHeader::Read(m_source, header.offset, undone))
             textStart = undone.dataStart;
