@@ -25,7 +25,7 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
     if (data.size() <= headerSize + trailerSize)
         return std::nullopt;
     if (!decryptor->Begin(data.first(headerSize)))
-        return FindInHeader(header, password, data, crc, size);
+        return FindInHeader(header, password, data, headerSize, crc, size);
     const std::span<const std::uint8_t> payload = data.subspan(headerSize, data.size() - headerSize - trailerSize);
     const std::uint16_t method = PlainMethod(header);
     std::optional<BitPosition> found;
@@ -59,9 +59,8 @@ std::optional<BitPosition> EncryptedFlipSearch::Find(const EntryHeader& header, 
 }
 
 std::optional<BitPosition> EncryptedFlipSearch::FindInHeader(const EntryHeader& header, const Password& password,
-                                                             std::span<const std::uint8_t> data,
+                                                             std::span<const std::uint8_t> data, std::size_t headerSize,
                                                              std::optional<std::uint32_t> crc, std::uint64_t size) {
-    const std::size_t headerSize = MakeDecryptor(header, password)->HeaderSize();
     std::vector<std::uint8_t> flipped(data.begin(), data.end());
     for (std::size_t byte = 0; byte < std::min(headerSize, data.size()); ++byte)
         for (int bit = 0; bit < 8; ++bit) {

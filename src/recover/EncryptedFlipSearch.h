@@ -30,11 +30,11 @@ public:
                                     std::uint64_t size);
 
 private:
-    // Each bit of the encryption header (the AES salt and verifier, the traditional 12 bytes) flipped in turn: one
-    // whose check then passes must also give data that checks whole.
+    // Each bit of the encryption header (headerSize bytes: the AES salt and verifier, the traditional 12) flipped in
+    // turn: one whose check then passes must also give data that checks whole.
     std::optional<BitPosition> FindInHeader(const EntryHeader& header, const Password& password,
-                                            std::span<const std::uint8_t> data, std::optional<std::uint32_t> crc,
-                                            std::uint64_t size);
+                                            std::span<const std::uint8_t> data, std::size_t headerSize,
+                                            std::optional<std::uint32_t> crc, std::uint64_t size);
 
     SearchBudget& m_budget;
 };

@@ -138,14 +138,6 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     CorrectionAttempt attempt;
     if (!Fits(compressedSize) || static_cast<std::uint64_t>(m_source.Size() - header.dataStart) < compressedSize)
         return attempt;
-    DataCorrection correction;
-    correction.data.resize(static_cast<std::size_t>(compressedSize));
-    try {
-        if (m_source.ReadAt(header.dataStart, correction.data.data(), correction.data.size()) != correction.data.size())
-            return attempt;
-    } catch (const SourceReadError&) {
-        return attempt;
-    }
     SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
     if (std::optional<DataCorrection> undone =
             UndoEncryptedTransfer(header, password, compressedSize, crc, size, budget)) {
@@ -154,6 +146,15 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     }
     if (!searchFlips)
         return attempt;
+    // Read only now: a wrong password fails every entry's check and comes this far for each of them.
+    DataCorrection correction;
+    correction.data.resize(static_cast<std::size_t>(compressedSize));
+    try {
+        if (m_source.ReadAt(header.dataStart, correction.data.data(), correction.data.size()) != correction.data.size())
+            return attempt;
+    } catch (const SourceReadError&) {
+        return attempt;
+    }
     const std::optional<BitPosition> bit =
         EncryptedFlipSearch(budget).Find(header, password, correction.data, crc, size);
     attempt.stopped = budget.Stopped();
