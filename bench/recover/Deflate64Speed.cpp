@@ -1,7 +1,7 @@
 // The Deflate64 decoder's speed against zlib's inflate on the same data: ARCHIVE holds the same files twice, once
 // deflated (method 8) and once as Deflate64 (method 9), both by the same compressor. Each round decodes every
 // entry of both kinds from memory in 256 KiB output pieces, as the recovery engine does; prints the medians.
-#include "recover/Deflate64Decoder.h"
+#include "recover/decode/deflate/Deflate64Decoder.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,13 +5,13 @@
 // top bit) a size a few bytes off, as a flip that shifted the output would leave it. Besides the sanitizers' checks:
 // whatever a search gives back decodes to exactly the stated size and CRC-32, and a single flip in stored data is
 // always found. The single flip is also searched for inside the data encrypted with the traditional cipher.
-#include "recover/BitFlipSearch.h"
-#include "recover/Crc32.h"
-#include "recover/DecodeCheck.h"
-#include "recover/DeflateTracer.h"
-#include "recover/TextTransferUndo.h"
-#include "recover/TraditionalFlipSearch.h"
-#include "recover/TrialDecoder.h"
+#include "recover/correct/BitFlipSearch.h"
+#include "recover/correct/DecodeCheck.h"
+#include "recover/correct/TextTransferUndo.h"
+#include "recover/correct/TraditionalFlipSearch.h"
+#include "recover/decode/Crc32.h"
+#include "recover/decode/TrialDecoder.h"
+#include "recover/decode/deflate/DeflateTracer.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzzes the Deflate64 decoder alone. The first two bytes choose input and output piece sizes, the rest is the
 // stream. Besides the sanitizers' checks: decoding in those pieces gives exactly what decoding at once gives.
-#include "recover/Deflate64Decoder.h"
+#include "recover/decode/deflate/Deflate64Decoder.h"
 
 #include <cstdint>
 #include <cstdlib>

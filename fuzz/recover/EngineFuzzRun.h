@@ -4,7 +4,7 @@
 #pragma once
 
 #include "format/MemorySource.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <atomic>
 #include <cstdint>

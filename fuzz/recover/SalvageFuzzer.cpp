@@ -2,7 +2,7 @@
 // the fuzzer's bytes as an entry's data. The first two bytes choose where decoding failed, or that it ran astray (the
 // lowest bit). Besides the sanitizers' checks: the parts and their unknown ranges lie in order inside what was written.
 #include "format/MemorySource.h"
-#include "recover/DeflateSalvage.h"
+#include "recover/salvage/DeflateSalvage.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Entry names to safe relative paths.
 #include "recover/EntryPathMapper.h"
 
-#include "recover/Cp437.h"
 #include "recover/UniqueName.h"
+#include "recover/output/Cp437.h"
 
 namespace zr::recover {
 

@@ -1,7 +1,7 @@
 // Archives taken in input order by a few threads.
 #include "recover/RecoveryBatch.h"
 
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <sys/stat.h>
 

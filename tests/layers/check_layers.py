@@ -3,7 +3,9 @@
 
 Fails when a folder's sources or headers include from a folder on the same or a higher layer, when its
 CMakeLists.txt links such a folder's library, or when a Qt-free folder names Qt. A folder of the table that
-does not exist yet is skipped. Usage: check_layers.py LAYERS_TABLE SOURCE_ROOT [EXPECTED_FAULTS]
+does not exist yet is skipped. A folder with parts (sub-folders in an order of their own) is also checked
+inside: a part includes only from the parts before it and from the folder's top, the top's headers (its
+public face) from no part, and nothing outside the folder from any part. Usage: check_layers.py LAYERS_TABLE SOURCE_ROOT [EXPECTED_FAULTS]
 
 With EXPECTED_FAULTS (one fault a line), passes only when exactly those faults are found: the check of a tree
 with planted faults.
@@ -20,13 +22,15 @@ SOURCE_ENDINGS = ('.h', '.hpp', '.cpp', '.cc', '.c')
 
 
 def read_table(path):
-    folders = {}
+    folders, parts = {}, {}
     for line in open(path, encoding='utf-8'):
         line = line.split('#', 1)[0].split()
-        if line:
+        if line and line[0] == 'parts':
+            parts[line[1]] = line[2].split(',')
+        elif line:
             layer, folder, libraries, qt = line
             folders[folder] = {'layer': int(layer), 'libraries': libraries.split(','), 'qt': qt == 'qt'}
-    return folders
+    return folders, parts
 
 
 def files_of(folder_path):
@@ -36,7 +40,7 @@ def files_of(folder_path):
 
 
 def header_index(src, folders):
-    """Bare header names (as the core still includes them) to the folder that holds them."""
+    """Bare header names (the generated headers are included so) to the folder that holds them."""
     index = {}
     for folder in folders:
         for path in files_of(os.path.join(src, folder)):
@@ -62,8 +66,29 @@ def linked_folders(text, folders):
                 yield token, owner[token]
 
 
+def part_of(path, folder, src):
+    """The part (first sub-folder) of folder that path lies in; '' for the folder's top."""
+    inside = os.path.relpath(path, os.path.join(src, folder)).split(os.sep)
+    return inside[0] if len(inside) > 1 else ''
+
+
+def part_faults(shown, name, text, own_folder, own_part, parts):
+    """Includes that reach into a folder's parts in a way its order forbids."""
+    for included in INCLUDE.findall(text):
+        pieces = included.split('/')
+        if pieces[0] not in parts or len(pieces) < 3:
+            continue
+        folder, order, part = pieces[0], parts[pieces[0]], pieces[1]
+        if own_folder != folder:
+            yield f'{shown}: {included} reaches into {folder}/{part} from outside {folder}'
+        elif own_part == '' and name.endswith(('.h', '.hpp')):
+            yield f'{shown}: {included} reaches from the top of {folder}, its public face, into {folder}/{part}'
+        elif own_part and part in order and own_part in order and order.index(part) > order.index(own_part):
+            yield f'{shown}: {included} reaches upward from {folder}/{own_part} to {folder}/{part}'
+
+
 def check(table_path, root):
-    folders = read_table(table_path)
+    folders, parts = read_table(table_path)
     src = os.path.join(root, 'src')
     present = {f: row for f, row in folders.items() if os.path.isdir(os.path.join(src, f))}
     index = header_index(src, present)
@@ -84,6 +109,8 @@ def check(table_path, root):
                     way = 'across' if present[other]['layer'] == row['layer'] else 'upward'
                     faults.append(f'{shown}: {what} reaches {way} from {folder} (layer {row["layer"]}) '
                                   f'to {other} (layer {present[other]["layer"]})')
+            if name != 'CMakeLists.txt':
+                faults.extend(part_faults(shown, name, text, folder, part_of(path, folder, src), parts))
     return faults
 
 

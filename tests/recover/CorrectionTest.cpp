@@ -4,12 +4,12 @@
 #include "Compressors.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/BitFlipSearch.h"
-#include "recover/Crc32.h"
-#include "recover/CrcBitLocator.h"
-#include "recover/DecodeCheck.h"
-#include "recover/DecoderFactory.h"
-#include "recover/DeflateTracer.h"
+#include "recover/correct/BitFlipSearch.h"
+#include "recover/correct/DecodeCheck.h"
+#include "recover/decode/Crc32.h"
+#include "recover/decode/CrcBitLocator.h"
+#include "recover/decode/DecoderFactory.h"
+#include "recover/decode/deflate/DeflateTracer.h"
 
 #include <array>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 #include "format/MemorySource.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <gtest/gtest.h>
 

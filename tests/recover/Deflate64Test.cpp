@@ -3,7 +3,7 @@
 // streams.
 #include "Compressors.h"
 #include "TestFiles.h"
-#include "recover/Deflate64Decoder.h"
+#include "recover/decode/deflate/Deflate64Decoder.h"
 
 #include <filesystem>
 #include <functional>

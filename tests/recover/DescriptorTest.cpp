@@ -2,7 +2,7 @@
 // missing or disagrees is reported as such.
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/EntryStatus.h"
+#include "recover/entry/EntryStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // full", no partial file is left, and files finished before stay.
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // opens nothing and writes nothing for them; damage never comes out as a whole file, unless one flipped bit was
 // found and undone.
 #include "TestFiles.h"
-#include "recover/DecoderFactory.h"
-#include "recover/DecryptingDecoder.h"
-#include "recover/RecoveryEngine.h"
-#include "recover/TraditionalDecryptor.h"
+#include "recover/crypt/DecryptingDecoder.h"
+#include "recover/crypt/TraditionalDecryptor.h"
+#include "recover/decode/DecoderFactory.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

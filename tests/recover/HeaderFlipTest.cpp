@@ -2,7 +2,7 @@
 // own name when another copy of the field or the bytes around it tell the right value and the data's CRC-32
 // confirms it, and the report names the field; an entry both copies call encrypted stays locked.
 #include "TestFiles.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // from the shared blocks, the kept bytes are exactly the archive's, and an entry stops keeping past its limit or when
 // no block is free. Then a repaired archive of entries that span several blocks, are read with their size unknown, or
 // are too large to keep.
-#include "recover/HeldBytes.h"
+#include "recover/io/HeldBytes.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 #include "format/MemorySource.h"
-#include "recover/SourceReader.h"
+#include "recover/io/SourceReader.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -1,6 +1,6 @@
 // The deflate decoder fed in pieces of every size: the stream's end is found to the byte, whatever follows it,
 // even when the decoder read ahead into an earlier piece.
-#include "recover/InflateDecoder.h"
+#include "recover/decode/InflateDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Compressors.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/DosTimestamp.h"
+#include "recover/output/DosTimestamp.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 #include "recover/EntryPathMapper.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

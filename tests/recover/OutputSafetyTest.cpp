@@ -2,7 +2,7 @@
 // stop; and how it answers inputs and destinations it cannot use.
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

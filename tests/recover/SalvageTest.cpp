@@ -2,8 +2,8 @@
 // the "(damaged)" file, every byte it calls known equals the original's at its place, and the report names the
 // unknown ranges; damage in the last block leaves nothing to resume at.
 #include "TestFiles.h"
-#include "recover/RecoveryEngine.h"
-#include "recover/SalvageInflater.h"
+#include "recover/run/RecoveryEngine.h"
+#include "recover/salvage/SalvageInflater.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The entries a scan found, handed over by their header offsets, give the same result as the engine's own search.
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/ScanEntries.h"
+#include "recover/walk/ScanEntries.h"
 #include "scan/AdvancedScan.h"
 #include "scan/Zip.h"
 

@@ -1,7 +1,7 @@
 // Where text decrypted with keys gone wrong turns into random bytes is found within a few bytes, once some text
 // comes before it; text without such a place gives its end,
 // random data its start.
-#include "recover/ScrambleOnset.h"
+#include "recover/correct/ScrambleOnset.h"
 
 #include <gtest/gtest.h>
 #include <random>

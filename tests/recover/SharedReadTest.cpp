@@ -3,9 +3,9 @@
 // byte is read from the source once; the shared blocks are read by one thread while others wait, a failed block is
 // not tried again, and blocks let go leave their memory to new ones.
 #include "format/MemorySource.h"
-#include "recover/BlockCache.h"
-#include "recover/LocalHeaderSearch.h"
-#include "recover/SourceReader.h"
+#include "recover/io/BlockCache.h"
+#include "recover/io/SourceReader.h"
+#include "recover/walk/LocalHeaderSearch.h"
 
 #include <atomic>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Test helpers over POSIX files and processes.
 #include "TestFiles.h"
 
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <cstdio>
 #include <cstdlib>

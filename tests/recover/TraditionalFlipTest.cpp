@@ -2,10 +2,10 @@
 // finds exactly that bit wherever it lies, and the corrected data decrypts and decodes to the file; two flips,
 // the wrong keys or a method it does not search give nothing.
 #include "TestFiles.h"
-#include "recover/DecodeCheck.h"
-#include "recover/DecoderFactory.h"
-#include "recover/TraditionalDecryptor.h"
-#include "recover/TraditionalFlipSearch.h"
+#include "recover/correct/DecodeCheck.h"
+#include "recover/correct/TraditionalFlipSearch.h"
+#include "recover/crypt/TraditionalDecryptor.h"
+#include "recover/decode/DecoderFactory.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "Compressors.h"
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/ZipRecords.h"
+#include "recover/output/ZipRecords.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

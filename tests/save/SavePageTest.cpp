@@ -8,7 +8,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
-#include "recover/RecoveryEngine.h"
+#include "recover/run/RecoveryEngine.h"
 #include "save/COlveskSaveFilesDlg.h"
 #include "save/PasswordDialog.h"
 

@@ -1,0 +1,80 @@
+// Decodes a deflate or Deflate64 stream held in memory one unit at a time (a block's header with a stored block's
+// data, a literal, a match, a block's end), and can start at any unit's place: at a block's header, or inside a
+// block with that block's codes, with the output before that place read from elsewhere. A correction search
+// starts it just before a flipped bit and sees each unit's place, to tell when decoding is back in step.
+#pragma once
+
+#include "recover/decode/deflate/DeflateBitReader.h"
+#include "recover/decode/deflate/HuffmanTable.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace zr::recover {
+
+// A block's codes, as its header gives them.
+struct DeflateBlockCodes {
+    HuffmanTable literal;
+    HuffmanTable distance;
+    bool final = false;
+};
+
+class StepInflater {
+public:
+    enum class Unit { Header, Literal, Match, BlockEnd, StreamEnd, Failed };
+    enum class Failure { None, Code, Distance, Input, Output };
+
+    // maxOutput: the output, history included, past which decoding fails.
+    StepInflater(std::span<const std::uint8_t> in, bool deflate64, std::uint64_t maxOutput)
+        : m_in(in), m_deflate64(deflate64), m_maxOutput(maxOutput) {}
+
+    // Past a match that reaches before the output's start, decoding goes on with zeros for the bytes it lacks
+    // (FarReach() says how far it reached); without this, decoding fails there.
+    void GoPastFarMatches() { m_pastFar = true; }
+    std::uint64_t FarReach() const { return m_farReach; }
+
+    // Starts at bit, after the output history; at a block's header when codes is null, else inside that block.
+    void Start(std::uint64_t bit, std::span<const std::uint8_t> history, const DeflateBlockCodes* codes);
+    Unit Next();
+
+    std::uint64_t Bit() const { return m_bits.Position(); }
+    std::uint64_t Out() const { return m_history.size() + m_written.size(); }
+    // The output since Start.
+    const std::vector<std::uint8_t>& Written() const { return m_written; }
+    // The codes in use: null at a block's header.
+    const DeflateBlockCodes* Codes() const { return m_codes; }
+    // Whether the codes in use are those given to Start (not ones read since).
+    bool GivenCodes() const { return m_codes != nullptr && m_codes == m_given; }
+    // The last match's distance; and for a failed decoding, why, and the output place where it failed.
+    std::uint32_t Distance() const { return m_distance; }
+    Failure Why() const { return m_failure; }
+    // Whether the last header read was a stored block's; and the byte where that block's data starts.
+    bool Stored() const { return m_stored; }
+    std::uint64_t StoredAt() const { return m_storedAt; }
+
+private:
+    Unit Header();
+    Unit ReadStored();
+    Unit Fail(Failure why);
+    std::uint8_t At(std::uint64_t position) const;
+
+    std::span<const std::uint8_t> m_in;
+    bool m_deflate64;
+    std::uint64_t m_maxOutput;
+    DeflateBitReader m_bits{{}};
+    std::span<const std::uint8_t> m_history;
+    std::vector<std::uint8_t> m_written;
+    const DeflateBlockCodes* m_given = nullptr;
+    const DeflateBlockCodes* m_codes = nullptr;
+    DeflateBlockCodes m_read; // codes read by this decoder
+    bool m_ended = false;     // the final block ended
+    std::uint32_t m_distance = 0;
+    bool m_pastFar = false;
+    std::uint64_t m_farReach = 0; // of the last match that reached before the start: how many bytes before it
+    bool m_stored = false;
+    std::uint64_t m_storedAt = 0;
+    Failure m_failure = Failure::None;
+};
+
+} // namespace zr::recover

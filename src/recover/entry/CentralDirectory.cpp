@@ -1,0 +1,252 @@
+// Reading the central directory from the end record back.
+#include "recover/entry/CentralDirectory.h"
+
+#include "format/ExtraField.h"
+#include "format/LittleEndian.h"
+#include "recover/io/ByteBuffer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zr::recover {
+
+namespace {
+
+constexpr std::size_t kEndRecordSize = 22;
+constexpr std::size_t kCommentMax = 0xFFFF;
+constexpr std::size_t kLocatorSize = 20;
+constexpr std::size_t kZip64EndSize = 56;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kScanPiece = 1 << 20;
+
+bool Signature(const std::uint8_t* p, std::uint8_t third, std::uint8_t fourth) {
+    return p[0] == 0x50 && p[1] == 0x4B && p[2] == third && p[3] == fourth;
+}
+
+struct EndValues {
+    std::int64_t start = 0; // of the end records (the ZIP64 one when there is one)
+    std::uint16_t disk = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+};
+
+// The last end record in the final 64 KiB whose directory fits before it; ZIP64 values where it defers to them.
+std::optional<EndValues> FindEnd(ByteSource& source) {
+    const std::int64_t size = source.Size();
+    const auto tailLength =
+        static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordSize + kCommentMax + kLocatorSize));
+    const std::int64_t tailStart = size - static_cast<std::int64_t>(tailLength);
+    std::vector<std::uint8_t> tail(tailLength);
+    if (source.ReadAt(tailStart, tail.data(), tailLength) != tailLength)
+        return std::nullopt;
+    for (std::size_t i = tailLength >= kEndRecordSize ? tailLength - kEndRecordSize + 1 : 0; i-- > 0;) {
+        const std::uint8_t* p = tail.data() + i;
+        if (!Signature(p, 0x05, 0x06))
+            continue;
+        EndValues end;
+        end.start = tailStart + static_cast<std::int64_t>(i);
+        end.disk = ReadLe16(p + 4);
+        end.entries = ReadLe16(p + 10);
+        end.size = ReadLe32(p + 12);
+        end.offset = ReadLe32(p + 16);
+        if (i >= kLocatorSize && Signature(p - kLocatorSize, 0x06, 0x07) &&
+            (end.entries == 0xFFFF || end.size == kZip64SizeMarker || end.offset == kZip64SizeMarker)) {
+            // The ZIP64 end record normally sits right before its locator.
+            const std::int64_t at = end.start - static_cast<std::int64_t>(kLocatorSize + kZip64EndSize);
+            std::array<std::uint8_t, kZip64EndSize> record{};
+            if (at >= 0 && source.ReadAt(at, record.data(), record.size()) == record.size() &&
+                Signature(record.data(), 0x06, 0x06)) {
+                end.start = at;
+                end.entries = ReadLe64(record.data() + 32);
+                end.size = ReadLe64(record.data() + 40);
+                end.offset = ReadLe64(record.data() + 48);
+            }
+        }
+        if (end.size <= static_cast<std::uint64_t>(end.start))
+            return end;
+    }
+    return std::nullopt;
+}
+
+// The ZIP64 record's values for the central header fields that hold the marker, in the format's order.
+void ApplyZip64(const std::uint8_t* extra, std::size_t length, CentralEntry& entry, std::uint32_t usize,
+                std::uint32_t csize, std::uint32_t offset) {
+    ForEachExtraRecord(std::span<const std::uint8_t>(extra, length), [&](const ExtraRecord& record) {
+        if (record.id != kZip64ExtraId)
+            return true;
+        // The record holds only the values whose 32-bit field is the marker, in this order.
+        std::span<const std::uint8_t> left = record.data;
+        const auto take = [&](std::uint64_t& out) {
+            if (left.size() >= 8) {
+                out = ReadLe64(left.data());
+                left = left.subspan(8);
+            }
+        };
+        if (usize == kZip64SizeMarker)
+            take(entry.uncompressedSize);
+        if (csize == kZip64SizeMarker)
+            take(entry.compressedSize);
+        if (offset == kZip64SizeMarker) {
+            std::uint64_t value = 0;
+            take(value);
+            entry.localOffset = static_cast<std::int64_t>(value);
+        }
+        return false;
+    });
+}
+
+std::string FolderOf(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+std::string ExtensionOf(const std::string& name) {
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t slash = name.find_last_of('/');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : name.substr(dot);
+}
+
+} // namespace
+
+CentralDirectory CentralDirectory::Read(ByteSource& source) {
+    CentralDirectory directory;
+    try {
+        const std::optional<EndValues> end = FindEnd(source);
+        if (!end)
+            return directory;
+        directory.m_found = true;
+        directory.m_stated = end->entries;
+        // Bytes added or lost before the directory move it; the distance to the end record tells by how much.
+        const std::int64_t start = end->start - static_cast<std::int64_t>(end->size);
+        const std::int64_t shift = start - static_cast<std::int64_t>(end->offset);
+        std::array<std::uint8_t, 4> first{};
+        const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && Signature(first.data(), 0x01, 0x02);
+        // A directory that does not begin where it should (bytes were added inside it) is searched further back,
+        // as far again as its stated size.
+        const std::int64_t from =
+            aligned ? start : std::max<std::int64_t>(0, start - static_cast<std::int64_t>(end->size) - 4096);
+        directory.ReadHeaders(source, from, end->start, end->disk);
+        for (CentralEntry& entry : directory.m_entries)
+            entry.localOffset = entry.localOffset < 0 ? -1 : entry.localOffset + shift;
+        directory.m_stated = std::max<std::uint64_t>(directory.m_stated, directory.m_entries.size());
+    } catch (const SourceReadError&) {
+        // An unreadable directory is as good as none; what was read is kept.
+    }
+    directory.Index();
+    return directory;
+}
+
+void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk) {
+    ByteBuffer piece(kScanPiece + 3);
+    std::vector<std::uint8_t> header;
+    std::int64_t next = from; // signatures before it lie inside a header already read
+    for (std::int64_t base = from; base + 4 <= to; base += kScanPiece) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(kScanPiece + 3, to - base));
+        const std::size_t got = source.ReadAt(base, piece.data(), want);
+        for (std::size_t i = 0; i + 4 <= got; ++i) {
+            const std::int64_t at = base + static_cast<std::int64_t>(i);
+            if (at < next || !Signature(piece.data() + i, 0x01, 0x02))
+                continue;
+            std::array<std::uint8_t, kCentralHeaderSize> fixed{};
+            if (at + static_cast<std::int64_t>(kCentralHeaderSize) > to ||
+                source.ReadAt(at, fixed.data(), fixed.size()) != fixed.size())
+                continue;
+            const std::uint8_t* p = fixed.data();
+            const std::size_t nameLength = ReadLe16(p + 28);
+            const std::size_t extraLength = ReadLe16(p + 30);
+            const std::size_t total = kCentralHeaderSize + nameLength + extraLength + ReadLe16(p + 32);
+            if ((ReadLe16(p + 6) & 0xFF) > 63 || nameLength == 0 || at + static_cast<std::int64_t>(total) > to)
+                continue;
+            header.resize(nameLength + extraLength);
+            if (source.ReadAt(at + static_cast<std::int64_t>(kCentralHeaderSize), header.data(), header.size()) !=
+                header.size())
+                continue;
+            CentralEntry entry;
+            entry.name.assign(reinterpret_cast<const char*>(header.data()), nameLength);
+            entry.flags = ReadLe16(p + 8);
+            entry.method = ReadLe16(p + 10);
+            entry.crc = ReadLe32(p + 16);
+            entry.compressedSize = ReadLe32(p + 20);
+            entry.uncompressedSize = ReadLe32(p + 24);
+            entry.localOffset = ReadLe32(p + 42);
+            ApplyZip64(header.data() + nameLength, extraLength, entry, ReadLe32(p + 24), ReadLe32(p + 20),
+                       ReadLe32(p + 42));
+            // An entry that begins on another part of a split archive is not in this file at that offset.
+            if (ReadLe16(p + 34) != 0xFFFF && ReadLe16(p + 34) != disk)
+                entry.localOffset = -1;
+            m_entries.push_back(std::move(entry));
+            next = at + static_cast<std::int64_t>(total);
+        }
+    }
+}
+
+void CentralDirectory::Index() {
+    std::unordered_set<std::string> repeated;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const CentralEntry& entry = m_entries[i];
+        if (entry.localOffset >= 0)
+            m_byOffset.try_emplace(entry.localOffset, i);
+        if (!m_byName.try_emplace(entry.name, i).second)
+            repeated.insert(entry.name);
+        ++m_folders[FolderOf(entry.name)];
+        ++m_extensions[ExtensionOf(entry.name)];
+    }
+    for (const std::string& name : repeated)
+        m_byName.erase(name);
+}
+
+const CentralEntry* CentralDirectory::Peek(std::int64_t offset, const std::string& name) const {
+    const auto found = m_byOffset.find(offset);
+    if (found != m_byOffset.end() && !m_matched.contains(found->second))
+        return &m_entries[found->second];
+    // Bytes added or lost inside the entries move the headers after them: the name still tells.
+    const auto named = m_byName.find(name);
+    if (named != m_byName.end() && !m_matched.contains(named->second))
+        return &m_entries[named->second];
+    return nullptr;
+}
+
+const CentralEntry* CentralDirectory::Match(std::int64_t offset, const std::string& name) {
+    const CentralEntry* entry = Peek(offset, name);
+    if (entry != nullptr)
+        m_matched.insert(static_cast<std::size_t>(entry - m_entries.data()));
+    return entry;
+}
+
+int CentralDirectory::NameSupport(const std::string& name, const CentralEntry& own) const {
+    const auto count = [](const std::unordered_map<std::string, int>& counts, const std::string& key, bool self) {
+        if (key.empty())
+            return 0;
+        const auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second - (self ? 1 : 0);
+    };
+    const std::string folder = FolderOf(name);
+    const std::string extension = ExtensionOf(name);
+    return count(m_folders, folder, folder == FolderOf(own.name)) +
+           count(m_extensions, extension, extension == ExtensionOf(own.name));
+}
+
+const CentralEntry* CentralDirectory::At(std::int64_t offset) const {
+    const auto found = m_byOffset.find(offset);
+    return found != m_byOffset.end() ? &m_entries[found->second] : nullptr;
+}
+
+std::vector<std::int64_t> CentralDirectory::LocalOffsets() const {
+    std::vector<std::int64_t> offsets;
+    offsets.reserve(m_byOffset.size());
+    for (const auto& [offset, index] : m_byOffset)
+        offsets.push_back(offset);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+}
+
+std::vector<const CentralEntry*> CentralDirectory::Unmatched() const {
+    std::vector<const CentralEntry*> left;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (!m_matched.contains(i))
+            left.push_back(&m_entries[i]);
+    return left;
+}
+
+} // namespace zr::recover

@@ -1,0 +1,185 @@
+// The JSON report's fields.
+#include "recover/report/JsonReportWriter.h"
+
+#include "recover/EntryPathMapper.h"
+#include "recover/JsonWriter.h"
+#include "recover/decode/DecoderFactory.h"
+
+namespace zr::recover {
+
+namespace {
+
+// Each stored byte as the character of its value, so that a script gets the bytes back exactly (Python:
+// name.encode("latin-1")), whatever the name's encoding.
+std::u16string Widened(const std::string& bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    return text;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+void TextOrNull(JsonWriter& json, const std::string& text) {
+    if (text.empty())
+        json.Null();
+    else
+        json.Value(text);
+}
+
+void Sizes(JsonWriter& json, const EntryHeader& header, const EntryOutcome& outcome) {
+    const bool recorded = !outcome.extentKnown && !header.SizesDeferred();
+    json.Key("compressed_size");
+    if (outcome.extentKnown || recorded)
+        json.Value(outcome.extentKnown ? outcome.compressedSize : header.compressedSize);
+    else
+        json.Null();
+    json.Key("uncompressed_size");
+    if (outcome.extentKnown || recorded)
+        json.Value(outcome.extentKnown ? outcome.uncompressedSize : header.uncompressedSize);
+    else
+        json.Null();
+    json.Key("sizes_measured");
+    json.Value(outcome.extentKnown);
+}
+
+// The stretches decoded after the damage: their bytes in the saved file and the unknown ranges among them.
+void Salvaged(JsonWriter& json, const EntryOutcome& outcome) {
+    json.Key("salvaged");
+    if (!outcome.salvaged) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("parts");
+    json.BeginArray();
+    for (const SalvagedPart& part : outcome.salvaged->parts) {
+        json.BeginObject();
+        json.Key("first");
+        json.Value(part.first);
+        json.Key("last");
+        json.Value(part.last);
+        json.Key("resumed_at");
+        json.Value(static_cast<std::int64_t>(part.blockAt));
+        json.Key("unknown");
+        json.BeginArray();
+        for (const auto& [first, last] : part.unknown) {
+            json.BeginArray();
+            json.Value(first);
+            json.Value(last);
+            json.EndArray();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("bound_reached");
+    json.Value(!outcome.salvaged->searchNote.empty());
+    json.EndObject();
+}
+
+} // namespace
+
+void JsonReportWriter::Write(const std::string& text) {
+    m_file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+void JsonReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
+    JsonWriter archive;
+    archive.Value(archivePath);
+    Write("{\"archive\": " + archive.Text() + ",\n \"mode\": \"" +
+          (mode == OutputForm::RepairedArchive ? "repair" : "extract") + "\",\n \"entries\": [");
+}
+
+void JsonReportWriter::Entry(const EntryReport& entry) {
+    const EntryHeader& header = entry.header;
+    const EntryOutcome& outcome = entry.outcome;
+    const bool headerRead = outcome.reason != EntryReason::NoHeader;
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("number");
+    json.Value(static_cast<std::int64_t>(entry.number));
+    json.Key("offset");
+    json.Value(static_cast<std::int64_t>(header.offset));
+    json.Key("stored_name");
+    json.Value(std::u16string_view(Widened(header.name)));
+    json.Key("name");
+    json.Value(EntryPathMapper::DecodeName(header.name, header.fields.flags));
+    json.Key("written_name");
+    TextOrNull(json, entry.written);
+    json.Key("output");
+    TextOrNull(json, entry.written.empty() || m_filesIn.empty() ? std::string() : JoinPath(m_filesIn, entry.written));
+    json.Key("method");
+    if (headerRead)
+        json.Value(static_cast<std::uint64_t>(header.fields.method));
+    else
+        json.Null();
+    json.Key("method_name");
+    TextOrNull(json, headerRead ? MethodName(header.fields.method) : std::string());
+    Sizes(json, header, outcome);
+    json.Key("status");
+    json.Value(StatusText(outcome.status));
+    json.Key("reason");
+    TextOrNull(json, ReasonText(outcome.reason));
+    Salvaged(json, outcome);
+    json.Key("correction");
+    TextOrNull(json, outcome.correction ? outcome.correction->description : std::string());
+    json.Key("crc_note");
+    TextOrNull(json, outcome.crcNote);
+    json.Key("header_note");
+    TextOrNull(json, outcome.headerNote);
+    json.Key("note");
+    json.Value(entry.note);
+    json.EndObject();
+    Write((m_firstEntry ? "\n  " : ",\n  ") + json.Text());
+    m_firstEntry = false;
+}
+
+void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatures) {
+    JsonWriter json;
+    json.BeginObject();
+    const auto count = [&json](const char* key, std::int64_t value) {
+        json.Key(key);
+        json.Value(value);
+    };
+    count("entries", summary.Entries());
+    count("verified", summary.verified);
+    count("not_verified", summary.notVerified);
+    count("damaged", summary.damaged);
+    count("left_out", summary.leftOut);
+    count("inside_other_entries", summary.insideOtherEntries);
+    count("encrypted_not_opened", summary.encryptedLocked);
+    count("wrong_password", summary.wrongPassword);
+    json.Key("end_found");
+    json.Value(summary.endFound);
+    count("central_directory_entries", summary.centralNamed);
+    count("central_directory_recovered", summary.centralRecovered);
+    json.Key("missing");
+    json.BeginArray();
+    for (const std::string& name : summary.missingNames)
+        json.Value(name);
+    json.EndArray();
+    json.Key("unreadable");
+    json.BeginArray();
+    for (const auto& [first, last] : summary.unreadable) {
+        json.BeginArray();
+        json.Value(first);
+        json.Value(last);
+        json.EndArray();
+    }
+    json.EndArray();
+    count("other_signatures", otherSignatures);
+    json.Key("output");
+    TextOrNull(json, summary.outputPath);
+    json.Key("stopped");
+    json.Value(summary.stopped);
+    json.Key("failure");
+    TextOrNull(json, summary.failure == RecoverError::None ? std::string() : summary.failureMessage);
+    json.EndObject();
+    Write(std::string(m_firstEntry ? "" : "\n ") + "],\n \"summary\": " + json.Text() + "}\n");
+}
+
+} // namespace zr::recover

@@ -1,0 +1,173 @@
+// Report lines and totals.
+#include "recover/report/ReportWriter.h"
+
+#include "recover/EntryPathMapper.h"
+#include "recover/RecoverError.h"
+#include "recover/crypt/DecryptorFactory.h"
+#include "recover/decode/DecoderFactory.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace zr::recover {
+
+namespace {
+
+std::string Hex32(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08" PRIX32, value);
+    return text;
+}
+
+// 1048576 as "1,048,576".
+std::string Grouped(std::int64_t value) {
+    const std::string digits = std::to_string(value);
+    const std::size_t sign = digits[0] == '-' ? 1 : 0;
+    std::string grouped = digits.substr(0, sign);
+    for (std::size_t at = sign; at < digits.size(); ++at) {
+        if (at > sign && (digits.size() - at) % 3 == 0)
+            grouped += ',';
+        grouped += digits[at];
+    }
+    return grouped;
+}
+
+std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
+    if (outcome.extentKnown)
+        return std::to_string(outcome.compressedSize) + " -> " + std::to_string(outcome.uncompressedSize) + " bytes";
+    if (header.SizesDeferred())
+        return "sizes not recorded";
+    return std::to_string(header.compressedSize) + " -> " + std::to_string(header.uncompressedSize) + " bytes recorded";
+}
+
+std::string Method(const EntryHeader& header) {
+    if (header.fields.method == kMethodAes)
+        return "AES, " + MethodName(PlainMethod(header));
+    return MethodName(header.fields.method) + (header.Encrypted() ? ", encrypted" : "");
+}
+
+std::string Ranges(const std::vector<std::pair<std::uint64_t, std::uint64_t>>& ranges) {
+    std::string text;
+    for (const auto& [first, last] : ranges)
+        text += (text.empty() ? "" : ", ") + std::to_string(first) + "\u2013" + std::to_string(last);
+    return text;
+}
+
+// Where the stretches decoded after the damage lie in the saved file, and which of their bytes are unknown.
+std::string SalvageText(const SalvagedData& salvaged) {
+    std::string text;
+    for (const SalvagedPart& part : salvaged.parts) {
+        text += "; after a lost stretch of unknown length, bytes " + std::to_string(part.first) + "\u2013" +
+                std::to_string(part.last) + " of the saved file decoded from the block at offset " +
+                std::to_string(part.blockAt);
+        text += part.unknown.empty() ? ", all known" : ", of which unknown (written as \"?\"): " + Ranges(part.unknown);
+    }
+    if (!salvaged.searchNote.empty())
+        text += "; " + salvaged.searchNote;
+    return text;
+}
+
+std::string StatusWithReason(const EntryOutcome& outcome) {
+    std::string text = StatusText(outcome.status);
+    if (outcome.byCodeOnly)
+        text += " by its authentication code";
+    if (outcome.reason == EntryReason::None)
+        return text;
+    text += std::string(": ") + ReasonText(outcome.reason);
+    if (outcome.reason == EntryReason::CrcMismatch && outcome.expectationKnown)
+        text += " (recorded " + Hex32(outcome.expectedCrc) + ", decoded " + Hex32(outcome.crc) + ")";
+    if ((outcome.reason == EntryReason::SizeMismatch || outcome.reason == EntryReason::TooLong) &&
+        outcome.expectationKnown)
+        text += " (recorded " + std::to_string(outcome.expectedSize) + " bytes)";
+    return text;
+}
+
+} // namespace
+
+void ReportWriter::Line(const std::string& text) {
+    m_file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    m_file.Write({reinterpret_cast<const std::uint8_t*>("\n"), 1});
+}
+
+void ReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
+    m_mode = mode;
+    Line("Recovery report");
+    Line("Archive: " + archivePath);
+    Line(mode == OutputForm::RepairedArchive ? "Mode: Standard Mode (a repaired archive)"
+                                             : "Mode: Advanced Mode (the recovered files in a folder)");
+    Line("");
+    Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
+}
+
+void ReportWriter::Entry(const EntryReport& entry) {
+    const int number = entry.number;
+    const EntryHeader& header = entry.header;
+    const EntryOutcome& outcome = entry.outcome;
+    if (outcome.reason == EntryReason::NoHeader) {
+        Line(std::to_string(number) + ". | at " + std::to_string(header.offset) + " | " + StatusWithReason(outcome));
+        return;
+    }
+    std::string line = std::to_string(number) + ". " + EntryPathMapper::DisplayName(header.name, header.fields.flags) +
+                       " | at " + std::to_string(header.offset) + " | " + Method(header) + " | " +
+                       Sizes(header, outcome) + " | " + StatusWithReason(outcome);
+    if (outcome.correction)
+        line += "; " + outcome.correction->description;
+    if (!outcome.searchNote.empty())
+        line += "; " + outcome.searchNote;
+    if (!outcome.crcNote.empty())
+        line += "; " + outcome.crcNote;
+    if (!outcome.headerNote.empty())
+        line += "; " + outcome.headerNote;
+    if (outcome.salvaged)
+        line += SalvageText(*outcome.salvaged);
+    if (!entry.note.empty())
+        line += "; " + entry.note;
+    Line(line);
+}
+
+void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatures) {
+    Line("");
+    Line("Totals: " + std::to_string(summary.Entries()) + " entries: " + std::to_string(summary.verified) +
+         " verified, " + std::to_string(summary.notVerified) + " not verified, " + std::to_string(summary.damaged) +
+         " damaged, " + std::to_string(summary.leftOut) + " left out.");
+    if (summary.insideOtherEntries > 0)
+        Line("Entries of archives held inside recovered entries: " + std::to_string(summary.insideOtherEntries) +
+             " (kept inside them).");
+    if (!summary.unverifiedNames.empty())
+        Line("Not verified, so not to be trusted as whole: " + std::to_string(summary.unverifiedNames.size()) +
+             (m_mode == OutputForm::RepairedArchive ? " (not in the repaired archive unless encrypted or of an unknown "
+                                                      "method, which are copied as they stand)."
+                                                    : " (saved under names marked \"(unverified)\", if at all)."));
+    if (summary.wrongPassword > 0)
+        Line("Wrong password: encrypted entries the password given does not open: " +
+             std::to_string(summary.wrongPassword) + "; nothing of them was decrypted.");
+    if (summary.encryptedLocked > 0)
+        Line("Encrypted: entries not opened, as no password was given: " + std::to_string(summary.encryptedLocked) +
+             "; run again with their password to decrypt and check them.");
+    if (!summary.endFound) {
+        Line("End of the archive: the end record and central directory were not found: the archive ends early: "
+             "entries after the end of the data may be lost.");
+    } else {
+        Line("Central directory: names " + std::to_string(summary.centralNamed) + " entries, " +
+             std::to_string(summary.centralRecovered) + " of them recovered verified.");
+        if (!summary.missingNames.empty()) {
+            Line("Missing: " + std::to_string(summary.missingNames.size()) +
+                 " entries it names were not found in the data:");
+            for (const std::string& name : summary.missingNames)
+                Line("  " + name);
+        }
+    }
+    for (const auto& [first, last] : summary.unreadable)
+        Line("Unreadable: bytes " + Grouped(first) + "\u2013" + Grouped(last) + " (read as zeros).");
+    if (otherSignatures > 0)
+        Line("Signatures in the data that are not entry headers: " + std::to_string(otherSignatures) + ".");
+    Line("Output: " + (summary.outputPath.empty() ? std::string("none") : summary.outputPath));
+    if (summary.stopped)
+        Line(m_mode == OutputForm::RepairedArchive
+                 ? "Stopped: the run was stopped before the end; no repaired archive was written."
+                 : "Stopped: the run was stopped before the end; the files saved before are kept, no partial file.");
+    if (summary.failure != RecoverError::None)
+        Line("Failed: " + summary.failureMessage);
+}
+
+} // namespace zr::recover

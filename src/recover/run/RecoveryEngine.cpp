@@ -1,0 +1,175 @@
+// One recovery run: the walk over the entries with the mode's handler, then the output and the report named.
+#include "recover/run/RecoveryEngine.h"
+
+#include "format/FileSource.h"
+#include "recover/UniqueName.h"
+#include "recover/entry/CentralDirectory.h"
+#include "recover/io/BlockCache.h"
+#include "recover/io/DirectoryHandle.h"
+#include "recover/io/OutputFile.h"
+#include "recover/io/ProgressMeter.h"
+#include "recover/output/ExtractDriver.h"
+#include "recover/output/RepairDriver.h"
+#include "recover/report/JsonReportWriter.h"
+#include "recover/report/ReportSet.h"
+#include "recover/report/ReportWriter.h"
+#include "recover/walk/EntryWalker.h"
+#include "recover/walk/LocalHeaderSearch.h"
+#include "recover/walk/OffsetCandidates.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace zr::recover {
+
+namespace {
+
+// The archive's blocks kept at once: the walk reads at most 32 MiB of entries ahead of the writing, plus the last
+// one taken in (up to 16 MiB of it kept for the copy), the block the search is in and one per decoding thread. When
+// all are taken, readers read for themselves.
+constexpr std::size_t kCachedBlocks = (32 + 16 + 16) * (1 << 20) / BlockCache::kBlockSize;
+
+void SetFailure(RecoverySummary& summary, RecoverError error, const std::string& detail) {
+    if (summary.failure != RecoverError::None)
+        return;
+    summary.failure = error;
+    summary.failureMessage = RecoverErrorMessage(error);
+    if (!detail.empty())
+        summary.failureMessage += " (" + detail + ")";
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (name.empty())
+        return {};
+    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// The walk with the mode's handler; a failure inside it still lets the report be written.
+template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
+    try {
+        walk();
+    } catch (const RecoverFailure& failure) {
+        SetFailure(summary, failure.Error(), failure.what());
+    } catch (const SourceReadError& error) {
+        SetFailure(summary, RecoverError::ArchiveRead, error.what());
+    }
+}
+
+// n: the number to try first (" (n)" after the stem), set to the one taken, so the JSON report can follow the text.
+std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& name, int& n) {
+    std::string published = file.PublishUnique(destination.Fd(), UniqueName(name), n);
+    if (published.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, name);
+    return published;
+}
+
+} // namespace
+
+std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
+    std::string name = archivePath.substr(archivePath.find_last_of('/') + 1);
+    if (name.size() > 4) {
+        std::string tail = name.substr(name.size() - 4);
+        for (char& c : tail)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (tail == ".zip")
+            name.resize(name.size() - 4);
+    }
+    return name.empty() ? "archive" : name;
+}
+
+int RecoveryEngine::DefaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
+    FileSource source;
+    const FileOpenResult opened = source.Open(request.archivePath);
+    if (opened != FileOpenResult::Opened) {
+        RecoverySummary summary;
+        if (opened == FileOpenResult::CannotOpen)
+            SetFailure(summary, RecoverError::ArchiveOpen, std::strerror(source.OpenErrorNumber()));
+        else
+            SetFailure(summary, RecoverError::ArchiveNotFile, "");
+        return summary;
+    }
+    return Run(request, source);
+}
+
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& source) {
+    RecoverySummary summary;
+    if (source.Size() == 0) {
+        SetFailure(summary, RecoverError::ArchiveEmpty, "");
+        return summary;
+    }
+    const DirectoryHandle destination = DirectoryHandle::OpenPath(request.destinationFolder);
+    if (!destination.Valid()) {
+        SetFailure(summary, RecoverError::DestinationOpen, request.destinationFolder + ": " + std::strerror(errno));
+        return summary;
+    }
+    const std::string stem = ArchiveStem(request.archivePath);
+    const std::string& folder = request.destinationFolder;
+    ProgressMeter meter(m_running, m_progress, source.Size());
+    // The search, the decoding and the copy read the archive once, through the same blocks.
+    BlockCache cache(source, kCachedBlocks);
+    std::unique_ptr<CandidateSource> candidates;
+    if (request.headerOffsets)
+        candidates = std::make_unique<OffsetCandidates>(*request.headerOffsets);
+    else
+        candidates = std::make_unique<LocalHeaderSearch>(source, meter, &cache);
+    try {
+        OutputFile reportFile(destination.Fd(), "the report");
+        ReportWriter textReport(reportFile);
+        ReportSet report;
+        report.Add(textReport);
+        std::optional<OutputFile> jsonFile;
+        std::optional<JsonReportWriter> jsonReport;
+        if (request.jsonReport) {
+            jsonFile.emplace(destination.Fd(), "the JSON report");
+            report.Add(jsonReport.emplace(*jsonFile));
+        }
+        report.Begin(request.archivePath, request.output);
+        CentralDirectory central = CentralDirectory::Read(source);
+        PasswordKeeper passwords(request.password, request.askPassword);
+        EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
+        if (request.output == OutputForm::RepairedArchive) {
+            RepairDriver driver(source, meter, destination);
+            Guarded(summary, [&] {
+                walker.Walk(*candidates, driver, summary);
+                if (summary.failure == RecoverError::None && !summary.stopped)
+                    summary.outputPath = JoinPath(folder, driver.Finish(stem));
+            });
+        } else {
+            std::error_code error;
+            const std::size_t destinationLength = std::filesystem::absolute(folder, error).string().size();
+            ExtractDriver driver(destination, stem, destinationLength);
+            if (jsonReport)
+                jsonReport->FilesIn(JoinPath(folder, driver.FolderName()));
+            Guarded(summary, [&] { walker.Walk(*candidates, driver, summary); });
+            summary.outputPath = JoinPath(folder, driver.Finish());
+        }
+        if (summary.Entries() == 0 && summary.failure == RecoverError::None && !summary.stopped) {
+            SetFailure(summary, RecoverError::NoEntries, "");
+            return summary;
+        }
+        walker.Missing(summary);
+        summary.unreadable = candidates->Unreadable();
+        report.End(summary, walker.OtherSignatures());
+        int n = 1;
+        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem + "_recovery-report.txt", n));
+        if (jsonFile)
+            summary.jsonReportPath =
+                JoinPath(folder, PublishReport(*jsonFile, destination, stem + "_recovery-report.json", n));
+    } catch (const RecoverFailure& failure) {
+        SetFailure(summary, failure.Error(), failure.what());
+    }
+    if (summary.failure == RecoverError::None && !summary.stopped)
+        meter.At(source.Size());
+    return summary;
+}
+
+} // namespace zr::recover
