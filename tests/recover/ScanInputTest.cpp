@@ -1,7 +1,6 @@
 // The entries a scan found, handed over by their header offsets, give the same result as the engine's own search.
 #include "TestFiles.h"
 #include "ZipBuilder.h"
-#include "recover/walk/ScanEntries.h"
 #include "scan/AdvancedScan.h"
 #include "scan/Zip.h"
 
@@ -9,6 +8,14 @@
 
 namespace zr::recover::test {
 namespace {
+
+// The header offsets of the entries a scan found, as a recovery run takes them.
+template <typename Entry> std::vector<std::int64_t> HeaderOffsetsOf(const std::vector<Entry>& entries) {
+    std::vector<std::int64_t> offsets;
+    for (const Entry& entry : entries)
+        offsets.push_back(entry.nHeaderOffset);
+    return offsets;
+}
 
 // Keeps the entries the Standard scan sends.
 class Collector : public ScanTarget {

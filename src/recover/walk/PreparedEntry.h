@@ -7,7 +7,6 @@
 #include "recover/io/HeldBytes.h"
 #include "recover/io/OutputFile.h"
 
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -17,7 +16,6 @@ struct PreparedEntry {
     EntryOutcome outcome;
     std::unique_ptr<HeldBytes> compressed; // the repaired archive's copy of the data, when it could be kept
     std::unique_ptr<OutputFile> file;      // a recovered file, decoded but not yet named
-    std::exception_ptr failure;            // raised while preparing; raised again when the entry is written
     std::optional<EntryHeader> mended;     // the header as the data verified it, when a field read otherwise
 };
 
