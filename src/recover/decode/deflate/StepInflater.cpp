@@ -51,10 +51,12 @@ StepInflater::Unit StepInflater::Next() {
     const std::uint32_t length = m_deflate64 && lengthCode == 28 ? 3 + m_bits.Take(16)
                                                                  : deflate::kLengthBase[lengthCode] +
                                                                        m_bits.Take(deflate::kLengthExtra[lengthCode]);
+    m_distanceCodeAt = m_bits.Position();
     const HuffmanTable::Match distance = m_codes->distance.Decode(m_bits.Peek(), 64);
     m_bits.Skip(distance.length);
     if (distance.symbol < 0 || distance.symbol >= (m_deflate64 ? 32 : 30))
         return Fail(m_bits.Over() ? Failure::Input : Failure::Code);
+    m_distanceCode = distance.symbol;
     m_distance = deflate::kDistanceBase[distance.symbol] + m_bits.Take(deflate::kDistanceExtra[distance.symbol]);
     if (m_bits.Over())
         return Fail(Failure::Input);
@@ -82,7 +84,7 @@ StepInflater::Unit StepInflater::Header() {
         m_read.final = final;
         return ReadStored();
     }
-    DeflateCodeLengths::Lengths lengths{};
+    DeflateCodeLengths::Lengths& lengths = m_read.lengths;
     int literals = 288;
     if (type == 1)
         DeflateCodeLengths::Fixed(lengths);

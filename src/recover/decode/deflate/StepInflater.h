@@ -5,6 +5,7 @@
 #pragma once
 
 #include "recover/decode/deflate/DeflateBitReader.h"
+#include "recover/decode/deflate/DeflateCodeLengths.h"
 #include "recover/decode/deflate/HuffmanTable.h"
 
 #include <cstdint>
@@ -17,6 +18,7 @@ namespace zr::recover {
 struct DeflateBlockCodes {
     HuffmanTable literal;
     HuffmanTable distance;
+    DeflateCodeLengths::Lengths lengths{};
     bool final = false;
 };
 
@@ -48,6 +50,9 @@ public:
     bool GivenCodes() const { return m_codes != nullptr && m_codes == m_given; }
     // The last match's distance; and for a failed decoding, why, and the output place where it failed.
     std::uint32_t Distance() const { return m_distance; }
+    // The last match's distance code, and the bit where that code starts (its extra bits follow it).
+    int DistanceCode() const { return m_distanceCode; }
+    std::uint64_t DistanceCodeAt() const { return m_distanceCodeAt; }
     Failure Why() const { return m_failure; }
     // Whether the last header read was a stored block's; and the byte where that block's data starts.
     bool Stored() const { return m_stored; }
@@ -70,6 +75,8 @@ private:
     DeflateBlockCodes m_read; // codes read by this decoder
     bool m_ended = false;     // the final block ended
     std::uint32_t m_distance = 0;
+    int m_distanceCode = 0;
+    std::uint64_t m_distanceCodeAt = 0;
     bool m_pastFar = false;
     std::uint64_t m_farReach = 0; // of the last match that reached before the start: how many bytes before it
     bool m_stored = false;
