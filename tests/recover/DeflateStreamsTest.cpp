@@ -1,6 +1,7 @@
 // The in-memory step decoder and the streaming deflate and Deflate64 decoders on hand-made bit streams: stored,
 // fixed and dynamic blocks, Deflate64's long lengths and far distances, and each way a stream can be broken. zlib
 // decodes the deflate cases too, as a check on what each case expects.
+#include "DeflateBitWriter.h"
 #include "recover/decode/InflateDecoder.h"
 #include "recover/decode/deflate/Deflate64Decoder.h"
 #include "recover/decode/deflate/MatchTrace.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 #include <zlib.h>
@@ -17,61 +19,26 @@
 namespace zr::recover::test {
 namespace {
 
-// Writes a deflate stream's bits: fields least significant bit first, Huffman codes most significant bit first.
-class BitWriter {
+// Adds stored bytes, byte-aligned, to what DeflateBitWriter writes.
+class BitWriter : public DeflateBitWriter {
 public:
-    BitWriter& Bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            Put((value >> i) & 1);
-        return *this;
-    }
-    BitWriter& Code(std::uint32_t code, int length) {
-        for (int i = length - 1; i >= 0; --i)
-            Put((code >> i) & 1);
-        return *this;
-    }
-    BitWriter& Align() {
-        while (m_bits % 8 != 0)
-            Put(0);
-        return *this;
-    }
     BitWriter& Bytes(const std::string& bytes) {
-        Align();
+        AlignToByte();
         for (const char c : bytes)
             Bits(static_cast<std::uint8_t>(c), 8);
         return *this;
     }
-    std::vector<std::uint8_t> Done() const { return m_out; }
-
-private:
-    void Put(std::uint32_t bit) {
-        if (m_bits % 8 == 0)
-            m_out.push_back(0);
-        m_out.back() |= static_cast<std::uint8_t>(bit << (m_bits % 8));
-        ++m_bits;
-    }
-    std::vector<std::uint8_t> m_out;
-    std::size_t m_bits = 0;
+    std::vector<std::uint8_t> Done() const { return DeflateBitWriter::Bytes(); }
 };
 
 // A stored block's header and bytes; complement: what its length check holds.
 void Stored(BitWriter& w, bool final, const std::string& bytes, std::optional<std::uint32_t> complement = {}) {
     const auto length = static_cast<std::uint32_t>(bytes.size());
-    w.Bits(final, 1).Bits(0, 2).Align().Bits(length, 16).Bits(complement.value_or(~length & 0xFFFF), 16);
+    w.Bits(final, 1).Bits(0, 2).AlignToByte().Bits(length, 16).Bits(complement.value_or(~length & 0xFFFF), 16);
     w.Bytes(bytes);
 }
 
-// Symbols of the fixed codes.
-void FixedLiteral(BitWriter& w, int symbol) {
-    if (symbol < 144)
-        w.Code(0x30 + static_cast<std::uint32_t>(symbol), 8);
-    else if (symbol < 256)
-        w.Code(0x190 + static_cast<std::uint32_t>(symbol - 144), 9);
-    else if (symbol < 280)
-        w.Code(static_cast<std::uint32_t>(symbol - 256), 7);
-    else
-        w.Code(0xC0 + static_cast<std::uint32_t>(symbol - 280), 8);
-}
+// A distance of the fixed code.
 void FixedDistance(BitWriter& w, int code, std::uint32_t extra, int extraBits) {
     w.Code(static_cast<std::uint32_t>(code), 5).Bits(extra, extraBits);
 }
@@ -153,6 +120,10 @@ struct Case {
     std::optional<std::string> laxInflate;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::vector<Case> Cases() {
     using F = StepInflater::Failure;
     std::vector<Case> cases;
@@ -169,10 +140,10 @@ std::vector<Case> Cases() {
         BitWriter w;
         w.Bits(1, 1).Bits(1, 2);
         for (const char c : std::string("ab"))
-            FixedLiteral(w, c);
-        FixedLiteral(w, 258); // length 4
+            w.FixedSymbol(c);
+        w.FixedSymbol(258); // length 4
         FixedDistance(w, 1, 0, 0);
-        FixedLiteral(w, 256);
+        w.FixedSymbol(256);
         add("fixed_literals_and_overlapping_match", w, Decodes("ababab"), Decodes("ababab"));
     }
     {
@@ -191,20 +162,20 @@ std::vector<Case> Cases() {
         // Length code 285: 258 bytes in deflate, 3 plus 16 extra bits in Deflate64.
         BitWriter w;
         w.Bits(1, 1).Bits(1, 2);
-        FixedLiteral(w, 'x');
-        FixedLiteral(w, 285);
+        w.FixedSymbol('x');
+        w.FixedSymbol(285);
         FixedDistance(w, 0, 0, 0);
-        FixedLiteral(w, 256);
+        w.FixedSymbol(256);
         add("length_code_285_in_deflate", w, Decodes(std::string(259, 'x')), kNotApplicable);
     }
     {
         BitWriter w;
         w.Bits(1, 1).Bits(1, 2);
-        FixedLiteral(w, 'x');
-        FixedLiteral(w, 285);
+        w.FixedSymbol('x');
+        w.FixedSymbol(285);
         w.Bits(65535, 16);
         FixedDistance(w, 0, 0, 0);
-        FixedLiteral(w, 256);
+        w.FixedSymbol(256);
         add("longest_deflate64_length", w, kNotApplicable, Decodes(std::string(65539, 'x')));
     }
     {
@@ -216,9 +187,9 @@ std::vector<Case> Cases() {
         BitWriter w;
         Stored(w, false, before);
         w.Bits(1, 1).Bits(1, 2);
-        FixedLiteral(w, 258);
+        w.FixedSymbol(258);
         FixedDistance(w, 30, 1000, 14); // distance 33769
-        FixedLiteral(w, 256);
+        w.FixedSymbol(256);
         add("far_deflate64_distance", w, Fails(F::Code, before),
             Decodes(before + before.substr(before.size() - 33769, 4)));
     }
@@ -235,17 +206,17 @@ std::vector<Case> Cases() {
     {
         BitWriter w;
         w.Bits(1, 1).Bits(1, 2);
-        FixedLiteral(w, 'a');
-        FixedLiteral(w, 257); // length 3
+        w.FixedSymbol('a');
+        w.FixedSymbol(257); // length 3
         FixedDistance(w, 1, 0, 0);
-        FixedLiteral(w, 256);
+        w.FixedSymbol(256);
         add("distance_too_far_back", w, Fails(F::Distance, "a"), Fails(F::Distance, "a"));
     }
     {
         BitWriter w;
         w.Bits(1, 1).Bits(1, 2);
-        FixedLiteral(w, 'a');
-        FixedLiteral(w, 'b');
+        w.FixedSymbol('a');
+        w.FixedSymbol('b');
         add("no_end_of_block_before_input_ends", w, Fails(F::Input, "ab"), Fails(F::Input, "ab"));
     }
     // A header that fails, followed by a body that the codes it gives would decode.
@@ -327,23 +298,21 @@ std::optional<std::string> Outcome(const Expected& expected) {
 
 class DeflateStreams : public testing::TestWithParam<Case> {};
 
-TEST_P(DeflateStreams, Deflate) {
+TEST_P(DeflateStreams, DecodeAsExpected) {
     const Case& c = GetParam();
-    if (!c.deflate.applies)
-        GTEST_SKIP() << "a Deflate64 stream";
-    CheckStep(c, false, c.deflate);
-    InflateDecoder inflate;
-    EXPECT_EQ(Stream(inflate, c.stream), c.laxInflate ? c.laxInflate : Outcome(c.deflate));
-    EXPECT_EQ(Zlib(c.stream), Outcome(c.deflate));
-}
-
-TEST_P(DeflateStreams, Deflate64) {
-    const Case& c = GetParam();
-    if (!c.deflate64.applies)
-        GTEST_SKIP() << "a deflate-only stream";
-    CheckStep(c, true, c.deflate64);
-    Deflate64Decoder decoder;
-    EXPECT_EQ(Stream(decoder, c.stream), Outcome(c.deflate64));
+    if (c.deflate.applies) {
+        SCOPED_TRACE("as deflate");
+        CheckStep(c, false, c.deflate);
+        InflateDecoder inflate;
+        EXPECT_EQ(Stream(inflate, c.stream), c.laxInflate ? c.laxInflate : Outcome(c.deflate));
+        EXPECT_EQ(Zlib(c.stream), Outcome(c.deflate));
+    }
+    if (c.deflate64.applies) {
+        SCOPED_TRACE("as Deflate64");
+        CheckStep(c, true, c.deflate64);
+        Deflate64Decoder decoder;
+        EXPECT_EQ(Stream(decoder, c.stream), Outcome(c.deflate64));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeflateStreams, testing::ValuesIn(Cases()),
