@@ -224,7 +224,7 @@ std::vector<Case> Cases() {
                                        std::optional<std::string> laxInflate = {}) {
         BitWriter w;
         dynamic.Header(w, true);
-        for (const int symbol : {int{'a'}, 256})
+        for (const int symbol : {int{'a'}, int{'b'}, 256})
             if (dynamic.literal[static_cast<std::size_t>(symbol)] != 0)
                 dynamic.Literal(w, symbol);
         w.Bits(0, 32);
