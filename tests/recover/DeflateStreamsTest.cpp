@@ -318,5 +318,35 @@ TEST_P(DeflateStreams, DecodeAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Cases, DeflateStreams, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
+// Headers that decode, but that a decoder trying bit positions takes for a false start: each decodes as usual,
+// and fails at its header with strict headers asked for.
+TEST(StrictHeaders, RefuseWhatEncodersDoNotWrite) {
+    std::vector<int> farDistances(31, 0); // up to code 30, of which only code 1 is used
+    farDistances[1] = 1;
+    const Dynamic kHeaders[] = {
+        {TwoBitCodes({'a', 'b', 256, 258}, 288), {0, 1}}, // up to literal/length code 287
+        {TwoBitCodes({'a', 'b', 256, 258}), farDistances},
+    };
+    for (const Dynamic& dynamic : kHeaders) {
+        BitWriter w;
+        dynamic.Header(w, true);
+        for (const int symbol : {int{'a'}, int{'b'}, 256})
+            dynamic.Literal(w, symbol);
+        const std::vector<std::uint8_t> stream = w.Done();
+        for (const bool strict : {false, true}) {
+            SCOPED_TRACE(strict ? "strict" : "as usual");
+            StepInflater decoder(stream, false, 1u << 20);
+            if (strict)
+                decoder.StrictHeaders();
+            decoder.Start(0, {}, nullptr);
+            StepInflater::Unit unit = StepInflater::Unit::Header;
+            while (unit != StepInflater::Unit::StreamEnd && unit != StepInflater::Unit::Failed)
+                unit = decoder.Next();
+            EXPECT_EQ(decoder.Why(), strict ? StepInflater::Failure::Code : StepInflater::Failure::None);
+            EXPECT_EQ(std::string(decoder.Written().begin(), decoder.Written().end()), strict ? "" : "ab");
+        }
+    }
+}
+
 } // namespace
 } // namespace zr::recover::test

@@ -1,7 +1,8 @@
 // Decodes a deflate or Deflate64 stream held in memory one unit at a time (a block's header with a stored block's
 // data, a literal, a match, a block's end), and can start at any unit's place: at a block's header, or inside a
 // block with that block's codes, with the output before that place read from elsewhere. A correction search
-// starts it just before a flipped bit and sees each unit's place, to tell when decoding is back in step.
+// starts it just before a flipped bit and sees each unit's place, to tell when decoding is back in step; the
+// salvage starts it at any bit past damage, with the output before it unknown.
 #pragma once
 
 #include "recover/decode/deflate/DeflateBitReader.h"
