@@ -11,7 +11,7 @@
 #include "recover/correct/TraditionalFlipSearch.h"
 #include "recover/decode/Crc32.h"
 #include "recover/decode/TrialDecoder.h"
-#include "recover/decode/deflate/DeflateTracer.h"
+#include "recover/decode/deflate/MatchTrace.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -121,18 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t len
     }
     if (damage == 3) {
         const std::uint16_t traced = (input[1] & 1) != 0 ? 9 : 8;
-        DeflateTracer tracer(traced == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, 1u << 20,
-                             1u << 16);
-        if (const auto trace = tracer.Trace(content); trace && !trace->output.empty()) {
+        if (const auto trace = MatchTrace::Build(content, traced == 9, 1u << 20, 1u << 16);
+            trace && !trace->Output().empty()) {
             Crc32 decoded;
-            decoded.Update(trace->output);
+            decoded.Update(trace->Output());
             const bool shifted = (input[2] & 0x80) != 0;
             const std::uint32_t stated = shifted ? decoded.Value() : decoded.Value() ^ (1u << (input[2] % 32));
             const std::int64_t shift = (input[2] & 8) != 0 ? -((input[2] & 7) + 1) : (input[2] & 7) + 1;
             const std::uint64_t size =
-                shifted && static_cast<std::int64_t>(trace->output.size()) + shift > 0
-                    ? static_cast<std::uint64_t>(static_cast<std::int64_t>(trace->output.size()) + shift)
-                    : trace->output.size();
+                shifted && static_cast<std::int64_t>(trace->Output().size()) + shift > 0
+                    ? static_cast<std::uint64_t>(static_cast<std::int64_t>(trace->Output().size()) + shift)
+                    : trace->Output().size();
             const auto bit = BitFlipSearch(budget).Find(content, traced, stated, size);
             if (bit) {
                 Bytes flipped = content;

@@ -9,7 +9,8 @@
 #include "recover/decode/Crc32.h"
 #include "recover/decode/CrcBitLocator.h"
 #include "recover/decode/DecoderFactory.h"
-#include "recover/decode/deflate/DeflateTracer.h"
+#include "recover/decode/deflate/DeflateTables.h"
+#include "recover/decode/deflate/MatchTrace.h"
 
 #include <array>
 #include <chrono>
@@ -205,13 +206,11 @@ bool DecodesToSize(const Bytes& data, std::uint16_t method, std::uint64_t size) 
 // Where the matches of a deflate or Deflate64 stream start, how long they are, where their distance's extra bits
 // lie and how many there are.
 std::vector<std::array<std::uint32_t, 4>> MatchPlaces(const Bytes& data, std::uint16_t method, std::uint64_t size) {
-    DeflateTracer tracer(method == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, size,
-                         1u << 20);
     std::vector<std::array<std::uint32_t, 4>> places;
-    if (const auto trace = tracer.Trace(data))
-        for (const TracedMatch& match : trace->matches)
+    if (const auto trace = MatchTrace::Build(data, method == 9, size, 1u << 20))
+        for (const TracedMatch& match : trace->Matches())
             places.push_back({match.position, match.length, match.extraAt,
-                              static_cast<std::uint32_t>(DeflateTracer::DistanceExtraBits(match.distanceCode))});
+                              static_cast<std::uint32_t>(deflate::kDistanceExtra[match.distanceCode])});
     return places;
 }
 
@@ -236,12 +235,10 @@ std::vector<BitPosition> InStepFlips(const Bytes& data, std::uint16_t method, st
 
 // A flip in the extra bits of a distance in the middle of the stream that still points inside the output.
 BitPosition DistanceFlip(const Bytes& data, std::uint16_t method, std::uint64_t size) {
-    DeflateTracer tracer(method == 9 ? DeflateTracer::Format::Deflate64 : DeflateTracer::Format::Deflate, size,
-                         1u << 20);
-    const auto trace = tracer.Trace(data);
+    const auto trace = MatchTrace::Build(data, method == 9, size, 1u << 20);
     EXPECT_TRUE(trace);
-    for (const TracedMatch& match : trace->matches) {
-        const int extra = DeflateTracer::DistanceExtraBits(match.distanceCode);
+    for (const TracedMatch& match : trace->Matches()) {
+        const int extra = deflate::kDistanceExtra[match.distanceCode];
         if (match.position < size / 2 || extra < 3 || ((match.distance - 1) ^ 4u) + 1 > match.position)
             continue;
         const std::uint64_t bit = match.extraAt + 2;

@@ -2,6 +2,7 @@
 // decoder takes Deflate64's own codes (lengths up to 65538, distances up to 64 KiB), any piece sizes and broken
 // streams.
 #include "Compressors.h"
+#include "DeflateBitWriter.h"
 #include "TestFiles.h"
 #include "recover/decode/deflate/Deflate64Decoder.h"
 
@@ -253,25 +254,17 @@ INSTANTIATE_TEST_SUITE_P(Damage, Deflate64DamageTest, testing::ValuesIn(kDamageC
 class StreamWriter {
 public:
     StreamWriter& Bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            Bit((value >> i) & 1);
+        m_bits.Bits(value, count);
         return *this;
     }
-    // Huffman codes go most significant bit first.
     StreamWriter& Code(std::uint32_t code, int length) {
-        for (int i = length - 1; i >= 0; --i)
-            Bit((code >> i) & 1);
+        m_bits.Code(code, length);
         return *this;
     }
     StreamWriter& FixedBlock(bool last) { return Bits(last ? 1 : 0, 1).Bits(1, 2); }
     StreamWriter& Symbol(int symbol) {
-        if (symbol < 144)
-            return Code(0x30 + static_cast<std::uint32_t>(symbol), 8);
-        if (symbol < 256)
-            return Code(0x190 + static_cast<std::uint32_t>(symbol - 144), 9);
-        if (symbol < 280)
-            return Code(static_cast<std::uint32_t>(symbol - 256), 7);
-        return Code(0xC0 + static_cast<std::uint32_t>(symbol - 280), 8);
+        m_bits.FixedSymbol(symbol);
+        return *this;
     }
     StreamWriter& Literal(char c) {
         m_expected += c;
@@ -316,31 +309,19 @@ public:
         return *this;
     }
     StreamWriter& AlignToByte() {
-        while (m_count != 0)
-            Bit(0);
+        m_bits.AlignToByte();
         return *this;
     }
 
     std::string Stream() {
         AlignToByte();
-        return m_bytes;
+        return {m_bits.Bytes().begin(), m_bits.Bytes().end()};
     }
     const std::string& Expected() const { return m_expected; }
 
 private:
-    void Bit(std::uint32_t bit) {
-        m_byte |= bit << m_count;
-        if (++m_count == 8) {
-            m_bytes += static_cast<char>(m_byte);
-            m_byte = 0;
-            m_count = 0;
-        }
-    }
-
-    std::string m_bytes;
+    DeflateBitWriter m_bits;
     std::string m_expected;
-    std::uint32_t m_byte = 0;
-    int m_count = 0;
 };
 
 // The start of a final dynamic block whose code-length code gives lengths to symbols 16, 17, 18 and 0 (in that

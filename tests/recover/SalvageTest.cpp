@@ -3,7 +3,7 @@
 // unknown ranges; damage in the last block leaves nothing to resume at.
 #include "TestFiles.h"
 #include "recover/run/RecoveryEngine.h"
-#include "recover/salvage/SalvageInflater.h"
+#include "recover/salvage/SalvageBlocks.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -44,9 +44,9 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
     const std::span<const std::uint8_t> stream(reinterpret_cast<const std::uint8_t*>(archive.data()) + dataStart,
                                                compressed);
     std::vector<std::uint64_t> starts{0};
-    SalvageInflater blocks(stream);
+    SalvageBlocks blocks(stream);
     blocks.Restart(0, nullptr);
-    while (blocks.Block() == SalvageInflater::Result::BlockEnd)
+    while (blocks.Block() == SalvageBlocks::Result::BlockEnd)
         starts.push_back(blocks.Bit());
     ASSERT_GE(starts.size(), 4u) << "the log needs several blocks";
     const std::uint64_t bit = GetParam().block < 0 ? starts.back() : starts[static_cast<std::size_t>(GetParam().block)];
@@ -74,7 +74,7 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
     const std::size_t offset = original.size() - part.size();
     std::size_t known = 0;
     for (std::size_t i = 0; i < part.size(); ++i) {
-        if (part[i] == SalvageInflater::kUnknownByte)
+        if (part[i] == SalvageBlocks::kUnknownByte)
             continue;
         ASSERT_EQ(part[i], original[offset + i]) << "byte " << first + i << " of the saved file";
         ++known;
@@ -96,7 +96,7 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
                   marked.begin() + static_cast<std::ptrdiff_t>(to) + 1, 'u');
     }
     for (std::size_t i = 0; i < part.size(); ++i)
-        ASSERT_EQ(marked[i] == 'u', part[i] == SalvageInflater::kUnknownByte) << "byte " << first + i;
+        ASSERT_EQ(marked[i] == 'u', part[i] == SalvageBlocks::kUnknownByte) << "byte " << first + i;
 
     // The JSON report names the same part and ranges.
     const CommandResult json =
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(DeflatedLog, Salvage, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.label); });
 
 // The decoder on its own: a copy reaching before the start gives unknown bytes, literals known ones.
-TEST(SalvageInflater, CopiesFromBeforeTheStartAreUnknown) {
+TEST(SalvageBlocks, CopiesFromBeforeTheStartAreUnknown) {
     // A fixed-code block: literal 'a', then a copy of length 4 from distance 2, then end of block (final).
     // Bits (least significant first): header 1,1,0; 'a' = 0x61 -> code 0x30+0x61 = 0x91 (8 bits, sent MSB first);
     // length 4 = code 258 (7 bits 0000010); distance 2 = code 1 (5 bits 00001); end = 256 (7 bits 0000000).
@@ -140,7 +140,7 @@ TEST(SalvageInflater, CopiesFromBeforeTheStartAreUnknown) {
     for (std::size_t i = 0; i < bits.size(); ++i)
         data[i / 8] |= static_cast<std::uint8_t>(bits[i] << (i % 8));
 
-    struct Collect : SalvageInflater::Output {
+    struct Collect : SalvageBlocks::Output {
         std::string bytes;
         std::string known;
         bool Take(std::span<const std::uint8_t> b, std::span<const std::uint8_t> k) override {
@@ -150,9 +150,9 @@ TEST(SalvageInflater, CopiesFromBeforeTheStartAreUnknown) {
             return true;
         }
     } output;
-    SalvageInflater inflater(data);
+    SalvageBlocks inflater(data);
     inflater.Restart(0, &output);
-    EXPECT_EQ(inflater.Block(), SalvageInflater::Result::StreamEnd);
+    EXPECT_EQ(inflater.Block(), SalvageBlocks::Result::StreamEnd);
     EXPECT_EQ(output.bytes, "a?a?a");
     EXPECT_EQ(output.known, "kukuk");
 }

@@ -9,6 +9,7 @@
 #include "recover/decode/Crc32.h"
 #include "recover/decode/CrcEffect.h"
 #include "recover/decode/DecoderFactory.h"
+#include "recover/decode/deflate/DeflateTables.h"
 #include "recover/decode/deflate/HuffmanTable.h"
 
 #include <array>
@@ -97,11 +98,10 @@ BitPosition At(std::uint64_t bit) {
 
 class InStepFlipSearch::Walk {
 public:
-    Walk(const DeflateTracer::Result& trace, DeflateTracer& tracer, std::span<const std::uint8_t> data,
-         std::uint16_t method, std::uint32_t crc, std::uint32_t syndrome)
-        : m_trace(trace), m_tracer(tracer), m_data(data), m_method(method), m_crc(crc), m_syndrome(syndrome),
-          m_mask(tracer.Window() == 65536 ? (256u << 10) - 1 : (64u << 10) - 1), m_pending(m_mask + 1),
-          m_sums(m_mask + 1) {}
+    Walk(const MatchTrace& trace, std::span<const std::uint8_t> data, std::uint16_t method, std::uint32_t crc,
+         std::uint32_t syndrome)
+        : m_trace(trace), m_data(data), m_method(method), m_crc(crc), m_syndrome(syndrome),
+          m_mask(trace.Deflate64() ? (256u << 10) - 1 : (64u << 10) - 1), m_pending(m_mask + 1), m_sums(m_mask + 1) {}
 
     std::optional<BitPosition> Run(SearchBudget& budget);
 
@@ -115,8 +115,7 @@ private:
     void Confirm(BitPosition bit);
     void BuildFlips(const TracedBlock& block);
 
-    const DeflateTracer::Result& m_trace;
-    DeflateTracer& m_tracer;
+    const MatchTrace& m_trace;
     std::span<const std::uint8_t> m_data;
     std::uint16_t m_method;
     std::uint32_t m_crc;
@@ -133,11 +132,11 @@ private:
 };
 
 std::optional<BitPosition> InStepFlipSearch::Walk::Run(SearchBudget& budget) {
-    const std::vector<std::uint8_t>& out = m_trace.output;
-    const std::vector<TracedMatch>& matches = m_trace.matches;
+    const std::vector<std::uint8_t>& out = m_trace.Output();
+    const std::vector<TracedMatch>& matches = m_trace.Matches();
     std::size_t match = matches.size();
-    std::size_t block = m_trace.blocks.size() - 1; // a stream that decoded has at least one
-    std::size_t built = SIZE_MAX;                  // the block whose code flips are at hand
+    std::size_t block = m_trace.Blocks().size() - 1; // a stream that decoded has at least one
+    std::size_t built = SIZE_MAX;                    // the block whose code flips are at hand
     std::uint32_t own = crc_effect::kLastBit;
     for (std::uint64_t q = out.size(); q-- > 0 && !m_found && m_confirmations < kConfirmations;) {
         if (q % kPositionsPerSpend == 0 && !budget.Spend())
@@ -147,9 +146,9 @@ std::optional<BitPosition> InStepFlipSearch::Walk::Run(SearchBudget& budget) {
         m_pending[slot] = 0;
         m_sums[slot] = sum;
         own = ShiftByte(own);
-        while (m_trace.blocks[block].outputStart > q)
+        while (m_trace.Blocks()[block].outputStart > q)
             --block; // the first block starts at 0
-        const TracedBlock& current = m_trace.blocks[block];
+        const TracedBlock& current = m_trace.Blocks()[block];
         if (block != built && !current.stored) {
             BuildFlips(current);
             built = block;
@@ -174,14 +173,14 @@ std::optional<BitPosition> InStepFlipSearch::Walk::Run(SearchBudget& budget) {
 
 void InStepFlipSearch::Walk::BuildFlips(const TracedBlock& block) {
     m_literalFlips.Build(block.literalLengths, 256, [](int, int other) { return other < 256; });
-    const int codes = m_tracer.Window() == 65536 ? 32 : 30;
+    const int codes = m_trace.Deflate64() ? 32 : 30;
     m_distanceFlips.Build(block.distanceLengths, 32, [codes](int symbol, int other) {
-        return other < codes && DeflateTracer::DistanceExtraBits(other) == DeflateTracer::DistanceExtraBits(symbol);
+        return other < codes && deflate::kDistanceExtra[other] == deflate::kDistanceExtra[symbol];
     });
 }
 
 void InStepFlipSearch::Walk::Literal(std::uint64_t q, std::uint32_t sum) {
-    const std::span<const CodeFlips::Flip> flips = m_literalFlips.Of(m_trace.output[q]);
+    const std::span<const CodeFlips::Flip> flips = m_literalFlips.Of(m_trace.Output()[q]);
     if (flips.empty())
         return;
     std::array<std::uint32_t, 8> byBit{}; // the effect of bit b at q
@@ -189,15 +188,15 @@ void InStepFlipSearch::Walk::Literal(std::uint64_t q, std::uint32_t sum) {
     for (int b = 7; b-- > 0;)
         byBit[static_cast<std::size_t>(b)] = ShiftBit(byBit[static_cast<std::size_t>(b + 1)]);
     for (const CodeFlips::Flip& flip : flips) {
-        const unsigned delta = m_trace.output[q] ^ flip.other;
+        const unsigned delta = m_trace.Output()[q] ^ flip.other;
         std::uint32_t effect = 0;
         for (int b = 0; b < 8; ++b)
             if ((delta >> b & 1) != 0)
                 effect ^= byBit[static_cast<std::size_t>(b)];
         if (effect != m_syndrome)
             continue;
-        if (const auto again = m_tracer.Trace(m_data, q); again && again->located)
-            Confirm(At(*again->located + flip.bit));
+        if (const auto literal = m_trace.LiteralAt(m_data, q))
+            Confirm(At(*literal + flip.bit));
         if (m_found)
             return;
     }
@@ -214,15 +213,15 @@ void InStepFlipSearch::Walk::Stored(std::uint64_t q, std::uint32_t sum, const Tr
 // many extra bits, which keep their value.
 void InStepFlipSearch::Walk::Distances(const TracedMatch& match) {
     PrepareEffects(match);
-    const std::uint32_t base = DeflateTracer::DistanceBase(match.distanceCode);
+    const std::uint32_t base = deflate::kDistanceBase[match.distanceCode];
     const std::uint32_t extra = match.distance - base;
-    for (int k = 0; k < DeflateTracer::DistanceExtraBits(match.distanceCode) && !m_found; ++k)
+    for (int k = 0; k < deflate::kDistanceExtra[match.distanceCode] && !m_found; ++k)
         Distance(match, base + (extra ^ (1u << k)), match.extraAt + static_cast<std::uint64_t>(k));
     const std::uint64_t codeAt = match.extraAt - match.codeLength;
     for (const CodeFlips::Flip& flip : m_distanceFlips.Of(match.distanceCode)) {
         if (m_found)
             return;
-        Distance(match, DeflateTracer::DistanceBase(flip.other) + extra, codeAt + flip.bit);
+        Distance(match, deflate::kDistanceBase[flip.other] + extra, codeAt + flip.bit);
     }
 }
 
@@ -253,7 +252,7 @@ void InStepFlipSearch::Walk::PrepareEffects(const TracedMatch& match) {
 // The match then copies other bytes, themselves known, or its own new bytes when the new distance is shorter
 // than the match.
 void InStepFlipSearch::Walk::Distance(const TracedMatch& match, std::uint32_t newDistance, std::uint64_t bit) {
-    const std::vector<std::uint8_t>& out = m_trace.output;
+    const std::vector<std::uint8_t>& out = m_trace.Output();
     const std::uint64_t p = match.position;
     if (newDistance > p)
         return;
@@ -275,7 +274,7 @@ void InStepFlipSearch::Walk::Confirm(BitPosition bit) {
     ++m_confirmations;
     std::vector<std::uint8_t> flipped(m_data.begin(), m_data.end());
     flipped[static_cast<std::size_t>(bit.byte)] ^= static_cast<std::uint8_t>(1u << bit.bit);
-    if (DecodeCheck::Verifies(flipped, m_method, m_crc, m_trace.output.size()))
+    if (DecodeCheck::Verifies(flipped, m_method, m_crc, m_trace.Output().size()))
         m_found = bit;
 }
 
@@ -285,17 +284,14 @@ std::optional<BitPosition> InStepFlipSearch::Find(std::span<const std::uint8_t> 
                                                   std::uint64_t size) {
     if (size == 0 || size > kMaxOutput || (m_method != kMethodDeflate && m_method != kMethodDeflate64))
         return std::nullopt;
-    DeflateTracer tracer(m_method == kMethodDeflate64 ? DeflateTracer::Format::Deflate64
-                                                      : DeflateTracer::Format::Deflate,
-                         size, kMaxMatches);
-    const std::optional<DeflateTracer::Result> trace = tracer.Trace(data);
-    if (!trace || trace->output.size() != size || trace->consumed != data.size() || !m_budget.Spend())
+    const std::optional<MatchTrace> trace = MatchTrace::Build(data, m_method == kMethodDeflate64, size, kMaxMatches);
+    if (!trace || trace->Output().size() != size || trace->Consumed() != data.size() || !m_budget.Spend())
         return std::nullopt;
     Crc32 computed;
-    computed.Update(trace->output);
+    computed.Update(trace->Output());
     if (computed.Value() == crc)
         return std::nullopt;
-    Walk walk(*trace, tracer, data, m_method, crc, computed.Value() ^ crc);
+    Walk walk(*trace, data, m_method, crc, computed.Value() ^ crc);
     return walk.Run(m_budget);
 }
 

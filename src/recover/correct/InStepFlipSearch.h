@@ -9,7 +9,7 @@
 
 #include "recover/correct/SearchBudget.h"
 #include "recover/decode/CrcBitLocator.h"
-#include "recover/decode/deflate/DeflateTracer.h"
+#include "recover/decode/deflate/MatchTrace.h"
 
 #include <cstdint>
 #include <optional>

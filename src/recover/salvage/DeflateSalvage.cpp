@@ -3,7 +3,7 @@
 #include "recover/salvage/DeflateSalvage.h"
 
 #include "recover/correct/SearchBudget.h"
-#include "recover/salvage/SalvageInflater.h"
+#include "recover/salvage/SalvageBlocks.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +42,7 @@ std::optional<std::size_t> NextSignature(const std::vector<std::uint8_t>& data, 
 }
 
 // Hands salvaged bytes to the sink and notes which are unknown, as ranges of the saved file.
-class PartWriter : public SalvageInflater::Output {
+class PartWriter : public SalvageBlocks::Output {
 public:
     PartWriter(DecodedSink& sink, SalvagedPart& part, std::size_t& ranges)
         : m_sink(sink), m_part(part), m_ranges(ranges) {}
@@ -97,10 +97,10 @@ public:
         Path path;
         m_inflater.Restart(0, nullptr);
         path.starts.push_back(0);
-        SalvageInflater::Result result = SalvageInflater::Result::BlockEnd;
-        while (running() && (result = m_inflater.Block()) == SalvageInflater::Result::BlockEnd)
+        SalvageBlocks::Result result = SalvageBlocks::Result::BlockEnd;
+        while (running() && (result = m_inflater.Block()) == SalvageBlocks::Result::BlockEnd)
             path.starts.push_back(m_inflater.Bit());
-        path.endsWithData = result == SalvageInflater::Result::StreamEnd && EndsWhereDataEnds();
+        path.endsWithData = result == SalvageBlocks::Result::StreamEnd && EndsWhereDataEnds();
         return path;
     }
     void Avoid(Path path) {
@@ -120,17 +120,17 @@ public:
         return std::nullopt;
     }
 
-    SalvageInflater& Inflater() { return m_inflater; }
+    SalvageBlocks& Inflater() { return m_inflater; }
 
 private:
     bool Resumes(std::uint64_t bit, std::uint64_t failBit) {
         m_inflater.Restart(bit, nullptr);
         for (int blocks = 1;; ++blocks) {
-            const SalvageInflater::Result result = m_inflater.Block();
+            const SalvageBlocks::Result result = m_inflater.Block();
             const bool past = m_inflater.Bit() > failBit;
-            if (result == SalvageInflater::Result::StreamEnd)
+            if (result == SalvageBlocks::Result::StreamEnd)
                 return past && m_inflater.Symbols() >= kLastBlockSymbols && EndsWhereDataEnds();
-            if (result != SalvageInflater::Result::BlockEnd)
+            if (result != SalvageBlocks::Result::BlockEnd)
                 return false;
             // Led into a block that decoding from the start passed: that decoding ends as the data does.
             if (std::binary_search(m_passed.begin(), m_passed.end(), m_inflater.Bit()))
@@ -148,7 +148,7 @@ private:
                std::find(kDescriptorGaps.begin(), kDescriptorGaps.end(), *m_dataEnd - end) != kDescriptorGaps.end();
     }
 
-    SalvageInflater m_inflater;
+    SalvageBlocks m_inflater;
     std::span<const std::uint8_t> m_data;
     std::optional<std::uint64_t> m_dataEnd;
     SearchBudget& m_budget;
@@ -189,7 +189,7 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
     Search search(data, dataEnd, budget);
     if (!failed)
         search.Avoid(search.FromStart(m_running));
-    SalvageInflater& inflater = search.Inflater();
+    SalvageBlocks& inflater = search.Inflater();
     auto salvaged = std::make_shared<SalvagedData>();
     std::size_t ranges = 0;
     std::uint64_t failBit = failByte * std::uint64_t{8};
@@ -199,10 +199,9 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         // symbols late: its output is not trusted, and the blocks after it are saved.
         std::uint64_t start = *found;
         inflater.Restart(start, nullptr);
-        if (inflater.Block() != SalvageInflater::Result::BlockEnd &&
-            inflater.LastKind() == SalvageInflater::Kind::Fixed)
+        if (inflater.Block() != SalvageBlocks::Result::BlockEnd && inflater.LastKind() == SalvageBlocks::Kind::Fixed)
             break;
-        if (inflater.LastKind() == SalvageInflater::Kind::Fixed)
+        if (inflater.LastKind() == SalvageBlocks::Kind::Fixed)
             start = inflater.Bit();
 
         SalvagedPart part;
@@ -210,15 +209,15 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         part.blockAt = from + static_cast<std::int64_t>(start / 8);
         PartWriter writer(sink, part, ranges);
         inflater.Restart(start, &writer);
-        SalvageInflater::Result result = SalvageInflater::Result::BlockEnd;
-        while (result == SalvageInflater::Result::BlockEnd && !(m_stopped = !m_running()))
+        SalvageBlocks::Result result = SalvageBlocks::Result::BlockEnd;
+        while (result == SalvageBlocks::Result::BlockEnd && !(m_stopped = !m_running()))
             result = inflater.Block();
         if (writer.Written() > 0) {
             written += writer.Written();
             part.last = written - 1;
             salvaged->parts.push_back(std::move(part));
         }
-        if (m_stopped || result != SalvageInflater::Result::Corrupt)
+        if (m_stopped || result != SalvageBlocks::Result::Corrupt)
             break;
         failBit = inflater.Bit();
         searchFrom = std::max(*found + 1, failBit > kLookBack * 8 ? failBit - kLookBack * 8 : 0);

@@ -1,5 +1,6 @@
 // Deflate64 decoding as a resumable sequence of stages, so that any piece of input or output can end anywhere.
 #include "recover/decode/deflate/Deflate64Decoder.h"
+#include "recover/decode/deflate/DeflateCodeLengths.h"
 #include "recover/decode/deflate/DeflateTables.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 using deflate::kCodeLengthOrder;
 using deflate::kDistanceBase;
 using deflate::kDistanceExtra;
+constexpr const auto& kLengthBase = deflate::kLength64Base;
+constexpr const auto& kLengthExtra = deflate::kLength64Extra;
 
 constexpr std::size_t kHistory = 64 * 1024;
 constexpr std::size_t kWindow = kHistory + 128 * 1024; // history plus the stretch decoded between slides
@@ -20,11 +23,6 @@ constexpr std::size_t kSlack = 8;                      // a match copy may write
 constexpr int kNeedInput = -2;
 constexpr int kInvalid = -1;
 
-// Length codes 257..285; code 285 reaches 65538 where deflate's stops at 258.
-constexpr std::uint32_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 3};
-constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 16};
 constexpr int kLiteralSymbols = 288;
 constexpr int kDistanceSymbols = 32;
 
@@ -194,11 +192,7 @@ Deflate64Decoder::Stop Deflate64Decoder::StoredCopy() {
 }
 
 void Deflate64Decoder::FixedTables() {
-    std::fill(m_lengths.begin(), m_lengths.begin() + 144, 8);
-    std::fill(m_lengths.begin() + 144, m_lengths.begin() + 256, 9);
-    std::fill(m_lengths.begin() + 256, m_lengths.begin() + 280, 7);
-    std::fill(m_lengths.begin() + 280, m_lengths.begin() + kLiteralSymbols, 8);
-    std::fill(m_lengths.begin() + kLiteralSymbols, m_lengths.end(), 5);
+    DeflateCodeLengths::Fixed(m_lengths);
     m_literals.Build({m_lengths.data(), kLiteralSymbols});
     m_distances.Build({m_lengths.data() + kLiteralSymbols, kDistanceSymbols});
     m_stage = Stage::Symbol;

@@ -5,8 +5,32 @@
 #include "recover/decode/deflate/HuffmanTable.h"
 
 #include <algorithm>
+#include <span>
 
 namespace zr::recover {
+
+namespace {
+
+enum class Fullness { Complete, Lone, Empty, Other };
+
+// Whether the code lengths fill the code space exactly, hold one lone one-bit code, or nothing at all.
+Fullness Fill(std::span<const std::uint8_t> lengths) {
+    std::uint32_t space = 0;
+    int codes = 0;
+    for (const std::uint8_t length : lengths) {
+        if (length == 0)
+            continue;
+        ++codes;
+        space += 1u << (HuffmanTable::kMaxBits - length);
+    }
+    if (codes == 0)
+        return Fullness::Empty;
+    if (space == 1u << HuffmanTable::kMaxBits)
+        return Fullness::Complete;
+    return codes == 1 && space == 1u << (HuffmanTable::kMaxBits - 1) ? Fullness::Lone : Fullness::Other;
+}
+
+} // namespace
 
 void DeflateCodeLengths::Fixed(Lengths& lengths) {
     std::fill(lengths.begin(), lengths.begin() + 144, 8);
@@ -16,15 +40,17 @@ void DeflateCodeLengths::Fixed(Lengths& lengths) {
     std::fill(lengths.begin() + 288, lengths.end(), 5);
 }
 
-bool DeflateCodeLengths::ReadDynamic(DeflateBitReader& bits, Lengths& lengths, int& literals) {
+bool DeflateCodeLengths::ReadDynamic(DeflateBitReader& bits, Lengths& lengths, int& literals, bool strict) {
     literals = static_cast<int>(bits.Take(5)) + 257;
     const int distances = static_cast<int>(bits.Take(5)) + 1;
     const int codeLengths = static_cast<int>(bits.Take(4)) + 4;
+    if (strict && (literals > 286 || distances > 30))
+        return false;
     std::array<std::uint8_t, 19> codeLengthLengths{};
     for (int i = 0; i < codeLengths; ++i)
         codeLengthLengths[deflate::kCodeLengthOrder[i]] = static_cast<std::uint8_t>(bits.Take(3));
     HuffmanTable codeLengthCode;
-    if (!codeLengthCode.Build(codeLengthLengths))
+    if ((strict && Fill(codeLengthLengths) != Fullness::Complete) || !codeLengthCode.Build(codeLengthLengths))
         return false;
     lengths.fill(0);
     const int total = literals + distances;
@@ -46,6 +72,9 @@ bool DeflateCodeLengths::ReadDynamic(DeflateBitReader& bits, Lengths& lengths, i
         index += repeat;
     }
     if (lengths[256] == 0)
+        return false;
+    if (strict && (Fill({lengths.data(), static_cast<std::size_t>(literals)}) != Fullness::Complete ||
+                   Fill({lengths.data() + literals, static_cast<std::size_t>(distances)}) == Fullness::Other))
         return false;
     // The distance lengths follow the literal ones directly: move them to their own place.
     std::array<std::uint8_t, 32> distanceLengths{};

@@ -15,8 +15,10 @@ public:
     using Lengths = std::array<std::uint8_t, 320>;
 
     static void Fixed(Lengths& lengths);
-    // literals: how many literal and length codes the header lists. False when they are not a usable code.
-    static bool ReadDynamic(DeflateBitReader& bits, Lengths& lengths, int& literals);
+    // literals: how many literal and length codes the header lists. False when they are not a usable code; strict:
+    // also when the header lists more codes than deflate has, or a code leaves any code unused (but for a lone
+    // distance code, or none).
+    static bool ReadDynamic(DeflateBitReader& bits, Lengths& lengths, int& literals, bool strict = false);
 };
 
 } // namespace zr::recover

@@ -10,6 +10,8 @@ void StepInflater::Start(std::uint64_t bit, std::span<const std::uint8_t> histor
     m_bits = DeflateBitReader(m_in, bit);
     m_history = history;
     m_written.clear();
+    m_known.clear();
+    m_base = history.size();
     m_given = codes;
     m_codes = codes;
     m_ended = false;
@@ -17,7 +19,21 @@ void StepInflater::Start(std::uint64_t bit, std::span<const std::uint8_t> histor
 }
 
 std::uint8_t StepInflater::At(std::uint64_t position) const {
-    return position < m_history.size() ? m_history[position] : m_written[position - m_history.size()];
+    return position < m_history.size() ? m_history[position] : m_written[position - m_base];
+}
+
+std::uint8_t StepInflater::KnownAt(std::uint64_t position) const {
+    return position < m_history.size() ? 0 : m_known[position - m_base];
+}
+
+void StepInflater::Drain(std::size_t keep) {
+    if (m_written.size() <= keep)
+        return;
+    const auto drop = static_cast<std::ptrdiff_t>(m_written.size() - keep);
+    m_written.erase(m_written.begin(), m_written.begin() + drop);
+    if (m_markUnknown)
+        m_known.erase(m_known.begin(), m_known.begin() + drop);
+    m_base += static_cast<std::uint64_t>(drop);
 }
 
 StepInflater::Unit StepInflater::Fail(Failure why) {
@@ -40,6 +56,8 @@ StepInflater::Unit StepInflater::Next() {
         if (Out() >= m_maxOutput)
             return Fail(Failure::Output);
         m_written.push_back(static_cast<std::uint8_t>(symbol.symbol));
+        if (m_markUnknown)
+            m_known.push_back(1);
         return Unit::Literal;
     }
     if (symbol.symbol == 256) {
@@ -51,10 +69,12 @@ StepInflater::Unit StepInflater::Next() {
     const std::uint32_t length = m_deflate64 && lengthCode == 28 ? 3 + m_bits.Take(16)
                                                                  : deflate::kLengthBase[lengthCode] +
                                                                        m_bits.Take(deflate::kLengthExtra[lengthCode]);
+    m_distanceCodeAt = m_bits.Position();
     const HuffmanTable::Match distance = m_codes->distance.Decode(m_bits.Peek(), 64);
     m_bits.Skip(distance.length);
     if (distance.symbol < 0 || distance.symbol >= (m_deflate64 ? 32 : 30))
         return Fail(m_bits.Over() ? Failure::Input : Failure::Code);
+    m_distanceCode = distance.symbol;
     m_distance = deflate::kDistanceBase[distance.symbol] + m_bits.Take(deflate::kDistanceExtra[distance.symbol]);
     if (m_bits.Over())
         return Fail(Failure::Input);
@@ -64,11 +84,17 @@ StepInflater::Unit StepInflater::Next() {
         return Fail(Failure::Output);
     if (m_distance > Out()) {
         m_farReach = m_distance - Out();
-        for (std::uint32_t i = 0; i < length; ++i)
+        for (std::uint32_t i = 0; i < length; ++i) {
+            if (m_markUnknown)
+                m_known.push_back(i < m_farReach ? 0 : KnownAt(Out() - m_distance));
             m_written.push_back(i < m_farReach ? 0 : At(Out() - m_distance));
+        }
         return Unit::Match;
     }
     const std::uint64_t from = Out() - m_distance;
+    if (m_markUnknown)
+        for (std::uint32_t i = 0; i < length; ++i)
+            m_known.push_back(KnownAt(from + i));
     for (std::uint32_t i = 0; i < length; ++i)
         m_written.push_back(At(from + i));
     return Unit::Match;
@@ -82,11 +108,11 @@ StepInflater::Unit StepInflater::Header() {
         m_read.final = final;
         return ReadStored();
     }
-    DeflateCodeLengths::Lengths lengths{};
+    DeflateCodeLengths::Lengths& lengths = m_read.lengths;
     int literals = 288;
     if (type == 1)
         DeflateCodeLengths::Fixed(lengths);
-    else if (type != 2 || !DeflateCodeLengths::ReadDynamic(m_bits, lengths, literals))
+    else if (type != 2 || !DeflateCodeLengths::ReadDynamic(m_bits, lengths, literals, m_strict))
         return Fail(m_bits.Over() ? Failure::Input : Failure::Code);
     if (m_bits.Over())
         return Fail(Failure::Input);
@@ -104,14 +130,18 @@ StepInflater::Unit StepInflater::ReadStored() {
     const std::uint32_t length = m_bits.Take(16);
     const std::uint32_t complement = m_bits.Take(16);
     m_storedAt = m_bits.Position() / 8;
-    if (m_bits.Over() || m_storedAt + length > m_in.size())
+    if (m_bits.Over())
         return Fail(Failure::Input);
     if (length != (~complement & 0xFFFF))
         return Fail(Failure::Code);
+    if (m_storedAt + length > m_in.size())
+        return Fail(Failure::Input);
     if (Out() + length > m_maxOutput)
         return Fail(Failure::Output);
     m_written.insert(m_written.end(), m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt),
                      m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt + length));
+    if (m_markUnknown)
+        m_known.insert(m_known.end(), length, 1);
     m_bits.SkipBytes(length);
     m_ended = m_read.final;
     return m_ended ? Unit::StreamEnd : Unit::Header;
