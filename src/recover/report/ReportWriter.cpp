@@ -5,6 +5,7 @@
 #include "recover/RecoverError.h"
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
+#include "recover/report/CorrectionText.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -111,11 +112,11 @@ void ReportWriter::Entry(const EntryReport& entry) {
                        " | at " + std::to_string(header.offset) + " | " + Method(header) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
     if (outcome.correction)
-        line += "; " + outcome.correction->description;
-    if (!outcome.searchNote.empty())
-        line += "; " + outcome.searchNote;
-    if (!outcome.crcNote.empty())
-        line += "; " + outcome.crcNote;
+        line += "; " + CorrectionText::Sentence(outcome.correction->change);
+    if (outcome.searchBound)
+        line += "; " + CorrectionText::Sentence(*outcome.searchBound);
+    if (outcome.crcCopy)
+        line += "; " + CorrectionText::Sentence(*outcome.crcCopy);
     if (!outcome.headerNote.empty())
         line += "; " + outcome.headerNote;
     if (outcome.salvaged)
