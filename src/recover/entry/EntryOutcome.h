@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
+#include <vector>
 
 namespace zr::recover {
 
@@ -34,8 +34,8 @@ struct EntryOutcome {
     std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
     std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
     std::optional<Correction>
-        crcCopy;            // a stated CRC-32 one bit away from the data's: which copy, whether another agrees
-    std::string headerNote; // a header field read otherwise than stated, for the data verifies so: which, and why
+        crcCopy; // a stated CRC-32 one bit away from the data's: which copy, whether another agrees
+    std::vector<Correction> headerNotes; // header fields read otherwise than stated, for the data verifies so
 };
 
 } // namespace zr::recover

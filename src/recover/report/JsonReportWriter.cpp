@@ -101,6 +101,26 @@ void CorrectionObject(JsonWriter& json, const Correction& correction) {
         json.Key("crs");
         json.Value(static_cast<std::uint64_t>(correction.crs));
         break;
+    case CorrectionKind::SignatureFlipped:
+    case CorrectionKind::EncryptionCleared:
+        break;
+    case CorrectionKind::NameLengthPastEnd:
+    case CorrectionKind::FieldFromCentral:
+    case CorrectionKind::StoredSizeTaken:
+    case CorrectionKind::ExtraLengthFlipped:
+    case CorrectionKind::SizeFromData:
+        json.Key("field");
+        json.Value(CorrectionText::FieldName(correction.field));
+        json.Key("stated");
+        json.Value(static_cast<std::uint64_t>(correction.stated));
+        json.Key("taken");
+        json.Value(static_cast<std::uint64_t>(correction.taken));
+        break;
+    case CorrectionKind::NameFromCentral:
+    case CorrectionKind::NameKept:
+        json.Key("name");
+        json.Value(correction.name);
+        break;
     case CorrectionKind::CrcCopyFlipped:
         json.Key("copy");
         json.Value(CorrectionText::CopyName(correction.copy));
@@ -188,7 +208,14 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     json.Key("crc_note");
     CorrectionOrNull(json, outcome.crcCopy ? &*outcome.crcCopy : nullptr);
     json.Key("header_note");
-    TextOrNull(json, outcome.headerNote);
+    if (outcome.headerNotes.empty()) {
+        json.Null();
+    } else {
+        json.BeginArray();
+        for (const Correction& note : outcome.headerNotes)
+            CorrectionObject(json, note);
+        json.EndArray();
+    }
     json.Key("note");
     json.Value(entry.note);
     json.EndObject();

@@ -117,8 +117,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + CorrectionText::Sentence(*outcome.searchBound);
     if (outcome.crcCopy)
         line += "; " + CorrectionText::Sentence(*outcome.crcCopy);
-    if (!outcome.headerNote.empty())
-        line += "; " + outcome.headerNote;
+    if (!outcome.headerNotes.empty())
+        line += "; " + CorrectionText::Sentences(outcome.headerNotes);
     if (outcome.salvaged)
         line += SalvageText(*outcome.salvaged);
     if (!entry.note.empty())
