@@ -23,6 +23,7 @@ struct FlipCase {
     int bit;
     bool intact;            // "a.txt" comes back whole under its name
     const char* reportSays; // in the entry's report line; empty: no note expected
+    const char* kind;       // the note's kind in the JSON report
 };
 
 void PrintTo(const FlipCase& c, std::ostream* os) {
@@ -30,22 +31,34 @@ void PrintTo(const FlipCase& c, std::ostream* os) {
 }
 
 const FlipCase kCases[] = {
-    {"name byte", "", true, Copy::Local, kLocalNameAt + 2, 1, true, "the name in the local header"},
-    {"flags bit 0", "", true, Copy::Local, 6, 0, true, "the flags field in the local header (0x0001)"},
-    {"method", "", true, Copy::Local, 8, 3, true, "the method in the local header (0)"},
-    {"compressed size", "-0", true, Copy::Local, 18, 4, true, "the compressed size in the local header"},
-    {"uncompressed size", "", true, Copy::Local, 22, 2, true, "the uncompressed size in the local header"},
-    {"name length", "", true, Copy::Local, 26, 3, true, "the name length in the local header"},
-    {"name length past the end", "", true, Copy::Local, 27, 7, true, "runs past the end of the archive"},
-    {"signature", "", true, Copy::Local, 2, 0, true, "the signature of the local header has a flipped bit"},
-    {"central name, top bit", "", true, Copy::Central, kCentralNameAt + 1, 7, true, "the central directory names it"},
-    {"central name, extension", "", true, Copy::Central, kCentralNameAt + 3, 1, true, "the central directory names it"},
-    {"central method", "", true, Copy::Central, 10, 1, true, ""},
-    {"central sizes", "", true, Copy::Central, 24, 5, true, ""},
-    {"flags bit 0 without a directory", "", false, Copy::Local, 6, 0, true, "the encryption flag is set"},
-    {"stored size without a directory", "-0", false, Copy::Local, 18, 1, true, "the compressed size of stored data"},
-    {"extra length without a directory", "", false, Copy::Local, 28, 4, true, "the extra field length"},
-    {"encrypted in both copies", "-P secret", true, Copy::Local, 4, 0, false, ""},
+    {"name byte", "", true, Copy::Local, kLocalNameAt + 2, 1, true, "the name in the local header",
+     "name-from-central-directory"},
+    {"flags bit 0", "", true, Copy::Local, 6, 0, true, "the flags field in the local header (0x0001)",
+     "field-from-central-directory"},
+    {"method", "", true, Copy::Local, 8, 3, true, "the method in the local header (0)", "field-from-central-directory"},
+    {"compressed size", "-0", true, Copy::Local, 18, 4, true, "the compressed size in the local header",
+     "field-from-central-directory"},
+    {"uncompressed size", "", true, Copy::Local, 22, 2, true, "the uncompressed size in the local header",
+     "size-from-data"},
+    {"name length", "", true, Copy::Local, 26, 3, true, "the name length in the local header",
+     "field-from-central-directory"},
+    {"name length past the end", "", true, Copy::Local, 27, 7, true, "runs past the end of the archive",
+     "name-length-past-end"},
+    {"signature", "", true, Copy::Local, 2, 0, true, "the signature of the local header has a flipped bit",
+     "signature-bit-flip"},
+    {"central name, top bit", "", true, Copy::Central, kCentralNameAt + 1, 7, true, "the central directory names it",
+     "name-kept"},
+    {"central name, extension", "", true, Copy::Central, kCentralNameAt + 3, 1, true, "the central directory names it",
+     "name-kept"},
+    {"central method", "", true, Copy::Central, 10, 1, true, "", ""},
+    {"central sizes", "", true, Copy::Central, 24, 5, true, "", ""},
+    {"flags bit 0 without a directory", "", false, Copy::Local, 6, 0, true, "the encryption flag is set",
+     "encryption-flag-cleared"},
+    {"stored size without a directory", "-0", false, Copy::Local, 18, 1, true, "the compressed size of stored data",
+     "stored-size-taken"},
+    {"extra length without a directory", "", false, Copy::Local, 28, 4, true, "the extra field length",
+     "extra-length-bit-flip"},
+    {"encrypted in both copies", "-P secret", true, Copy::Local, 4, 0, false, "", ""},
 };
 
 class HeaderFlipTest : public testing::TestWithParam<FlipCase> {
@@ -94,7 +107,8 @@ TEST_P(HeaderFlipTest, SavedByTheCopyTheDataConfirms) {
     if (*c.reportSays != '\0') {
         EXPECT_NE(entry.find(c.reportSays), std::string::npos) << report;
         const std::string json = ReadFile(summary.jsonReportPath);
-        EXPECT_NE(json.find("\"header_note\": \""), std::string::npos) << json;
+        EXPECT_NE(json.find("\"header_note\": [{\"kind\": \""), std::string::npos) << json;
+        EXPECT_NE(json.find("\"kind\": \"" + std::string(c.kind) + "\""), std::string::npos) << json;
         EXPECT_NE(json.find(c.reportSays), std::string::npos) << json;
     } else {
         EXPECT_EQ(entry.find("differs from the central directory's"), std::string::npos) << report;

@@ -3,7 +3,9 @@
 #include "TestFiles.h"
 #include "ZipBuilder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace zr::recover::test {
 namespace {
@@ -98,6 +100,90 @@ TEST(JsonReportOption, TextIsTheDefaultAndOtherFormatsAreRefused) {
     EXPECT_TRUE(Exists(dir / "a_recovery-report (2).txt"));
     EXPECT_TRUE(Exists(dir / "a_recovery-report (2).json"));
 }
+
+enum class JsonDamage { None, DataBit, LfToCrLf, CrLfToLf, LocalCrcBit };
+
+struct CorrectionJsonCase {
+    const char* label;
+    JsonDamage damage;
+    const char* correction; // the object's fields but its text, sorted, or "null"; {crs}: the content's line ends
+    const char* crcNote;
+};
+
+// Every field of an object but its text, as key=value sorted by key, then its text on a line of its own.
+const char* kFields =
+    " -c 'import json,sys\n"
+    "e=json.load(open(sys.argv[1]))[\"entries\"][0]\n"
+    "for k in (\"correction\",\"crc_note\"):\n"
+    "  o=e[k]\n"
+    "  print(\"null\" if o is None else \" \".join(f\"{n}={o[n]}\" for n in sorted(o) if n!=\"text\"))\n"
+    "  print(\"\" if o is None else o[\"text\"])' ";
+
+class CorrectionJsonTest : public testing::TestWithParam<CorrectionJsonCase> {};
+
+// A correction and a CRC-32 copy one bit off come as objects: their kind, the values that place them, and the
+// text report's sentence.
+TEST_P(CorrectionJsonTest, GivesTheCorrectionAsValues) {
+    const CorrectionJsonCase& c = GetParam();
+    TempDir dir;
+    std::string content;
+    for (int i = 0; content.size() < 3000; ++i)
+        content += "line " + std::to_string(i * 7919 % 10007) + (c.damage == JsonDamage::CrLfToLf ? "\r\n" : "\n");
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", content, 0));
+    std::string bytes = builder.Build(true);
+    const auto replace = [&bytes](const std::string& from, const std::string& to) {
+        std::string out;
+        for (std::size_t at = 0; at < bytes.size();)
+            if (bytes.compare(at, from.size(), from) == 0) {
+                out += to;
+                at += from.size();
+            } else {
+                out += bytes[at++];
+            }
+        bytes = out;
+    };
+    if (c.damage == JsonDamage::DataBit)
+        bytes[30 + 5 + 100] ^= 0x08; // bit 3 of the byte at offset 135
+    else if (c.damage == JsonDamage::LocalCrcBit)
+        bytes[14 + 1] ^= 0x08; // bit 11 of the local header's CRC-32
+    else if (c.damage == JsonDamage::LfToCrLf)
+        replace("\n", "\r\n");
+    else if (c.damage == JsonDamage::CrLfToLf)
+        replace("\r\n", "\n");
+    WriteFile(dir / "in.zip", bytes);
+
+    const CommandResult run = RunCommand(kCli + " repair -q --report-format json --output " + ShellQuote(dir / "out") +
+                                         " " + ShellQuote(dir / "in.zip"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    const CommandResult fields = RunCommand(kPython + kFields + ShellQuote(dir / "out/in_recovery-report.json"));
+    ASSERT_EQ(fields.status, 0) << fields.output;
+    std::istringstream lines(fields.output);
+    std::string correction, correctionText, crcNote, crcNoteText;
+    std::getline(lines, correction);
+    std::getline(lines, correctionText);
+    std::getline(lines, crcNote);
+    std::getline(lines, crcNoteText);
+    std::string expected = c.correction;
+    if (const std::size_t at = expected.find("{crs}"); at != std::string::npos)
+        expected.replace(at, 5, std::to_string(std::count(content.begin(), content.end(), '\n')));
+    EXPECT_EQ(correction, expected);
+    EXPECT_EQ(crcNote, c.crcNote);
+    const std::string text = ReadFile(dir / "out/in_recovery-report.txt");
+    for (const std::string& sentence : {correctionText, crcNoteText})
+        EXPECT_TRUE(sentence.empty() || text.find("; " + sentence) != std::string::npos) << sentence << "\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CorrectionJsonTest,
+    testing::Values(CorrectionJsonCase{"Undamaged", JsonDamage::None, "null", "null"},
+                    CorrectionJsonCase{"DataBit", JsonDamage::DataBit, "bit=3 kind=bit-flip offset=135", "null"},
+                    CorrectionJsonCase{"LfToCrLf", JsonDamage::LfToCrLf, "crs={crs} kind=crs-dropped", "null"},
+                    CorrectionJsonCase{"CrLfToLf", JsonDamage::CrLfToLf, "crs={crs} kind=crs-restored", "null"},
+                    CorrectionJsonCase{"LocalCrcBit", JsonDamage::LocalCrcBit, "null",
+                                       "bit=11 confirmed_by=central directory copy=local header "
+                                       "kind=crc-copy-bit-flip"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace zr::recover::test

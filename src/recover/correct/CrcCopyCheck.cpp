@@ -5,7 +5,7 @@
 
 namespace zr::recover {
 
-std::string CrcCopyCheck::Note(std::uint32_t dataCrc, std::span<const CrcCopy> copies) {
+std::optional<Correction> CrcCopyCheck::Find(std::uint32_t dataCrc, std::span<const CrcCopy> copies) {
     const CrcCopy* flipped = nullptr;
     const CrcCopy* matching = nullptr;
     int bit = 0;
@@ -18,13 +18,13 @@ std::string CrcCopyCheck::Note(std::uint32_t dataCrc, std::span<const CrcCopy> c
         }
     }
     if (flipped == nullptr)
-        return {};
-    const std::string field = "the CRC-32 in the " + std::string(flipped->place);
-    if (matching != nullptr)
-        return field + " has one flipped bit (bit " + std::to_string(bit) + ", 0 = lowest); the copy in the " +
-               matching->place + " matches the data";
-    return field + " differs from the data's in exactly one bit (bit " + std::to_string(bit) +
-           ", 0 = lowest): likely a flipped bit in that field, but no other copy in the archive confirms the data";
+        return std::nullopt;
+    Correction found;
+    found.kind = CorrectionKind::CrcCopyFlipped;
+    found.bit = bit;
+    found.copy = flipped->place;
+    found.confirmedBy = matching != nullptr ? matching->place : RecordCopy::None;
+    return found;
 }
 
 } // namespace zr::recover

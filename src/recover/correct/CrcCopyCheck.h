@@ -3,22 +3,24 @@
 // says which copy, and whether another copy confirms the data.
 #pragma once
 
+#include "recover/entry/Correction.h"
+
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 
 namespace zr::recover {
 
 struct CrcCopy {
-    const char* place; // "local header", "data descriptor", "central directory"
+    RecordCopy place;
     std::uint32_t crc;
 };
 
 class CrcCopyCheck {
 public:
-    // copies: the copies the archive holds, each stated with a size that agrees with the data's. Empty when no
+    // copies: the copies the archive holds, each stated with a size that agrees with the data's. None when no
     // copy differs from dataCrc in exactly one bit.
-    static std::string Note(std::uint32_t dataCrc, std::span<const CrcCopy> copies);
+    static std::optional<Correction> Find(std::uint32_t dataCrc, std::span<const CrcCopy> copies);
 };
 
 } // namespace zr::recover

@@ -1,5 +1,6 @@
 // Whether bytes held in memory decode, by the engine's own decoder for their method, to exactly a stated size and
-// CRC-32 and end exactly at their last byte: the last word on any candidate a correction search finds.
+// CRC-32 and end exactly at their last byte: how a correction search tells a right candidate from one that only
+// matches part of the way.
 #pragma once
 
 #include <cstdint>

@@ -39,10 +39,6 @@ std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
     return pairs;
 }
 
-std::string BoundNote(const SearchBudget& budget) {
-    return "the correction search reached its bound of " + budget.Describe() + " for one entry";
-}
-
 bool Fits(std::uint64_t compressedSize) {
     return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
 }
@@ -128,7 +124,7 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     if (found)
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
     else if (budget.BoundHit())
-        attempt.boundNote = BoundNote(budget);
+        attempt.bound = budget.Bound();
     return attempt;
 }
 
@@ -160,16 +156,15 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     attempt.stopped = budget.Stopped();
     if (!bit) {
         if (budget.BoundHit())
-            attempt.boundNote = BoundNote(budget);
+            attempt.bound = budget.Bound();
         return attempt;
     }
     correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
     correction.crc = crc.value_or(0);
     correction.size = size;
     correction.spanEnd = header.dataStart + static_cast<std::int64_t>(compressedSize);
-    correction.description = "corrected one flipped bit of the encrypted data: bit " + std::to_string(bit->bit) +
-                             " (0 = lowest) of the byte at offset " +
-                             std::to_string(header.dataStart + static_cast<std::int64_t>(bit->byte));
+    correction.change = {CorrectionKind::FlippedEncryptedBit, header.dataStart + static_cast<std::int64_t>(bit->byte),
+                         bit->bit};
     attempt.correction = std::make_shared<const DataCorrection>(std::move(correction));
     return attempt;
 }
@@ -212,9 +207,8 @@ std::optional<DataCorrection> EntryCorrector::UndoEncryptedTransfer(const EntryH
     correction.crc = crc.value_or(0);
     correction.size = size;
     correction.spanEnd = textStart + static_cast<std::int64_t>(*view.signature);
-    correction.description = "undid a text-mode transfer (LF to CR LF): dropped " +
-                             std::to_string(*view.signature - length + (textStart - header.dataStart)) +
-                             " CR bytes the transfer had added";
+    correction.change.kind = CorrectionKind::AddedCrsDropped;
+    correction.change.crs = *view.signature - length + static_cast<std::uint64_t>(textStart - header.dataStart);
     return correction;
 }
 
@@ -262,11 +256,9 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
     correction.size = stated.size;
     correction.data = std::move(undone->data);
     correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
-    correction.description = *transfer == TextTransfer::LfToCrLf
-                                 ? "undid a text-mode transfer (LF to CR LF): dropped " +
-                                       std::to_string(undone->changed) + " CR bytes the transfer had added"
-                                 : "undid a text-mode transfer (CR LF to LF): put back " +
-                                       std::to_string(undone->changed) + " CR bytes the transfer had removed";
+    correction.change.kind =
+        *transfer == TextTransfer::LfToCrLf ? CorrectionKind::AddedCrsDropped : CorrectionKind::RemovedCrsRestored;
+    correction.change.crs = undone->changed;
     return correction;
 }
 
@@ -283,9 +275,8 @@ std::optional<DataCorrection> EntryCorrector::MovedByHeader(const EntryHeader& h
     correction.size = stated.size;
     correction.data.assign(data.begin(), data.end());
     correction.spanEnd = view.start + static_cast<std::int64_t>(data.size());
-    correction.description = "undid a text-mode transfer (LF to CR LF): dropped " +
-                             std::to_string(view.start - header.dataStart) +
-                             " CR bytes the transfer had added to the local header";
+    correction.change.kind = CorrectionKind::HeaderCrsDropped;
+    correction.change.crs = static_cast<std::uint64_t>(view.start - header.dataStart);
     return correction;
 }
 
@@ -305,9 +296,7 @@ std::optional<DataCorrection> EntryCorrector::FlipBack(const EntryHeader& header
     correction.data.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(compressedSize));
     correction.data[static_cast<std::size_t>(bit->byte)] ^= static_cast<std::uint8_t>(1u << bit->bit);
     correction.spanEnd = header.dataStart + static_cast<std::int64_t>(compressedSize);
-    const std::int64_t offset = header.dataStart + static_cast<std::int64_t>(bit->byte);
-    correction.description = "corrected one flipped bit: bit " + std::to_string(bit->bit) +
-                             " (0 = lowest) of the byte at offset " + std::to_string(offset);
+    correction.change = {CorrectionKind::FlippedBit, header.dataStart + static_cast<std::int64_t>(bit->byte), bit->bit};
     return correction;
 }
 

@@ -14,7 +14,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace zr::recover {
@@ -22,7 +21,7 @@ namespace zr::recover {
 struct CorrectionAttempt {
     std::shared_ptr<const DataCorrection> correction; // null when none was found
     bool stopped = false;                             // the run was asked to stop during the search
-    std::string boundNote;                            // set when the search ended at its bound
+    std::optional<SearchBound> bound;                 // set when the search ended at its bound
 };
 
 class EntryCorrector {

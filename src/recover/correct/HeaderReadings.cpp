@@ -7,7 +7,6 @@
 #include "recover/entry/LocalHeaderReader.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace zr::recover {
 
@@ -19,15 +18,12 @@ constexpr std::uint16_t kUtf8Flag = 0x0800;
 // that differ only in others (compression options, name encoding) decode alike, so trying the other copy is no use.
 constexpr std::uint16_t kReadingFlags = 0x0001 | 0x0008 | 0x0040;
 
-std::string Hex(std::uint16_t value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
-std::string FromCentral(const std::string& field, const std::string& local, const std::string& central) {
-    return "the " + field + " in the local header (" + local + ") differs from the central directory's (" + central +
-           "); the central directory's is taken: the data verifies by it";
+Correction FromCentral(HeaderField field, std::uint64_t local, std::uint64_t central) {
+    return {.kind = CorrectionKind::FieldFromCentral,
+            .copy = RecordCopy::CentralDirectory,
+            .field = field,
+            .stated = local,
+            .taken = central};
 }
 
 bool ValidUtf8(const std::string& name) {
@@ -98,59 +94,60 @@ void AddCentralReadings(const EntryHeader& header, ByteSource& source, std::vect
     const std::uint64_t available =
         static_cast<std::uint64_t>(std::max<std::int64_t>(0, source.Size() - header.dataStart));
     if (((central.flags ^ header.fields.flags) & kReadingFlags) != 0) {
-        HeaderReading reading{header, FromCentral("flags field", Hex(header.fields.flags), Hex(central.flags))};
+        HeaderReading reading{header, FromCentral(HeaderField::Flags, header.fields.flags, central.flags)};
         reading.header.fields.flags = central.flags;
         // A plain entry that reads as encrypted is tried first: as read, it would ask for a password.
         const bool clearsEncryption = header.Encrypted() && (central.flags & kEncryptedFlag) == 0;
         readings.insert(clearsEncryption ? readings.begin() : readings.end(), std::move(reading));
     }
     if (central.method != header.fields.method) {
-        HeaderReading reading{
-            header, FromCentral("method", std::to_string(header.fields.method), std::to_string(central.method))};
+        HeaderReading reading{header, FromCentral(HeaderField::Method, header.fields.method, central.method)};
         reading.header.fields.method = central.method;
         readings.push_back(std::move(reading));
     }
     // Sizes left to a descriptor are zero in the header, not damaged.
     const bool sizesStated = !header.SizesDeferred();
     if (sizesStated && central.compressedSize != header.compressedSize && central.compressedSize <= available) {
-        HeaderReading reading{header, FromCentral("compressed size", std::to_string(header.compressedSize),
-                                                  std::to_string(central.compressedSize))};
+        HeaderReading reading{header,
+                              FromCentral(HeaderField::CompressedSize, header.compressedSize, central.compressedSize)};
         SetCompressedSize(reading.header, central.compressedSize);
         readings.push_back(std::move(reading));
     }
     if ((sizesStated || header.uncompressedSize != 0) && central.uncompressedSize != header.uncompressedSize) {
-        HeaderReading reading{header, FromCentral("uncompressed size", std::to_string(header.uncompressedSize),
-                                                  std::to_string(central.uncompressedSize))};
+        HeaderReading reading{
+            header, FromCentral(HeaderField::UncompressedSize, header.uncompressedSize, central.uncompressedSize)};
         SetUncompressedSize(reading.header, central.uncompressedSize);
         readings.push_back(std::move(reading));
     }
     if (central.name.size() != header.fields.nameLength) {
         const auto length = static_cast<std::uint16_t>(central.name.size());
         if (auto other = WithLengths(header, source, length, header.fields.extraLength))
-            readings.push_back({std::move(*other), FromCentral("name length", std::to_string(header.fields.nameLength),
-                                                               std::to_string(length))});
+            readings.push_back(
+                {std::move(*other), FromCentral(HeaderField::NameLength, header.fields.nameLength, length)});
     }
 }
 
 void AddLocalReadings(const EntryHeader& header, ByteSource& source, std::vector<HeaderReading>& readings) {
     if (header.Encrypted() && !header.central) {
-        HeaderReading reading{header, "the encryption flag is set, but the data decodes as plain to the stated "
-                                      "CRC-32: likely a flipped bit in the flags"};
+        HeaderReading reading{header, {.kind = CorrectionKind::EncryptionCleared, .field = HeaderField::Flags}};
         reading.header.fields.flags &= static_cast<std::uint16_t>(~kEncryptedFlag);
         readings.insert(readings.begin(), std::move(reading));
     }
     // Stored data is as long as what it holds: of two sizes that differ, one is damaged.
     if (header.fields.method == kMethodStored && !header.Encrypted() && !header.SizesDeferred() &&
         header.compressedSize != header.uncompressedSize) {
-        HeaderReading bySize{header, "the compressed size of stored data (" + std::to_string(header.compressedSize) +
-                                         ") differs from its size (" + std::to_string(header.uncompressedSize) +
-                                         "); the size is taken: the data verifies by it"};
+        HeaderReading bySize{header,
+                             {.kind = CorrectionKind::StoredSizeTaken,
+                              .field = HeaderField::CompressedSize,
+                              .stated = header.compressedSize,
+                              .taken = header.uncompressedSize}};
         SetCompressedSize(bySize.header, header.uncompressedSize);
         readings.push_back(std::move(bySize));
-        HeaderReading byCompressed{header, "the size of stored data (" + std::to_string(header.uncompressedSize) +
-                                               ") differs from its compressed size (" +
-                                               std::to_string(header.compressedSize) +
-                                               "); the compressed size is taken: the data verifies by it"};
+        HeaderReading byCompressed{header,
+                                   {.kind = CorrectionKind::StoredSizeTaken,
+                                    .field = HeaderField::UncompressedSize,
+                                    .stated = header.uncompressedSize,
+                                    .taken = header.compressedSize}};
         SetUncompressedSize(byCompressed.header, header.compressedSize);
         readings.push_back(std::move(byCompressed));
     }
@@ -160,10 +157,11 @@ void AddLocalReadings(const EntryHeader& header, ByteSource& source, std::vector
             const auto length = static_cast<std::uint16_t>(header.fields.extraLength ^ (1u << bit));
             auto other = WithLengths(header, source, header.fields.nameLength, length);
             if (other && WellFormedExtra(other->extra))
-                readings.push_back({std::move(*other), "the extra field length in the local header (" +
-                                                           std::to_string(header.fields.extraLength) +
-                                                           ") has a flipped bit; " + std::to_string(length) +
-                                                           " is taken: the data verifies by it"});
+                readings.push_back({std::move(*other),
+                                    {.kind = CorrectionKind::ExtraLengthFlipped,
+                                     .field = HeaderField::ExtraLength,
+                                     .stated = header.fields.extraLength,
+                                     .taken = length}});
         }
     }
 }
@@ -178,22 +176,22 @@ std::vector<HeaderReading> HeaderReadings::Of(const EntryHeader& header, ByteSou
     return readings;
 }
 
-std::string HeaderReadings::SizeNote(const EntryHeader& header, const EntryOutcome& outcome) {
+std::vector<Correction> HeaderReadings::SizeNotes(const EntryHeader& header, const EntryOutcome& outcome) {
+    std::vector<Correction> notes;
     if (!header.central || header.SizesDeferred() || outcome.status != EntryStatus::Verified)
-        return {};
-    const auto differs = [](const char* field, std::uint64_t local, std::uint64_t data, std::uint64_t central) {
-        return local != data && central == data
-                   ? std::string("the ") + field + " in the local header (" + std::to_string(local) +
-                         ") differs from the data's (" + std::to_string(data) + "), which the central directory states"
-                   : std::string();
+        return notes;
+    const auto differs = [&notes](HeaderField field, std::uint64_t local, std::uint64_t data, std::uint64_t central) {
+        if (local != data && central == data)
+            notes.push_back({.kind = CorrectionKind::SizeFromData,
+                             .copy = RecordCopy::CentralDirectory,
+                             .field = field,
+                             .stated = local,
+                             .taken = data});
     };
-    std::string note = differs("uncompressed size", header.uncompressedSize, outcome.uncompressedSize,
-                               header.central->uncompressedSize);
-    const std::string compressed =
-        differs("compressed size", header.compressedSize, outcome.compressedSize, header.central->compressedSize);
-    if (!compressed.empty())
-        note += (note.empty() ? "" : "; ") + compressed;
-    return note;
+    differs(HeaderField::UncompressedSize, header.uncompressedSize, outcome.uncompressedSize,
+            header.central->uncompressedSize);
+    differs(HeaderField::CompressedSize, header.compressedSize, outcome.compressedSize, header.central->compressedSize);
+    return notes;
 }
 
 std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& header, const EntryOutcome& outcome,
@@ -210,22 +208,21 @@ std::optional<HeaderReading> HeaderReadings::NameFromCentral(const EntryHeader& 
                      directory.NameSupport(central.name, central) >= directory.NameSupport(header.name, central);
     if (centralRank == 0 || centralRank < localRank || (centralRank == localRank && !tie))
         return std::nullopt;
-    HeaderReading reading{header, "the name in the local header (\"" +
-                                      EntryPathMapper::DisplayName(header.name, header.fields.flags) +
-                                      "\") differs from the central directory's; the central directory's is taken"};
-    reading.note += localRank < centralRank ? ": the local one is no valid name"
-                                            : ", which agrees with the data in CRC-32, sizes and method, and in "
-                                              "folder and extension with the other entries";
+    // Confirmed when both names are valid: the central directory's agrees with the data and with the other entries.
+    HeaderReading reading{header,
+                          {.kind = CorrectionKind::NameFromCentral,
+                           .confirmedBy = localRank < centralRank ? RecordCopy::None : RecordCopy::CentralDirectory,
+                           .name = EntryPathMapper::DisplayName(header.name, header.fields.flags)}};
     reading.header.name = central.name;
     return reading;
 }
 
-std::string HeaderReadings::KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome) {
+std::optional<Correction> HeaderReadings::KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome) {
     if (!header.central || header.central->name == header.name || outcome.status != EntryStatus::Verified)
-        return {};
-    return "the central directory names it \"" +
-           EntryPathMapper::DisplayName(header.central->name, header.central->flags) +
-           "\"; the local header's name is kept";
+        return std::nullopt;
+    return Correction{.kind = CorrectionKind::NameKept,
+                      .copy = RecordCopy::CentralDirectory,
+                      .name = EntryPathMapper::DisplayName(header.central->name, header.central->flags)};
 }
 
 } // namespace zr::recover

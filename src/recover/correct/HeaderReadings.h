@@ -4,18 +4,18 @@
 #pragma once
 
 #include "format/ByteSource.h"
+#include "recover/entry/Correction.h"
 #include "recover/entry/EntryHeader.h"
 #include "recover/entry/EntryOutcome.h"
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zr::recover {
 
 struct HeaderReading {
     EntryHeader header;
-    std::string note; // which field of which copy was taken, for the report
+    Correction note; // which field of which copy was taken
 };
 
 class HeaderReadings {
@@ -24,9 +24,9 @@ public:
     // SourceReadError.
     static std::vector<HeaderReading> Of(const EntryHeader& header, ByteSource& source);
 
-    // For an entry that verified as read: a note on a size in the local header that differs from the data's while
-    // the central directory states the data's; empty when none does.
-    static std::string SizeNote(const EntryHeader& header, const EntryOutcome& outcome);
+    // For an entry that verified as read: the sizes in the local header that differ from the data's while the
+    // central directory states the data's.
+    static std::vector<Correction> SizeNotes(const EntryHeader& header, const EntryOutcome& outcome);
 
     // For an entry that verified: the central directory's name, when it differs from the local header's and is
     // the better one: a valid name where the local one is not; or, equally valid, of the same length, with CRC-32,
@@ -37,7 +37,7 @@ public:
 
     // For an entry that verified under its local name while the central directory names it otherwise: a note
     // giving the other name, so that the user can rename the file if the local one was the damaged copy.
-    static std::string KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome);
+    static std::optional<Correction> KeptNameNote(const EntryHeader& header, const EntryOutcome& outcome);
 };
 
 } // namespace zr::recover

@@ -50,10 +50,10 @@ bool SearchBudget::Spend() {
     return true;
 }
 
-std::string SearchBudget::Describe() const {
-    const auto ms = m_time.count();
+std::string SearchBudget::Describe(const SearchBound& bound) {
+    const auto ms = bound.time.count();
     const std::string time = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-    return time + " or " + Grouped(m_trials) + " trials";
+    return time + " or " + Grouped(bound.trials) + " trials";
 }
 
 } // namespace zr::recover

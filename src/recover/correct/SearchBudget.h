@@ -2,6 +2,8 @@
 // and the run's stop flag. One budget is spent on one thread.
 #pragma once
 
+#include "recover/entry/SearchBound.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,8 +24,10 @@ public:
     bool BoundHit() const { return m_boundHit; }
     bool Stopped() const { return m_stopped; }
     std::uint64_t Trials() const { return m_spent; }
+    SearchBound Bound() const { return {m_time, m_trials}; }
     // "2 s or 1,000,000 trials", for the report.
-    std::string Describe() const;
+    std::string Describe() const { return Describe(Bound()); }
+    static std::string Describe(const SearchBound& bound);
 
 private:
     std::chrono::nanoseconds m_deadline;

@@ -1,8 +1,9 @@
 // An entry's data as a correction search restored it, held in memory (the searches bound its size).
 #pragma once
 
+#include "recover/entry/Correction.h"
+
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace zr::recover {
@@ -10,7 +11,7 @@ namespace zr::recover {
 struct DataCorrection {
     std::vector<std::uint8_t> data; // the compressed data as it was written
     std::int64_t spanEnd = 0;       // where the damaged form of the data ends in the archive
-    std::string description;        // what was corrected and where, for the report
+    Correction change;              // what was corrected and where
     std::uint32_t crc = 0;          // the stated CRC-32 and size it decodes to
     std::uint64_t size = 0;
 };

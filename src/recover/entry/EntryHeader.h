@@ -3,9 +3,11 @@
 
 #include "format/LocalFileHeader.h"
 #include "recover/entry/CentralDirectory.h"
+#include "recover/entry/Correction.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zr::recover {
 
@@ -18,7 +20,7 @@ struct EntryHeader {
     std::uint64_t compressedSize = 0; // from the header or its ZIP64 record
     std::uint64_t uncompressedSize = 0;
     bool zip64 = false;                  // a ZIP64 record supplied a size
-    std::string readNote;                // how it was read otherwise than it stands (a damaged signature, a length)
+    std::vector<Correction> readAs;      // how it was read otherwise than it stands (a damaged signature, a length)
     std::optional<CentralEntry> central; // what the central directory states for it, when it names it
 
     bool Encrypted() const { return (fields.flags & 0x0001) != 0; }

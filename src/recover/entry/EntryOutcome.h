@@ -1,13 +1,16 @@
 // What measuring one entry found: its status, where its data lies, its CRC and sizes, what was decoded.
 #pragma once
 
+#include "recover/entry/Correction.h"
 #include "recover/entry/DataCorrection.h"
 #include "recover/entry/EntryStatus.h"
 #include "recover/entry/SalvagedData.h"
+#include "recover/entry/SearchBound.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <optional>
+#include <vector>
 
 namespace zr::recover {
 
@@ -27,11 +30,12 @@ struct EntryOutcome {
     std::uint64_t decodedBytes = 0; // handed to the sink
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
-    std::string searchNote;                           // why a correction search ended without one
+    std::optional<SearchBound> searchBound;           // the bound a correction search ended at without one
     std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
     std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
-    std::string crcNote;    // a stated CRC-32 one bit away from the data's: which copy, and whether another agrees
-    std::string headerNote; // a header field read otherwise than stated, for the data verifies so: which, and why
+    std::optional<Correction>
+        crcCopy; // a stated CRC-32 one bit away from the data's: which copy, whether another agrees
+    std::vector<Correction> headerNotes; // header fields read otherwise than stated, for the data verifies so
 };
 
 } // namespace zr::recover

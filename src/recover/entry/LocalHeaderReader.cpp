@@ -71,7 +71,7 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out, bool f
     if (!IsLocalHeaderSignature(fixed.data())) {
         if (!flippedSignature || std::popcount(ReadLe32(fixed.data()) ^ kLocalHeaderSignature) != 1)
             return HeaderRead::NoSignature;
-        out.readNote = "the signature of the local header has a flipped bit; the central directory names a header here";
+        out.readAs.push_back({.kind = CorrectionKind::SignatureFlipped});
     }
     out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
     out.compressedSize = out.fields.compressedSize;

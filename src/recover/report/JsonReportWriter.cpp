@@ -4,6 +4,7 @@
 #include "recover/EntryPathMapper.h"
 #include "recover/JsonWriter.h"
 #include "recover/decode/DecoderFactory.h"
+#include "recover/report/CorrectionText.h"
 
 namespace zr::recover {
 
@@ -81,6 +82,81 @@ void Salvaged(JsonWriter& json, const EntryOutcome& outcome) {
     json.EndObject();
 }
 
+// A correction as an object: its kind, the values that place it, and the text report's sentence.
+void CorrectionObject(JsonWriter& json, const Correction& correction) {
+    json.BeginObject();
+    json.Key("kind");
+    json.Value(CorrectionText::KindName(correction.kind));
+    switch (correction.kind) {
+    case CorrectionKind::FlippedBit:
+    case CorrectionKind::FlippedEncryptedBit:
+        json.Key("offset");
+        json.Value(static_cast<std::int64_t>(correction.offset));
+        json.Key("bit");
+        json.Value(static_cast<std::int64_t>(correction.bit));
+        break;
+    case CorrectionKind::AddedCrsDropped:
+    case CorrectionKind::RemovedCrsRestored:
+    case CorrectionKind::HeaderCrsDropped:
+        json.Key("crs");
+        json.Value(static_cast<std::uint64_t>(correction.crs));
+        break;
+    case CorrectionKind::SignatureFlipped:
+    case CorrectionKind::EncryptionCleared:
+        break;
+    case CorrectionKind::NameLengthPastEnd:
+    case CorrectionKind::FieldFromCentral:
+    case CorrectionKind::StoredSizeTaken:
+    case CorrectionKind::ExtraLengthFlipped:
+    case CorrectionKind::SizeFromData:
+        json.Key("field");
+        json.Value(CorrectionText::FieldName(correction.field));
+        json.Key("stated");
+        json.Value(static_cast<std::uint64_t>(correction.stated));
+        json.Key("taken");
+        json.Value(static_cast<std::uint64_t>(correction.taken));
+        break;
+    case CorrectionKind::NameFromCentral:
+    case CorrectionKind::NameKept:
+        json.Key("name");
+        json.Value(correction.name);
+        break;
+    case CorrectionKind::CrcCopyFlipped:
+        json.Key("copy");
+        json.Value(CorrectionText::CopyName(correction.copy));
+        json.Key("bit");
+        json.Value(static_cast<std::int64_t>(correction.bit));
+        json.Key("confirmed_by");
+        TextOrNull(json, CorrectionText::CopyName(correction.confirmedBy));
+        break;
+    }
+    json.Key("text");
+    json.Value(CorrectionText::Sentence(correction));
+    json.EndObject();
+}
+
+void CorrectionOrNull(JsonWriter& json, const Correction* correction) {
+    if (correction != nullptr)
+        CorrectionObject(json, *correction);
+    else
+        json.Null();
+}
+
+void SearchBoundOrNull(JsonWriter& json, const std::optional<SearchBound>& bound) {
+    if (!bound) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("time_ms");
+    json.Value(static_cast<std::int64_t>(bound->time.count()));
+    json.Key("trials");
+    json.Value(static_cast<std::uint64_t>(bound->trials));
+    json.Key("text");
+    json.Value(CorrectionText::Sentence(*bound));
+    json.EndObject();
+}
+
 } // namespace
 
 void JsonReportWriter::Write(const std::string& text) {
@@ -126,11 +202,20 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     TextOrNull(json, ReasonText(outcome.reason));
     Salvaged(json, outcome);
     json.Key("correction");
-    TextOrNull(json, outcome.correction ? outcome.correction->description : std::string());
+    CorrectionOrNull(json, outcome.correction ? &outcome.correction->change : nullptr);
+    json.Key("correction_bound");
+    SearchBoundOrNull(json, outcome.searchBound);
     json.Key("crc_note");
-    TextOrNull(json, outcome.crcNote);
+    CorrectionOrNull(json, outcome.crcCopy ? &*outcome.crcCopy : nullptr);
     json.Key("header_note");
-    TextOrNull(json, outcome.headerNote);
+    if (outcome.headerNotes.empty()) {
+        json.Null();
+    } else {
+        json.BeginArray();
+        for (const Correction& note : outcome.headerNotes)
+            CorrectionObject(json, note);
+        json.EndArray();
+    }
     json.Key("note");
     json.Value(entry.note);
     json.EndObject();

@@ -5,6 +5,7 @@
 #include "recover/RecoverError.h"
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
+#include "recover/report/CorrectionText.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -111,13 +112,13 @@ void ReportWriter::Entry(const EntryReport& entry) {
                        " | at " + std::to_string(header.offset) + " | " + Method(header) + " | " +
                        Sizes(header, outcome) + " | " + StatusWithReason(outcome);
     if (outcome.correction)
-        line += "; " + outcome.correction->description;
-    if (!outcome.searchNote.empty())
-        line += "; " + outcome.searchNote;
-    if (!outcome.crcNote.empty())
-        line += "; " + outcome.crcNote;
-    if (!outcome.headerNote.empty())
-        line += "; " + outcome.headerNote;
+        line += "; " + CorrectionText::Sentence(outcome.correction->change);
+    if (outcome.searchBound)
+        line += "; " + CorrectionText::Sentence(*outcome.searchBound);
+    if (outcome.crcCopy)
+        line += "; " + CorrectionText::Sentence(*outcome.crcCopy);
+    if (!outcome.headerNotes.empty())
+        line += "; " + CorrectionText::Sentences(outcome.headerNotes);
     if (outcome.salvaged)
         line += SalvageText(*outcome.salvaged);
     if (!entry.note.empty())

@@ -124,9 +124,10 @@ void EntryWalker::ReadNameByCentral(LocalHeaderReader& reader, const CentralEntr
     retry.fields.nameLength = static_cast<std::uint16_t>(stated.name.size());
     if (!reader.ReadNameAndExtra(retry))
         return;
-    retry.readNote += (retry.readNote.empty() ? "" : "; ") + std::string("the name length in the local header (") +
-                      std::to_string(length) + ") runs past the end of the archive; the central directory's (" +
-                      std::to_string(stated.name.size()) + ") is taken";
+    retry.readAs.push_back({.kind = CorrectionKind::NameLengthPastEnd,
+                            .field = HeaderField::NameLength,
+                            .stated = length,
+                            .taken = stated.name.size()});
     pending.header = std::move(retry);
     pending.read = HeaderRead::Ok;
 }
@@ -165,22 +166,20 @@ void EntryWalker::PrepareEntry(EntryHandler& handler, const EntryHeader& header,
     }
     handler.Prepare(chosen != nullptr ? chosen->header : header, measurer, prepared);
     EntryOutcome& outcome = prepared.outcome;
-    outcome.headerNote = header.readNote;
-    const auto addNote = [&outcome](const std::string& note) {
-        outcome.headerNote += (outcome.headerNote.empty() ? "" : "; ") + note;
-    };
+    outcome.headerNotes = header.readAs;
     if (chosen != nullptr && outcome.status == EntryStatus::Verified) {
         prepared.mended = chosen->header;
-        addNote(chosen->note);
-    } else if (const std::string sizes = HeaderReadings::SizeNote(header, outcome); !sizes.empty()) {
-        addNote(sizes);
+        outcome.headerNotes.push_back(chosen->note);
+    } else {
+        for (Correction& size : HeaderReadings::SizeNotes(header, outcome))
+            outcome.headerNotes.push_back(std::move(size));
     }
     const EntryHeader& named = prepared.mended.value_or(header);
     if (auto fromCentral = HeaderReadings::NameFromCentral(named, outcome, central)) {
         prepared.mended = std::move(fromCentral->header);
-        addNote(fromCentral->note);
-    } else if (const std::string kept = HeaderReadings::KeptNameNote(named, outcome); !kept.empty()) {
-        addNote(kept);
+        outcome.headerNotes.push_back(std::move(fromCentral->note));
+    } else if (std::optional<Correction> kept = HeaderReadings::KeptNameNote(named, outcome)) {
+        outcome.headerNotes.push_back(std::move(*kept));
     }
 }
 
