@@ -154,39 +154,13 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     std::fflush(stdout);
 }
 
-// The password for the whole run: from the file, or asked on the terminal at the first encrypted entry of any
-// archive (archives run side by side: the first to need it asks, the others wait for its answer). Only a terminal
-// on standard input is asked, so a script never waits.
-class RunPassword {
-public:
-    explicit RunPassword(std::optional<recover::Password> fromFile) : m_password(std::move(fromFile)) {
-        m_asked = m_password.has_value();
-    }
-
-    void Fill(recover::RecoveryRequest& request) {
-        if (m_asked) {
-            request.password = m_password;
-            return;
-        }
-        if (::isatty(STDIN_FILENO) != 1)
-            return;
-        request.askPassword = [this, archive = request.archivePath]() { return Ask(archive); };
-    }
-
-private:
-    std::optional<recover::Password> Ask(const std::string& archive) {
-        const std::lock_guard lock(m_mutex);
-        if (!m_asked) {
-            m_asked = true;
-            m_password = AskPasswordOnTerminal(archive);
-        }
-        return m_password;
-    }
-
-    std::mutex m_mutex;
-    std::optional<recover::Password> m_password;
-    bool m_asked = false;
-};
+// Without a password file, the password is asked on the terminal; only when standard input is one, so that a
+// script never waits.
+recover::PasswordKeeper::Ask TerminalAsk() {
+    if (::isatty(STDIN_FILENO) != 1)
+        return nullptr;
+    return AskPasswordOnTerminal;
+}
 
 // The archive's failure on stderr and its summary on stdout.
 void Report(const RecoverCommandLine& command, const Options& options, const std::string& archive,
@@ -239,7 +213,8 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
             return kExitFailed;
         }
     }
-    RunPassword password(std::move(fromFile));
+    // One password for the whole run: from the file, or asked at the first encrypted entry of any archive.
+    recover::PasswordKeeper passwords(std::move(fromFile), TerminalAsk());
     CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     std::vector<recover::RecoveryRequest> requests;
@@ -248,7 +223,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
-        password.Fill(request);
+        request.passwords = &passwords;
         request.jsonReport = options.jsonReport;
         requests.push_back(std::move(request));
     }
