@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,11 @@ private:
         request.archivePath = "fuzz.zip";
         request.output = output;
         request.destinationFolder = destination.string();
+        std::optional<recover::Password> password;
         if (m_password != nullptr)
-            request.password = recover::Password(m_password);
+            password.emplace(m_password);
+        recover::PasswordKeeper passwords(std::move(password));
+        request.passwords = &passwords;
         return engine.Run(request, source);
     }
 

@@ -1,9 +1,10 @@
-// Options, signals and output of the repair and extract commands.
+// Signals, passwords and output of the repair and extract commands.
 #include "cli/RecoverCommandLine.h"
 
 #include "cli/Commands.h"
 #include "cli/PasswordFile.h"
 #include "cli/ProgressLine.h"
+#include "cli/RecoverOptions.h"
 #include "cli/TerminalPassword.h"
 #include "recover/RecoveryBatch.h"
 
@@ -35,79 +36,6 @@ void CatchStopSignals() {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
-}
-
-struct Options {
-    std::optional<std::string> output;
-    std::optional<std::string> passwordFile;
-    int jobs = 0; // 0: one per core
-    bool quiet = false;
-    bool help = false;
-    bool jsonReport = false;
-    std::vector<std::string> archives;
-};
-
-constexpr int kMaxJobs = 256;
-
-// A whole number from 1 to kMaxJobs; 0 for anything else.
-int ParseJobs(const std::string& text) {
-    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
-    const int jobs = std::stoi(text);
-    return jobs <= kMaxJobs ? jobs : 0;
-}
-
-// Fills options; returns an error text for a usage error.
-std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
-    bool onlyArchives = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (onlyArchives || arg.empty() || arg[0] != '-' || arg == "-") {
-            options.archives.push_back(arg);
-        } else if (arg == "--") {
-            onlyArchives = true;
-        } else if (arg == "-q" || arg == "--quiet") {
-            options.quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
-            options.help = true;
-        } else if (arg == "-o" || arg == "--output") {
-            if (i + 1 >= args.size())
-                return "option " + arg + " needs a folder";
-            options.output = args[++i];
-        } else if (arg.rfind("--output=", 0) == 0) {
-            options.output = arg.substr(9);
-        } else if (arg == "--password-file") {
-            if (i + 1 >= args.size())
-                return "option " + arg + " needs a file";
-            options.passwordFile = args[++i];
-        } else if (arg.rfind("--password-file=", 0) == 0) {
-            options.passwordFile = arg.substr(16);
-        } else if (arg == "--report-format" || arg.rfind("--report-format=", 0) == 0) {
-            if (arg == "--report-format" && i + 1 >= args.size())
-                return "option --report-format needs text or json";
-            const std::string format = arg == "--report-format" ? args[++i] : arg.substr(16);
-            if (format != "text" && format != "json")
-                return "unknown report format '" + format + "' (text or json)";
-            options.jsonReport = format == "json";
-        } else if (arg == "-j" || arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
-            const bool joined = arg.size() > 6 && arg[6] == '=';
-            if (!joined && i + 1 >= args.size())
-                return "option " + arg + " needs a number";
-            const std::string value = joined ? arg.substr(7) : args[++i];
-            options.jobs = ParseJobs(value);
-            if (options.jobs == 0)
-                return "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'";
-        } else {
-            return "unknown option '" + arg + "'";
-        }
-    }
-    if (!options.help && options.archives.empty())
-        return "no archive given";
-    if (options.output && options.output->empty())
-        return "the output folder is empty";
-    if (options.passwordFile && options.passwordFile->empty())
-        return "the password file is empty";
-    return std::nullopt;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -154,42 +82,16 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     std::fflush(stdout);
 }
 
-// The password for the whole run: from the file, or asked on the terminal at the first encrypted entry of any
-// archive (archives run side by side: the first to need it asks, the others wait for its answer). Only a terminal
-// on standard input is asked, so a script never waits.
-class RunPassword {
-public:
-    explicit RunPassword(std::optional<recover::Password> fromFile) : m_password(std::move(fromFile)) {
-        m_asked = m_password.has_value();
-    }
-
-    void Fill(recover::RecoveryRequest& request) {
-        if (m_asked) {
-            request.password = m_password;
-            return;
-        }
-        if (::isatty(STDIN_FILENO) != 1)
-            return;
-        request.askPassword = [this, archive = request.archivePath]() { return Ask(archive); };
-    }
-
-private:
-    std::optional<recover::Password> Ask(const std::string& archive) {
-        const std::lock_guard lock(m_mutex);
-        if (!m_asked) {
-            m_asked = true;
-            m_password = AskPasswordOnTerminal(archive);
-        }
-        return m_password;
-    }
-
-    std::mutex m_mutex;
-    std::optional<recover::Password> m_password;
-    bool m_asked = false;
-};
+// Without a password file, the password is asked on the terminal; only when standard input is one, so that a
+// script never waits.
+recover::PasswordKeeper::Ask TerminalAsk() {
+    if (::isatty(STDIN_FILENO) != 1)
+        return nullptr;
+    return AskPasswordOnTerminal;
+}
 
 // The archive's failure on stderr and its summary on stdout.
-void Report(const RecoverCommandLine& command, const Options& options, const std::string& archive,
+void Report(const RecoverCommandLine& command, const RecoverOptions& options, const std::string& archive,
             const recover::RecoverySummary& summary) {
     if (summary.failure != recover::RecoverError::None)
         std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
@@ -212,13 +114,13 @@ int Severity(int status) {
 } // namespace
 
 int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::string>& args) {
-    Options options;
-    if (const auto error = Parse(args, options)) {
-        std::fprintf(stderr, "zip-repair-cli %s: %s\n\n%s", command.command, error->c_str(), command.usage);
+    RecoverOptions options(command);
+    if (const auto error = options.Parse(args)) {
+        std::fprintf(stderr, "zip-repair-cli %s: %s\n\n%s", command.command, error->c_str(), options.Usage().c_str());
         return kExitUsage;
     }
     if (options.help) {
-        std::fputs(command.usage, stdout);
+        std::fputs(options.Usage().c_str(), stdout);
         return kExitComplete;
     }
     if (options.output) {
@@ -239,7 +141,8 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
             return kExitFailed;
         }
     }
-    RunPassword password(std::move(fromFile));
+    // One password for the whole run: from the file, or asked at the first encrypted entry of any archive.
+    recover::PasswordKeeper passwords(std::move(fromFile), TerminalAsk());
     CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     std::vector<recover::RecoveryRequest> requests;
@@ -248,7 +151,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.archivePath = archive;
         request.output = command.output;
         request.destinationFolder = options.output.value_or(FolderOf(archive));
-        password.Fill(request);
+        request.passwords = &passwords;
         request.jsonReport = options.jsonReport;
         requests.push_back(std::move(request));
     }

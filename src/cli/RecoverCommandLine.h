@@ -8,9 +8,12 @@
 
 namespace zr::cli {
 
+// What sets repair and extract apart; their help is made of these and of what they share.
 struct RecoverCommandLine {
-    const char* command; // "repair" or "extract"
-    const char* usage;   // the command's help text
+    const char* command;     // "repair" or "extract"
+    const char* description; // what the command writes, before the corrections both make
+    const char* closing;     // said after the corrections
+    const char* outputHelp;  // what --output DIR does
     recover::OutputForm output;
 };
 

@@ -1,6 +1,7 @@
 // zip-repair-cli scan: lists the entries either scan finds in an archive, as a table or as one JSON object.
 #include "cli/Commands.h"
 #include "cli/EntryListing.h"
+#include "cli/OptionGrammar.h"
 
 #include "scan/AdvancedScan.h"
 #include "scan/ScanEntryInfo.h"
@@ -20,19 +21,33 @@ namespace {
 constexpr int kExitFound = 0;
 constexpr int kExitNotFound = 1;
 
-const char* const kUsage =
-    "Usage: zip-repair-cli scan [--mode standard|advanced] [--progress] [--format text|json] ARCHIVE\n"
-    "\n"
-    "Lists the entries found in the raw bytes of ARCHIVE, without trusting its central directory.\n"
-    "\n"
-    "  --mode standard   fast search in 1 MiB chunks; sizes from headers, data descriptors, ZIP64 (default)\n"
-    "  --mode advanced   thorough search at every byte; follows data descriptors, shows dates\n"
-    "  --progress        standard mode: report the progress (per mille) as the scan runs\n"
-    "  --format text     a table, then the number of files found (default)\n"
-    "  --format json     one JSON object: archive, mode, result, entries (and progress with --progress)\n"
-    "  --help            show this help\n"
-    "\n"
-    "Exit status: 0 when entries were found, 1 when the scan found none or failed, 2 for a usage error.\n";
+const OptionGrammar& Grammar() {
+    static const OptionGrammar grammar({
+        {.longName = "mode",
+         .value = "standard|advanced",
+         .noun = "mode",
+         .choices = {{"standard", "fast search in 1 MiB chunks; sizes from headers, data descriptors, ZIP64 (default)"},
+                     {"advanced", "thorough search at every byte; follows data descriptors, shows dates"}}},
+        {.longName = "progress", .help = "standard mode: report the progress (per mille) as the scan runs"},
+        {.longName = "format",
+         .value = "text|json",
+         .noun = "format",
+         .choices = {{"text", "a table, then the number of files found (default)"},
+                     {"json", "one JSON object: archive, mode, result, entries (and progress with --progress)"}}},
+    });
+    return grammar;
+}
+
+std::string Usage() {
+    return "Usage: zip-repair-cli scan " + Grammar().Synopsis() +
+           " ARCHIVE\n"
+           "\n"
+           "Lists the entries found in the raw bytes of ARCHIVE, without trusting its central directory.\n"
+           "\n" +
+           Grammar().Help() +
+           "\n"
+           "Exit status: 0 when entries were found, 1 when the scan found none or failed, 2 for a usage error.\n";
+}
 
 struct Options {
     bool advanced = false;
@@ -68,44 +83,29 @@ private:
     std::int64_t m_shown = -1;
 };
 
-int Usage(const char* problem) {
-    std::fprintf(stderr, "zip-repair-cli scan: %s\n\n%s", problem, kUsage);
+int UsageError(const std::string& problem) {
+    std::fprintf(stderr, "zip-repair-cli scan: %s\n\n%s", problem.c_str(), Usage().c_str());
     return kExitUsage;
 }
 
 // Parses the arguments; returns -1 to go on, else the exit status.
 int Parse(const std::vector<std::string>& args, Options& options) {
-    bool haveArchive = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--progress") {
-            options.progress = true;
-        } else if (a == "--mode" && hasValue && (args[i + 1] == "standard" || args[i + 1] == "advanced")) {
-            options.advanced = args[++i] == "advanced";
-        } else if (a == "--format" && hasValue && (args[i + 1] == "text" || args[i + 1] == "json")) {
-            options.json = args[++i] == "json";
-        } else if (a == "--mode" || a == "--format") {
-            return Usage(("missing or unknown value for " + a).c_str());
-        } else if (a == "--") {
-            if (haveArchive || i + 2 != args.size())
-                return Usage("give exactly one archive");
-            options.archive = args[i + 1];
-            haveArchive = true;
-            break;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
-        } else if (haveArchive) {
-            return Usage("give exactly one archive");
-        } else {
-            options.archive = a;
-            haveArchive = true;
-        }
+    ParsedArguments parsed;
+    if (const auto error = Grammar().Parse(args, parsed))
+        return UsageError(*error);
+    if (parsed.Has("help")) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
     }
-    return haveArchive ? -1 : Usage("no archive given");
+    if (parsed.operands.empty())
+        return UsageError("no archive given");
+    if (parsed.operands.size() > 1)
+        return UsageError("give exactly one archive");
+    options.advanced = parsed.Has("mode") && parsed.Value("mode") == "advanced";
+    options.progress = parsed.Has("progress");
+    options.json = parsed.Has("format") && parsed.Value("format") == "json";
+    options.archive = parsed.operands.front();
+    return -1;
 }
 
 void WarnIfUnreadable(const std::string& path) {

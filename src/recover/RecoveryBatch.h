@@ -2,6 +2,7 @@
 // archive's run is a RecoveryEngine run with its own output and report; the caller hears of each archive as it
 // begins and as it ends, and the stop flag ends the whole batch. Archives whose outputs would take the same names
 // (the same stem into the same folder) run one after the other in input order, so " (2)" goes to the later one.
+// Requests that share a PasswordKeeper ask for the password once, whichever archive meets an encrypted entry first.
 #pragma once
 
 #include "recover/RecoveryProgress.h"

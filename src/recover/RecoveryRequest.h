@@ -22,9 +22,9 @@ struct RecoveryRequest {
     // The local header offsets that a scan found (see ScanEntries.h); none: the run searches the archive itself.
     std::optional<std::vector<std::int64_t>> headerOffsets;
     std::string destinationFolder;
-    // Opens encrypted entries. Without one, askPassword (if set) is called once, at the first encrypted entry.
-    std::optional<Password> password;
-    PasswordKeeper::Ask askPassword;
+    // Opens encrypted entries; the archives of a run share one, so that the password is asked for once. None:
+    // encrypted entries stay closed.
+    PasswordKeeper* passwords = nullptr;
     bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
 };
 

@@ -17,7 +17,8 @@ namespace zr {
 
 SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running)
     : m_page(page), m_job(std::move(job)), m_running(running), m_results(m_job.items.size()),
-      m_progress(m_job.items.size()) {}
+      m_progress(m_job.items.size()),
+      m_passwords(std::nullopt, [this](const std::string& archive) { return AskPassword(archive); }) {}
 
 void SaveOperation::Run() {
     const int count = static_cast<int>(m_job.items.size());
@@ -42,7 +43,7 @@ std::vector<recover::RecoveryRequest> SaveOperation::Requests() {
         request.output = m_job.mode;
         request.headerOffsets = item.headerOffsets;
         request.destinationFolder = ToLocalPath(item.destinationFolder);
-        request.askPassword = [this, archive = item.archivePath] { return AskPassword(archive); };
+        request.passwords = &m_passwords;
         requests.push_back(std::move(request));
     }
     return requests;
@@ -111,19 +112,16 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
     summary.reportPath.clear();
 }
 
-// Archives run side by side: the first to meet an encrypted entry asks, the other waits for the same answer.
-std::optional<recover::Password> SaveOperation::AskPassword(const QString& archive) {
-    const std::lock_guard lock(m_passwordLock);
-    if (m_passwordAsked)
-        return m_password;
-    m_passwordAsked = true;
-    std::optional<QString> answer = CallOnUiThread(&m_page, [&] { return m_page.AskPassword(archive); });
+// The page's answer as the engine takes it; the text typed is overwritten as soon as it is copied.
+std::optional<recover::Password> SaveOperation::AskPassword(const std::string& archive) {
+    std::optional<QString> answer = CallOnUiThread(&m_page, [&] { return m_page.AskPassword(FromLocalPath(archive)); });
     if (!answer)
         return std::nullopt;
     QByteArray bytes = answer->toUtf8();
-    m_password = recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())});
+    std::optional<recover::Password> password =
+        recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())});
     answer->fill(QChar(u' '));
-    return m_password;
+    return password;
 }
 
 } // namespace zr

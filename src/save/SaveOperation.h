@@ -3,6 +3,7 @@
 #pragma once
 
 #include "recover/Password.h"
+#include "recover/PasswordKeeper.h"
 #include "recover/RecoveryProgress.h"
 #include "recover/RecoveryRequest.h"
 #include "save/SaveJob.h"
@@ -36,8 +37,8 @@ private:
     void End(std::size_t index, const recover::RecoverySummary& summary);
     // Points the page's label and lower bar at the oldest archive under way, if they follow another; under m_lock.
     void FollowOldest(bool finishedChanged);
-    // Asks the page, once per save, at the first encrypted entry; the answer serves every archive of the job.
-    std::optional<recover::Password> AskPassword(const QString& archive);
+    // Asks the page for the password of an archive's encrypted entries; the keeper asks once per save.
+    std::optional<recover::Password> AskPassword(const std::string& archive);
     // The output and the report of a zip file whose run was stopped, so that only finished ones remain.
     static void DiscardOutput(recover::RecoverySummary& summary);
     QString SummaryFolder() const;
@@ -56,9 +57,8 @@ private:
     std::atomic<std::size_t> m_followed{SaveProgress::kNone};
     SaveProgress::Pace m_pace;
 
-    std::mutex m_passwordLock;
-    bool m_passwordAsked = false;
-    std::optional<recover::Password> m_password;
+    // Asked at the first encrypted entry; the answer serves every archive of the job.
+    recover::PasswordKeeper m_passwords;
 };
 
 } // namespace zr

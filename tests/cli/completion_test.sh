@@ -1,7 +1,8 @@
 #!/bin/bash
 # The bash completion of zip-repair-cli: registered for the program, and offering the commands, each command's
-# options (the same as its --help lists), the values of --mode, --format and --report-format, folders after
-# --output and .zip archives (and folders) elsewhere. Run as: completion_test.sh COMPLETION_FILE ZIP_REPAIR_CLI
+# options (the same as its --help lists), the values of --mode, --format and --report-format (after a space or
+# "="), folders after --output and .zip archives (and folders) elsewhere.
+# Run as: completion_test.sh COMPLETION_FILE ZIP_REPAIR_CLI
 set -u
 export LC_ALL=C
 completion=$1
@@ -58,6 +59,8 @@ for command in scan repair extract; do
 done
 expect "advanced standard" zip-repair-cli scan --mode ''
 expect "json" zip-repair-cli scan --progress --format j
+expect "advanced standard" zip-repair-cli scan --mode = ''
+expect "json" zip-repair-cli scan a.zip --format = j
 expect "other.zip sub" zip-repair-cli repair --output ''
 expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
@@ -68,6 +71,7 @@ expect "json" zip-repair-cli extract --report-format = j
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
 expect "$(nproc)" zip-repair-cli extract --jobs ''
+expect "$(nproc)" zip-repair-cli repair --jobs = ''
 
 expect "-odd.zip" zip-repair-cli extract -- -o
 expect "" zip-repair-cli unknown ''

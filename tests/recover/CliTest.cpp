@@ -153,6 +153,80 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_NE(help.output.find("Exit status: 0 every entry verified"), std::string::npos);
 }
 
+struct CommandLineCase {
+    const char* label;
+    const char* arguments; // run in the test's folder, which holds good.zip
+    int status;
+    const char* says; // in the output
+    const char* made; // a file or folder the run writes; null: none looked for
+};
+
+class CliCommandLineTest : public CliTest, public testing::WithParamInterface<CommandLineCase> {};
+
+// Every command reads "--option VALUE" and "--option=VALUE" alike, with options before or after the archives, and
+// says what is wrong with a command line before its usage.
+TEST_P(CliCommandLineTest, OneGrammarForEveryCommand) {
+    const CommandLineCase& c = GetParam();
+    const CommandResult result = RunCommand("cd " + ShellQuote(m_dir.Path()) + " && " + kCli + " " + c.arguments);
+    EXPECT_EQ(result.status, c.status) << result.output;
+    EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
+    if (c.made != nullptr) {
+        EXPECT_TRUE(Exists(m_dir / c.made)) << c.made;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCommandLineTest,
+    testing::Values(
+        CommandLineCase{"scanJoined", "scan --mode=advanced --format=json good.zip", 0,
+                        R"({"archive": "good.zip", "mode": "advanced", "result": true)", nullptr},
+        CommandLineCase{"scanOptionsAfter", "scan good.zip --format json --mode advanced", 0,
+                        R"({"archive": "good.zip", "mode": "advanced")", nullptr},
+        CommandLineCase{"extractJoined", "extract good.zip --output=out", 0, "good.zip: 2 verified",
+                        "out/good_recovered/a.txt"},
+        CommandLineCase{"extractShort", "extract -o out -j 2 good.zip", 0, "; folder: out/good_recovered",
+                        "out/good_recovered/b.txt"},
+        CommandLineCase{"repairJoined", "repair --jobs=2 --report-format=json --quiet good.zip", 0, "",
+                        "good_recovery-report.json"},
+        CommandLineCase{"repairSpaced", "repair --output out --report-format json good.zip", 0,
+                        "; JSON report: out/good_recovery-report.json", "out/good_repaired.zip"},
+        CommandLineCase{"archiveLikeAnOption", "repair -o out -- good.zip -q", 3,
+                        "zip-repair-cli: -q: The archive could not be opened.", "out/good_repaired.zip"},
+        CommandLineCase{"scanHelp", "scan -h", 0, "  --mode advanced   thorough search", nullptr},
+        CommandLineCase{"repairHelpWithArchive", "repair good.zip --help", 0, "  -o, --output DIR   write into DIR",
+                        nullptr},
+        CommandLineCase{"scanUnknownValue", "scan --format=xml good.zip", 2,
+                        "zip-repair-cli scan: unknown format 'xml' (text or json)\n\nUsage: zip-repair-cli scan ",
+                        nullptr},
+        CommandLineCase{"scanMissingValue", "scan good.zip --mode", 2,
+                        "zip-repair-cli scan: option --mode needs standard or advanced\n", nullptr},
+        CommandLineCase{"scanFlagWithValue", "scan --progress=yes good.zip", 2,
+                        "zip-repair-cli scan: option --progress takes no value\n", nullptr},
+        CommandLineCase{"scanTwoArchives", "scan good.zip -- good.zip", 2,
+                        "zip-repair-cli scan: give exactly one archive\n", nullptr},
+        CommandLineCase{"repairUnknownFormat", "repair --report-format xml good.zip", 2,
+                        "zip-repair-cli repair: unknown report format 'xml' (text or json)\n\nUsage: zip-repair-cli "
+                        "repair [--output DIR] [--jobs N]",
+                        nullptr},
+        CommandLineCase{"repairMissingFormat", "repair good.zip --report-format", 2,
+                        "zip-repair-cli repair: option --report-format needs text or json\n", nullptr},
+        CommandLineCase{"extractMissingFolder", "extract good.zip -o", 2,
+                        "zip-repair-cli extract: option -o needs a folder\n", nullptr},
+        CommandLineCase{"extractMissingFile", "extract good.zip --password-file", 2,
+                        "zip-repair-cli extract: option --password-file needs a file\n", nullptr},
+        CommandLineCase{"extractEmptyFolder", "extract --output= good.zip", 2,
+                        "zip-repair-cli extract: the output folder is empty\n", nullptr},
+        CommandLineCase{"extractEmptyFile", "extract --password-file= good.zip", 2,
+                        "zip-repair-cli extract: the password file is empty\n", nullptr},
+        CommandLineCase{"repairFlagWithValue", "repair --quiet=1 good.zip", 2,
+                        "zip-repair-cli repair: option --quiet takes no value\n", nullptr},
+        CommandLineCase{"repairUnknownJoined", "repair --out=x good.zip", 2,
+                        "zip-repair-cli repair: unknown option '--out=x'\n", nullptr},
+        CommandLineCase{"repairUnknownShort", "repair -x good.zip", 2, "zip-repair-cli repair: unknown option '-x'\n",
+                        nullptr},
+        CommandLineCase{"repairOnlyDashes", "repair --", 2, "zip-repair-cli repair: no archive given\n", nullptr}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
+
 struct PasswordCase {
     const char* label;
     const char* passwordFile; // its content; null: no --password-file option at all

@@ -168,7 +168,8 @@ TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtractedWithoutThePassword) {
     // With it, both decrypt and check out, the streamed one by the CRC-32 of the descriptor after its data.
     std::atomic<int> running{1};
     RecoveryRequest request = Request(dir / "all.zip", OutputForm::RecoveredFiles, dir.Path());
-    request.password = Password("pw");
+    PasswordKeeper passwords(Password("pw"));
+    request.passwords = &passwords;
     const RecoverySummary opened = RecoveryEngine(running, nullptr).Run(request);
     EXPECT_EQ(opened.verified, 3);
     const std::map<std::string, std::string> tree = ReadTree(opened.outputPath);

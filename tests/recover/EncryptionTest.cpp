@@ -128,8 +128,8 @@ protected:
         RecoveryEngine engine(running, nullptr, threads);
         RecoveryRequest request = Request(path, mode, destination);
         request.jsonReport = json;
-        if (password)
-            request.password = Password(*password);
+        PasswordKeeper passwords(password ? std::optional<Password>(Password(*password)) : std::nullopt);
+        request.passwords = &passwords;
         return engine.Run(request);
     }
 
@@ -358,7 +358,8 @@ TEST(EncryptedTransfer, AHeaderThatGainedACrIsOpenedAsTheFirstEntry) {
         std::atomic<int> running{1};
         RecoveryEngine engine(running, nullptr);
         RecoveryRequest request = Request(dir / "damaged.zip", OutputForm::RecoveredFiles, dir.Path());
-        request.password = Password(kSecret);
+        PasswordKeeper passwords{Password(kSecret)};
+        request.passwords = &passwords;
         const RecoverySummary extracted = engine.Run(request);
         const std::string report = ReadFile(extracted.reportPath);
         EXPECT_EQ(extracted.verified, 1) << tool << "\n" << report;

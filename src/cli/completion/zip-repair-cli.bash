@@ -15,9 +15,9 @@ _zip_repair_cli() {
     repair | extract) options='--output --jobs --password-file --report-format --quiet --help --' ;;
     *) return ;;
     esac
-    # "--output=DIR", "--password-file=FILE", "--report-format=json": bash splits the word at "=".
+    # Every option takes its value after "=" too ("--output=DIR", "--mode=advanced"): bash splits the word there.
     local before=${COMP_WORDS[COMP_CWORD - 2]:-}
-    if [[ $prev == = && ($before == --output || $before == --password-file || $before == --report-format) ]]; then
+    if [[ $prev == = && $before == --* ]]; then
         prev=$before
     fi
     case $command:$prev in

@@ -134,7 +134,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         }
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
-        PasswordKeeper passwords(request.password, request.askPassword);
+        PasswordKeeper none;
+        PasswordKeeper passwords(request.passwords != nullptr ? *request.passwords : none, request.archivePath);
         EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
         if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
