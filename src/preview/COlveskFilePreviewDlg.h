@@ -77,6 +77,10 @@ private:
     // Worker-thread steps; each runs on the UI thread before the worker goes on, and only while the listing
     // lasts: a confirmed Stop ends the listing at once, and the worker's later steps change nothing.
     template <typename Change> bool WhileListing(Change&& change);
+    // Worker thread: the box saying that the archive could not be read, and why.
+    void TellUnreadable(const std::string& problem);
+    // UI thread: an information box, unless the program is ending.
+    void Tell(const QString& text);
     bool ListRecoveredRows(int count);
     void EndListing(bool showCount);
 

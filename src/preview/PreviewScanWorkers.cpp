@@ -65,26 +65,28 @@ void COlveskFilePreviewDlg::StartScan() {
 }
 
 void COlveskFilePreviewDlg::StandardScanThreadProc(COlveskFilePreviewDlg* page) {
+    zr::ScanOutcome outcome;
     bool found = false;
     try {
         const std::unique_ptr<zr::ByteSource> source = OpenSource()(LocalPath(page->m_strArchivePath));
         zr::PageScanTarget target(*page);
         zr::Zip zip(page->m_nScanRunning);
         zip.m_hWndTarget = &target;
-        found = source != nullptr && zip.ScanArchive(*source);
+        if (source != nullptr)
+            outcome = zip.ScanArchive(*source);
+        // A scan stopped after it found headers lists them.
+        found = outcome.Found() || (outcome.result == zr::ScanResult::Stopped && !zip.m_vecHeaderOffsets.empty());
         target.Flush();
     } catch (const std::exception&) {
         page->EndListing(false);
         return;
     }
-    if (!found) {
-        // The box runs on the UI thread while this worker waits for it to be closed; once the program is ending
-        // (Close after a confirmed Stop) nobody is left to read it.
-        page->WhileListing([page] {
-            if (!page->IsQuitPosted())
-                zr::ShowMessageBox(page, page->Text(QStringLiteral("aborted")), AppTitle(), zr::MB_ICONINFORMATION);
-        });
-    }
+    // A box runs on the UI thread while this worker waits for it to be closed; once the program is ending (Close
+    // after a confirmed Stop) nobody is left to read it.
+    if (outcome.Unreadable())
+        page->TellUnreadable(outcome.problem);
+    else if (!found)
+        page->WhileListing([page] { page->Tell(page->Text(QStringLiteral("aborted"))); });
     page->WhileListing([page] { page->SetProgress(1000); });
     page->EndListing(true);
 }
@@ -96,11 +98,15 @@ void COlveskFilePreviewDlg::AdvancedScanThreadProc(COlveskFilePreviewDlg* page) 
     try {
         zr::RecoveredEntries entries;
         const std::unique_ptr<zr::ByteSource> source = OpenSource()(LocalPath(page->m_strArchivePath));
-        const bool searched = source != nullptr && zr::ScanArchiveAdvanced(*source, entries);
-        if (!searched) {
+        if (source == nullptr) {
+            page->EndListing(false);
+            return;
+        }
+        const zr::ScanOutcome outcome = zr::ScanArchiveAdvanced(*source, entries);
+        if (outcome.Unreadable()) {
             // What a scan that failed while reading found stays with the application, unlisted.
-            if (source != nullptr)
-                page->WhileListing([&entries] { std::swap(theApp.m_vecRecovered, entries); });
+            page->WhileListing([&entries] { std::swap(theApp.m_vecRecovered, entries); });
+            page->TellUnreadable(outcome.problem);
             page->EndListing(false);
             return;
         }
@@ -109,6 +115,16 @@ void COlveskFilePreviewDlg::AdvancedScanThreadProc(COlveskFilePreviewDlg* page) 
         // Out of memory while scanning: the page must not stay in its running look with the flag raised.
         page->EndListing(false);
     }
+}
+
+void COlveskFilePreviewDlg::TellUnreadable(const std::string& problem) {
+    WhileListing(
+        [this, &problem] { Tell(Text(QStringLiteral("unreadable")).arg(QString::fromLocal8Bit(problem.c_str()))); });
+}
+
+void COlveskFilePreviewDlg::Tell(const QString& text) {
+    if (!IsQuitPosted())
+        zr::ShowMessageBox(this, text, AppTitle(), zr::MB_ICONINFORMATION);
 }
 
 void COlveskFilePreviewDlg::ListAdvancedScan(COlveskFilePreviewDlg* page, zr::RecoveredEntries& entries) {

@@ -1,5 +1,6 @@
 // The preview page on the real road: the recovery-mode page's Next opens it over archives built here, its
 // worker scans them, and message boxes answer from a script.
+#include "../scan/FailingSource.h"
 #include "GatedSource.h"
 #include "ZipFixture.h"
 #include "app/COlveskArchiveRepProjApp.h"
@@ -171,6 +172,31 @@ private Q_SLOTS:
     void missingArchiveIsReported() {
         COlveskFilePreviewDlg* page = Open(m_dir.filePath(QStringLiteral("missing.zip")), 1);
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == QStringList{kAborted}, kWaitMs);
+        QCOMPARE(Rows(page), 0);
+    }
+
+    // A read that fails part way is said as such, in either mode, instead of "nothing found"; what was found before
+    // the failure is not listed.
+    void readErrorIsReported_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("advanced") << 2;
+    }
+
+    void readErrorIsReported() {
+        QFETCH(int, mode);
+        const QByteArray bytes = LocalEntry({"a.txt", "hello", {}, {}}) + QByteArray(3 * 1048576, 'x');
+        COlveskFilePreviewDlg::OpenSource() = [](const std::string& path) -> std::unique_ptr<zr::ByteSource> {
+            QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+            if (!file.open(QIODevice::ReadOnly))
+                return nullptr;
+            const QByteArray read = file.readAll();
+            return std::make_unique<zr::test::FailingSource>(std::vector<std::uint8_t>(read.begin(), read.end()),
+                                                             2 * 1048576);
+        };
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), mode);
+        const QStringList said{QStringLiteral("The archive could not be read (injected). No entries can be listed.")};
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == said, kWaitMs);
         QCOMPARE(Rows(page), 0);
     }
 
