@@ -38,7 +38,6 @@ public:
 
     // files: listed at once, in order, as ListFiles lists them (archives dropped on the main page).
     explicit COlveskMultipleFilesDlg(zr::WizardPage* creator, const QStringList& files = {});
-    ~COlveskMultipleFilesDlg() override;
 
     void OnAddFiles();
     void OnSearchFiles();

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <memory>
@@ -98,9 +97,8 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     QStringList archives;
     if (m_nInputMode == zr::InputMode::Single)
         archives << m_strZipPath;
-    else if (m_nInputMode == zr::InputMode::Multiple && theApp.m_pFileList != nullptr)
-        for (int row = 0; row < theApp.m_pFileList->topLevelItemCount(); ++row)
-            archives << theApp.m_pFileList->topLevelItem(row)->text(0);
+    else if (m_nInputMode == zr::InputMode::Multiple)
+        archives = m_arrArchives;
     const bool own = m_chkOriginalFolder->isChecked();
     const QString chosen = m_edtDestination->text();
     if (!own && !AcceptDestination(chosen))
