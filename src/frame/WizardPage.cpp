@@ -9,9 +9,10 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 namespace zr {
@@ -30,6 +31,11 @@ QString FrameText(const QString& key) {
 WizardPage::WizardPage(int templateId, WizardPage* creator)
     : TemplateDialog(templateId, creator, Qt::Window | Qt::FramelessWindowHint), m_menuHelp(new HelpMenu(this)) {
     BindFrameControls();
+}
+
+WizardPage::~WizardPage() {
+    for (auto& [id, worker] : m_workers)
+        worker.join();
 }
 
 void WizardPage::BindFrameControls() {
@@ -76,9 +82,26 @@ void WizardPage::HideAll(WizardPage& mainPage) {
     mainPage.hide();
 }
 
+// Every page, also those that left the chain while a worker held them.
+void WizardPage::EndAllWork() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* page = qobject_cast<WizardPage*>(window)) {
+            page->EndWork();
+        }
+    }
+}
+
 bool WizardPage::EndWorkers(WizardPage& mainPage) {
     HideAll(mainPage);
+    EndAllWork();
     while (s_nWriterHolds > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    // The timer's event wakes the wait when no worker does.
+    QTimer readers;
+    readers.setSingleShot(true);
+    readers.start(kReaderWaitMs);
+    while (s_nHolds > 0 && readers.isActive()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
     if (s_nHolds > 0) {
@@ -128,6 +151,19 @@ void WizardPage::Hold(WorkerKind kind) {
 void WizardPage::Release(WorkerKind kind) {
     QMetaObject::invokeMethod(
         this, [this, kind] { ReleaseOnUiThread(kind); }, Qt::QueuedConnection);
+}
+
+// The worker's last step: the join on the UI thread waits only for its return.
+void WizardPage::ReleaseWorker(WorkerKind kind, std::uint64_t id) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, id] {
+            const auto worker = m_workers.find(id);
+            worker->second.join();
+            m_workers.erase(worker);
+            ReleaseOnUiThread(kind);
+        },
+        Qt::QueuedConnection);
 }
 
 void WizardPage::ReleaseOnUiThread(WorkerKind kind) {

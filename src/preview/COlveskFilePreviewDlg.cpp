@@ -116,6 +116,12 @@ void COlveskFilePreviewDlg::OnNext() {
     CreateNextPage(m_pSaveFilesDlg, std::move(offsets));
 }
 
+// A Standard scan stops within a step; an Advanced one runs to its end, unseen.
+void COlveskFilePreviewDlg::EndWork() {
+    m_bListing = false;
+    m_nScanRunning.store(0, std::memory_order_relaxed);
+}
+
 // The Standard scan stops within a step of its search and ends its own listing. The Advanced scan cannot be
 // stopped: its listing ends here at once, with the rows listed so far, and the scan runs to its end unseen.
 void COlveskFilePreviewDlg::OnStop() {

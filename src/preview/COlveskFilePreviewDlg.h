@@ -67,6 +67,9 @@ public:
 
     const zr::ResultList& List() const { return m_lstFiles; }
 
+protected:
+    void EndWork() override;
+
 private:
     void OnInitDialog();
     void StartScan();

@@ -25,8 +25,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using zr::test::FixtureEntry;
 using zr::test::LocalEntry;
@@ -421,6 +423,27 @@ private Q_SLOTS:
         QVERIFY(ending.elapsed() < 1000);
         QVERIFY(zr::WizardPage::WorkersLeft());
         gate->Open(); // the test, unlike the program, waits for the worker before deleting the pages
+    }
+
+    // Close waits a short while for the scans it tells to end: a Standard scan whose read returns within that
+    // while ends, and nothing is left behind.
+    void closeWaitsBrieflyForAScanToEnd() {
+        const auto gate = std::make_shared<zr::test::Gate>();
+        const QString slow = Archive(zr::test::ManyEntries(50));
+        GateArchives({{slow, gate}});
+        COlveskFilePreviewDlg* page = Open(slow, 1);
+        Stop(page);
+        m_desktop->QueueAnswer(zr::IDYES);
+        page->OnClose();
+        std::thread opener([gate] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate->Open();
+        });
+        const bool left = zr::WizardPage::EndWorkers(*m_recMode);
+        opener.join();
+        QVERIFY(!left);
+        QVERIFY(!zr::WizardPage::WorkersLeft());
+        QCOMPARE(m_desktop->Texts().last(), QStringLiteral("Do you want to close the application?"));
     }
 
     void entriesShowSizesInDecimal_data() {
