@@ -59,6 +59,7 @@ void WizardPage::BindFrameControls() {
             connect(button, &QAbstractButton::clicked, this, [this] { OnHome(); });
         } else if (role == u"stop") {
             button->hide(); // it lies over Next (or Save) and shows only while a worker runs
+            m_btnStop = button;
             connect(button, &QAbstractButton::clicked, this, [this] { OnStop(); });
         }
     }
@@ -293,6 +294,28 @@ bool WizardPage::AskStop() {
     }
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     return true;
+}
+
+void WizardPage::ShowBusyLook(QWidget* covered) {
+    covered->hide();
+    if (m_btnStop != nullptr) {
+        m_btnStop->show();
+    }
+    if (QWidget* wait = Control(kWaitMessage)) {
+        wait->show();
+    }
+    theApp.m_nRunning.store(1, std::memory_order_relaxed);
+}
+
+void WizardPage::ShowIdleLook(QWidget* covered) {
+    if (m_btnStop != nullptr) {
+        m_btnStop->hide();
+    }
+    covered->show();
+    if (QWidget* wait = Control(kWaitMessage)) {
+        wait->hide();
+    }
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
 }
 
 // The window manager's close (Alt+F4, the task bar) is the Close command.

@@ -130,6 +130,12 @@ protected:
     void GoHome();
     // Asks whether to stop the running worker; Yes sets the running flag to 0, the worker notices it. True on Yes.
     bool AskStop();
+    // The look every page has while its work runs: Stop over the button it covers (Next, or Save), the wait
+    // message, and the application's running flag raised, so that the busy guard refuses to leave. ShowIdleLook
+    // turns it back.
+    void ShowBusyLook(QWidget* covered);
+    void ShowIdleLook(QWidget* covered);
+    static constexpr int kWaitMessage = 1032;
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -145,6 +151,7 @@ private:
     static void EndAllWork();
 
     HelpMenu* m_menuHelp;
+    QWidget* m_btnStop = nullptr;
     QEventLoop* m_pMainLoop = nullptr;
     bool m_bQuitPosted = false;
     int m_nHolds = 0;

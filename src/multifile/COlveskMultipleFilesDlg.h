@@ -90,7 +90,6 @@ private:
     QLabel* m_stcCurrentFile;
     QLabel* m_stcWait;
     QProgressBar* m_progress;
-    QAbstractButton* m_btnStop;
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;
     QAbstractButton* m_btnNext;

@@ -36,10 +36,9 @@ COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
 COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
     : WizardPage(kTemplate, creator), m_pListView(Control<QTableView>(kList)), m_lstFiles(*m_pListView),
       m_recoveredRows(theApp.m_vecRecovered), m_progress(Control<QProgressBar>(kProgress)), m_hSmallImages(nullptr),
-      m_stcWait(Control<QLabel>(kWait)), m_btnStop(Control<QAbstractButton>(kStop)),
-      m_btnNext(Control<QAbstractButton>(kNext)), m_stcCount(Control<QLabel>(kCount)),
-      m_stcCountCaption(Control<QLabel>(kCountCaption)), m_strArchivePath(theApp.m_strZipPath),
-      m_nScanMode(theApp.m_nRecoveryMode),
+      m_stcWait(Control<QLabel>(kWait)), m_btnNext(Control<QAbstractButton>(kNext)),
+      m_stcCount(Control<QLabel>(kCount)), m_stcCountCaption(Control<QLabel>(kCountCaption)),
+      m_strArchivePath(theApp.m_strZipPath), m_nScanMode(theApp.m_nRecoveryMode),
       m_scan(new zr::PreviewScan(m_nScanMode, m_strArchivePath, OpenSource(), this)) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     connect(m_scan, &zr::PreviewScan::EntriesFound, this, &COlveskFilePreviewDlg::OnScanEntries);
@@ -196,21 +195,15 @@ void COlveskFilePreviewDlg::Tell(const QString& text) {
 }
 
 void COlveskFilePreviewDlg::ShowRunningLook() {
-    m_stcWait->show();
-    m_btnStop->show();
-    m_btnNext->hide();
+    ShowBusyLook(m_btnNext);
     m_scan->BeginListing();
-    theApp.m_nRunning.store(1, std::memory_order_relaxed);
 }
 
 void COlveskFilePreviewDlg::RestoreIdleState() {
     m_progress->setValue(0);
     m_progress->hide();
-    m_stcWait->hide();
-    m_btnStop->hide();
-    m_btnNext->show();
+    ShowIdleLook(m_btnNext);
     m_scan->EndListing();
-    theApp.m_nRunning.store(0, std::memory_order_relaxed);
 }
 
 // The count appears once the list shows every row listed, which may take a few more short events.

@@ -93,7 +93,6 @@ private:
     zr::CUseShGetFileInfo m_fileInfo;
     zr::SmallImageList* m_hSmallImages;
     QLabel* m_stcWait;
-    QAbstractButton* m_btnStop;
     QAbstractButton* m_btnNext;
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;

@@ -76,7 +76,6 @@ private:
     void ShowRunningLook(int archives);
     void RestoreIdleState();
 
-    QAbstractButton* m_btnStop;
     QAbstractButton* m_btnSave;
     QCheckBox* m_chkOriginalFolder;
     QLineEdit* m_edtDestination;
