@@ -6,7 +6,7 @@
 COlveskArchiveRepProjApp theApp;
 
 COlveskArchiveRepProjApp::COlveskArchiveRepProjApp()
-    : m_nRunning(0), m_pFileList(nullptr), m_nInputMode(zr::InputMode::None), m_nRecoveryMode(zr::ScanMode::None) {}
+    : m_nRunning(0), m_nInputMode(zr::InputMode::None), m_nRecoveryMode(zr::ScanMode::None) {}
 
 int COlveskArchiveRepProjApp::ExitInstance() {
     return 0;

@@ -10,8 +10,6 @@
 
 #include <atomic>
 
-class QTreeWidget;
-
 class COlveskArchiveRepProjApp {
 public:
     COlveskArchiveRepProjApp();
@@ -33,7 +31,6 @@ public:
     // 1 while a worker the user can see runs; a page sets 0 to ask it to stop. Written on the UI thread only,
     // read by the workers with single relaxed loads: no other data is handed over through it.
     std::atomic<int> m_nRunning;
-    QTreeWidget* m_pFileList; // the multiple-files page's list of archives, not owned
     // The last Advanced scan's entries that a preview page lists, in file order. UI thread only: a worker scans
     // into a list of its own and hands it over on the UI thread.
     zr::RecoveredEntries m_vecRecovered;

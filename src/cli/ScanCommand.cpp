@@ -3,13 +3,13 @@
 #include "cli/EntryListing.h"
 #include "cli/OptionGrammar.h"
 
+#include "recover/RecoverError.h"
 #include "scan/AdvancedScan.h"
 #include "scan/ScanEntryInfo.h"
 #include "scan/Zip.h"
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -46,7 +46,9 @@ std::string Usage() {
            "\n" +
            Grammar().Help() +
            "\n"
-           "Exit status: 0 when entries were found, 1 when the scan found none or failed, 2 for a usage error.\n";
+           "Exit status: 0 when entries were found, 1 when the scan found none, 2 for a usage error, 3 when the "
+           "archive\n"
+           "could not be read.\n";
 }
 
 struct Options {
@@ -108,37 +110,40 @@ int Parse(const std::vector<std::string>& args, Options& options) {
     return -1;
 }
 
-void WarnIfUnreadable(const std::string& path) {
-    if (access(path.c_str(), R_OK) != 0)
-        std::fprintf(stderr, "zip-repair-cli scan: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+// An unreadable archive is said on stderr, as repair and extract say it, and ends with their status.
+int Status(const std::string& archive, const ScanOutcome& outcome, bool found) {
+    if (!outcome.Unreadable())
+        return found ? kExitFound : kExitNotFound;
+    std::string message = recover::RecoverErrorMessage(recover::RecoverError::ArchiveRead);
+    if (!outcome.problem.empty())
+        message += " (" + outcome.problem + ")";
+    std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), message.c_str());
+    return kExitFailed;
 }
 
 int RunStandard(const Options& options) {
     std::atomic<int> running{1};
     EntryListing listing(options.json, false);
-    bool result = false;
+    ScanOutcome outcome;
     std::vector<std::int64_t> progress;
     {
         StandardReceiver receiver(listing, options.progress && !options.json);
         Zip zip(running);
         zip.m_hWndTarget = &receiver;
-        result = zip.ScanArchive(options.archive);
+        outcome = zip.ScanArchive(options.archive);
         progress = std::move(receiver.progress);
     }
-    if (!result)
-        WarnIfUnreadable(options.archive);
-    listing.Finish(options.archive, result, options.progress ? &progress : nullptr);
-    return result ? kExitFound : kExitNotFound;
+    listing.Finish(options.archive, outcome.Found(), options.progress ? &progress : nullptr);
+    return Status(options.archive, outcome, outcome.Found());
 }
 
+// A search that ran to the end is a result, also with no entry in it.
 int RunAdvanced(const Options& options) {
     EntryListing listing(options.json, true);
-    const bool result =
+    const ScanOutcome outcome =
         ScanArchiveAdvanced(options.archive, [&listing](const RecoveredEntry& entry) { listing.Add(entry); });
-    if (!result)
-        WarnIfUnreadable(options.archive);
-    listing.Finish(options.archive, result, nullptr);
-    return result ? kExitFound : kExitNotFound;
+    listing.Finish(options.archive, !outcome.Unreadable(), nullptr);
+    return Status(options.archive, outcome, !outcome.Unreadable());
 }
 
 } // namespace

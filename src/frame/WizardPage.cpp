@@ -9,9 +9,10 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextTable.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
+#include <QTimer>
 #include <QWindow>
 
 namespace zr {
@@ -30,6 +31,11 @@ QString FrameText(const QString& key) {
 WizardPage::WizardPage(int templateId, WizardPage* creator)
     : TemplateDialog(templateId, creator, Qt::Window | Qt::FramelessWindowHint), m_menuHelp(new HelpMenu(this)) {
     BindFrameControls();
+}
+
+WizardPage::~WizardPage() {
+    for (auto& [id, worker] : m_workers)
+        worker.join();
 }
 
 void WizardPage::BindFrameControls() {
@@ -53,6 +59,7 @@ void WizardPage::BindFrameControls() {
             connect(button, &QAbstractButton::clicked, this, [this] { OnHome(); });
         } else if (role == u"stop") {
             button->hide(); // it lies over Next (or Save) and shows only while a worker runs
+            m_btnStop = button;
             connect(button, &QAbstractButton::clicked, this, [this] { OnStop(); });
         }
     }
@@ -76,9 +83,26 @@ void WizardPage::HideAll(WizardPage& mainPage) {
     mainPage.hide();
 }
 
+// Every page, also those that left the chain while a worker held them.
+void WizardPage::EndAllWork() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* page = qobject_cast<WizardPage*>(window)) {
+            page->EndWork();
+        }
+    }
+}
+
 bool WizardPage::EndWorkers(WizardPage& mainPage) {
     HideAll(mainPage);
+    EndAllWork();
     while (s_nWriterHolds > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    // The timer's event wakes the wait when no worker does.
+    QTimer readers;
+    readers.setSingleShot(true);
+    readers.start(kReaderWaitMs);
+    while (s_nHolds > 0 && readers.isActive()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
     if (s_nHolds > 0) {
@@ -128,6 +152,19 @@ void WizardPage::Hold(WorkerKind kind) {
 void WizardPage::Release(WorkerKind kind) {
     QMetaObject::invokeMethod(
         this, [this, kind] { ReleaseOnUiThread(kind); }, Qt::QueuedConnection);
+}
+
+// The worker's last step: the join on the UI thread waits only for its return.
+void WizardPage::ReleaseWorker(WorkerKind kind, std::uint64_t id) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, id] {
+            const auto worker = m_workers.find(id);
+            worker->second.join();
+            m_workers.erase(worker);
+            ReleaseOnUiThread(kind);
+        },
+        Qt::QueuedConnection);
 }
 
 void WizardPage::ReleaseOnUiThread(WorkerKind kind) {
@@ -257,6 +294,28 @@ bool WizardPage::AskStop() {
     }
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     return true;
+}
+
+void WizardPage::ShowBusyLook(QWidget* covered) {
+    covered->hide();
+    if (m_btnStop != nullptr) {
+        m_btnStop->show();
+    }
+    if (QWidget* wait = Control(kWaitMessage)) {
+        wait->show();
+    }
+    theApp.m_nRunning.store(1, std::memory_order_relaxed);
+}
+
+void WizardPage::ShowIdleLook(QWidget* covered) {
+    if (m_btnStop != nullptr) {
+        m_btnStop->hide();
+    }
+    covered->show();
+    if (QWidget* wait = Control(kWaitMessage)) {
+        wait->hide();
+    }
+    theApp.m_nRunning.store(0, std::memory_order_relaxed);
 }
 
 // The window manager's close (Alt+F4, the task bar) is the Close command.

@@ -5,7 +5,9 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <exception>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,6 +38,9 @@ class WizardPage : public TemplateDialog {
 public:
     // creator: the page that makes this one; null for the main page.
     WizardPage(int templateId, WizardPage* creator);
+    // Joins what is left of the page's workers: a page is deleted only once none holds it, so each has returned
+    // or is returning.
+    ~WizardPage() override;
 
     // Runs this page as the program's main window: shows it and returns once Close has ended the program. The
     // page is not window-modal, so the pages it opens take input.
@@ -43,10 +48,12 @@ public:
     // What a worker does to the user's files: a save writes them, a scan only reads.
     enum class WorkerKind { Reads, Writes };
 
-    // After the main loop: hides every page and waits until no worker that writes holds a page. True when
-    // workers that only read still hold pages: they are abandoned, and the pages must never be deleted (the
-    // program then ends without tidying up, at once rather than when the last scan ends).
+    // After the main loop: hides every page, tells every page's work to end (EndWork), waits until no worker that
+    // writes holds a page, and waits a short while (kReaderWait) for those that only read. True when such workers
+    // still hold pages: they are abandoned, and the pages must never be deleted (the program then ends without
+    // tidying up, at once rather than when the last scan ends).
     static bool EndWorkers(WizardPage& mainPage);
+    static constexpr int kReaderWaitMs = 300;
     // Hides every page and waits until no worker holds a page, so that deleting the pages never pulls one out
     // from under a worker.
     static void WaitForWorkers(WizardPage& mainPage);
@@ -67,14 +74,16 @@ public:
     void Hold(WorkerKind kind);
     void Release(WorkerKind kind);
     // Runs work on a thread of its own that holds this page until work returns; false (and no hold) when no
-    // thread could be started. Call on the UI thread.
+    // thread could be started. Call on the UI thread. The page owns the thread and joins it on the UI thread once
+    // work has returned.
     template <typename Work> bool StartHeldWorker(WorkerKind kind, Work work) {
         Hold(kind);
+        const std::uint64_t id = ++m_nLastWorker;
         try {
-            std::thread([this, kind, work = std::move(work)]() mutable {
-                work();
-                Release(kind);
-            }).detach();
+            m_workers.emplace(id, std::thread([this, kind, id, work = std::move(work)]() mutable {
+                                  work();
+                                  ReleaseWorker(kind, id);
+                              }));
             return true;
         } catch (const std::system_error&) {
             Release(kind);
@@ -96,6 +105,10 @@ public:
     bool IsQuitPosted() const;
 
 protected:
+    // The program is ending: the page tells its work to end as soon as it can, and to change nothing more on the
+    // page. UI thread.
+    virtual void EndWork() {}
+
     // Replaces the page in link by a new Page made by this page, shows it where this page is and hides this
     // one. An out-of-memory failure while building it leaves this page shown.
     // arguments: what this page hands the next one, after the creator.
@@ -117,6 +130,12 @@ protected:
     void GoHome();
     // Asks whether to stop the running worker; Yes sets the running flag to 0, the worker notices it. True on Yes.
     bool AskStop();
+    // The look every page has while its work runs: Stop over the button it covers (Next, or Save), the wait
+    // message, and the application's running flag raised, so that the busy guard refuses to leave. ShowIdleLook
+    // turns it back.
+    void ShowBusyLook(QWidget* covered);
+    void ShowIdleLook(QWidget* covered);
+    static constexpr int kWaitMessage = 1032;
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -127,12 +146,17 @@ private:
     void PostQuit();
     void EndMainLoop();
     void ReleaseOnUiThread(WorkerKind kind);
+    void ReleaseWorker(WorkerKind kind, std::uint64_t id);
     static void HideAll(WizardPage& mainPage);
+    static void EndAllWork();
 
     HelpMenu* m_menuHelp;
+    QWidget* m_btnStop = nullptr;
     QEventLoop* m_pMainLoop = nullptr;
     bool m_bQuitPosted = false;
     int m_nHolds = 0;
+    std::map<std::uint64_t, std::thread> m_workers; // UI thread only
+    std::uint64_t m_nLastWorker = 0;
     bool m_bRetired = false;
     static int s_nHolds;
     static int s_nWriterHolds;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frame/WizardPage.h"
+#include "multifile/FileAdding.h"
 #include "multifile/FileListIndex.h"
 
 #include <QIcon>
@@ -38,7 +39,6 @@ public:
 
     // files: listed at once, in order, as ListFiles lists them (archives dropped on the main page).
     explicit COlveskMultipleFilesDlg(zr::WizardPage* creator, const QStringList& files = {});
-    ~COlveskMultipleFilesDlg() override;
 
     void OnAddFiles();
     void OnSearchFiles();
@@ -57,35 +57,22 @@ public:
     void ListFiles(const QStringList& paths);
     // The count value and its caption: shown with the number of rows, or hidden and emptied for none.
     void ShowFileCount();
-    // Worker thread: appends every file below folder with that extension to the found paths, in walk order, and
-    // returns how many the walk has found in all.
-    int SearchFolder(const QString& folder, const QString& extension);
 
     // The rows' texts, in order.
     QStringList Files() const;
     QStringList FoundFiles() const { return m_arrFoundFiles; }
     // UI thread: a worker started here has not yet ended (it may already have been told to stop).
-    bool IsWorking() const { return m_bWorking; }
+    bool IsWorking() const { return m_adding->IsWorking(); }
+
+protected:
+    void EndWork() override;
 
 private:
-    // The found or selected paths of one run, handled in turn on the UI thread.
-    struct AddRun {
-        QStringList paths;
-        bool pathInNotValid = false; // the folder search names the missing file in its message
-        int next = 0;
-        bool quiet = false; // "Do not show again" was ticked in this run
-    };
-
     void OnInitDialog();
     bool RefuseWhileWorking(const QString& text);
-    void StartWorker(void (*proc)(COlveskMultipleFilesDlg*));
-    static void AddFilesThreadProc(COlveskMultipleFilesDlg* page);
-    static void SearchFilesThreadProc(COlveskMultipleFilesDlg* page);
 
-    // Worker thread: every path of run, a slice at a time on the UI thread.
-    void AddPaths(AddRun& run);
-    // UI thread: handles paths of run for about one frame; false once a stop request or leaving the page ended it.
-    bool AddSome(AddRun& run);
+    // Handles paths of run for about one frame; going becomes false once a stop request or leaving the page ends it.
+    void AddSome(zr::FileAdding::Run& run, bool& going);
     // A new row: listed at once for the duplicate test, shown with the next FlushRows.
     void AppendRow(const QString& path, int position);
     // Puts the rows of the slice into the list, with the bar, the row made visible and the file added last as they
@@ -100,16 +87,14 @@ private:
     QIcon m_imgFiles;
     QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
     QStringList m_arrFoundFiles;
-    int m_nFoundFiles = 0;
     QLabel* m_stcCurrentFile;
     QLabel* m_stcWait;
     QProgressBar* m_progress;
-    QAbstractButton* m_btnStop;
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;
     QAbstractButton* m_btnNext;
-    bool m_bWorking = false; // UI thread only
     QList<QTreeWidgetItem*> m_pendingRows;
     QString m_strPendingLast;
     int m_nPendingPosition = 0;
+    zr::FileAdding* m_adding;
 };

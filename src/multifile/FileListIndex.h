@@ -18,7 +18,6 @@ public:
     qsizetype Size() const { return m_folded.size(); }
 
     static QString Fold(const QString& text);
-    static bool Equal(const QString& a, const QString& b) { return Fold(a) == Fold(b); }
 
 private:
     QSet<QString> m_folded;

@@ -1,16 +1,21 @@
-// The preview page: scans the one chosen archive on a worker thread at once and lists every entry found.
+// The preview page: has the one chosen archive scanned at once and lists every entry its scan finds.
 #include "preview/COlveskFilePreviewDlg.h"
 
 #include "app/COlveskArchiveRepProjApp.h"
 #include "format/FileSource.h"
+#include "platform/DesktopCalls.h"
+#include "platform/MessageBoxCodes.h"
 #include "preview/SavedName.h"
 #include "save/COlveskSaveFilesDlg.h"
+#include "scan/RecoveredEntries.h"
 #include "scan/ScanEntryInfo.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTableView>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,10 +36,19 @@ COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
 COlveskFilePreviewDlg::COlveskFilePreviewDlg(zr::WizardPage* creator)
     : WizardPage(kTemplate, creator), m_pListView(Control<QTableView>(kList)), m_lstFiles(*m_pListView),
       m_recoveredRows(theApp.m_vecRecovered), m_progress(Control<QProgressBar>(kProgress)), m_hSmallImages(nullptr),
-      m_stcWait(Control<QLabel>(kWait)), m_btnStop(Control<QAbstractButton>(kStop)),
-      m_btnNext(Control<QAbstractButton>(kNext)), m_stcCount(Control<QLabel>(kCount)),
-      m_stcCountCaption(Control<QLabel>(kCountCaption)), m_nScanMode(theApp.m_nRecoveryMode) {
+      m_stcWait(Control<QLabel>(kWait)), m_btnNext(Control<QAbstractButton>(kNext)),
+      m_stcCount(Control<QLabel>(kCount)), m_stcCountCaption(Control<QLabel>(kCountCaption)),
+      m_strArchivePath(theApp.m_strZipPath), m_nScanMode(theApp.m_nRecoveryMode),
+      m_scan(new zr::PreviewScan(m_nScanMode, m_strArchivePath, OpenSource(), this)) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
+    connect(m_scan, &zr::PreviewScan::EntriesFound, this, &COlveskFilePreviewDlg::OnScanEntries);
+    connect(m_scan, &zr::PreviewScan::Progressed, this, &COlveskFilePreviewDlg::OnScanProgress);
+    connect(m_scan, &zr::PreviewScan::AdvancedScanned, this, &COlveskFilePreviewDlg::OnAdvancedScanned);
+    connect(m_scan, &zr::PreviewScan::RowsListed, this, &COlveskFilePreviewDlg::OnRowsListed);
+    connect(m_scan, &zr::PreviewScan::Unreadable, this,
+            [this](const QString& problem) { Tell(Text(QStringLiteral("unreadable")).arg(problem)); });
+    connect(m_scan, &zr::PreviewScan::NothingFound, this, [this] { Tell(Text(QStringLiteral("aborted"))); });
+    connect(m_scan, &zr::PreviewScan::Ended, this, &COlveskFilePreviewDlg::OnScanEnded);
     OnInitDialog();
 }
 
@@ -56,7 +70,6 @@ void COlveskFilePreviewDlg::OnInitDialog() {
                                                             : zr::recover::OutputForm::RepairedArchive;
     m_lstFiles.Model().SetFirstColumnTip(
         [form](int row, const QString& name) { return zr::SavedName::Of(name, row + 1, form); });
-    m_strArchivePath = theApp.m_strZipPath;
     m_stcCount->hide();
     m_stcCountCaption->hide();
     StartScan();
@@ -93,7 +106,7 @@ void COlveskFilePreviewDlg::SetProgress(int value) {
 void COlveskFilePreviewDlg::OnBack() {
     if (IsBusy(QStringLiteral("back")))
         return;
-    m_bListing = false;
+    m_scan->EndListing();
     m_lstFiles.Model().DeleteAllItems();
     m_scanRows.Clear();
     GoBack();
@@ -116,17 +129,97 @@ void COlveskFilePreviewDlg::OnNext() {
     CreateNextPage(m_pSaveFilesDlg, std::move(offsets));
 }
 
+// A Standard scan stops within a step; an Advanced one runs to its end, unseen.
+void COlveskFilePreviewDlg::EndWork() {
+    m_scan->EndListing();
+    m_scan->Stop();
+}
+
 // The Standard scan stops within a step of its search and ends its own listing. The Advanced scan cannot be
 // stopped: its listing ends here at once, with the rows listed so far, and the scan runs to its end unseen.
 void COlveskFilePreviewDlg::OnStop() {
-    if (!m_bListing || theApp.m_nRunning.load(std::memory_order_relaxed) != 1)
+    if (!IsListing() || theApp.m_nRunning.load(std::memory_order_relaxed) != 1)
         return;
-    if (!AskStop() || !m_bListing)
+    if (!AskStop() || !IsListing())
         return;
-    m_nScanRunning.store(0, std::memory_order_relaxed);
+    m_scan->Stop();
     m_bStopConfirmed = true;
     if (m_nScanMode == zr::ScanMode::Advanced) {
         RestoreIdleState();
         ShowCount();
     }
+}
+
+void COlveskFilePreviewDlg::StartScan() {
+    theApp.RemoveTempDir();
+    theApp.CreateTempDir();
+    if (m_nScanMode != zr::ScanMode::Standard && m_nScanMode != zr::ScanMode::Advanced)
+        return;
+    if (m_nScanMode == zr::ScanMode::Standard) {
+        m_progress->show();
+        m_progress->setRange(0, 1000);
+        m_progress->setValue(0);
+    }
+    ShowRunningLook();
+    // The worker holds the page: a page its creator replaces meanwhile is hidden and deleted after the worker.
+    if (!StartHeldWorker(WorkerKind::Reads, [scan = m_scan] { scan->Run(); }))
+        RestoreIdleState(); // no thread could be started: nothing runs
+}
+
+// The earlier list is freed on the worker that made this one, not on the UI thread.
+void COlveskFilePreviewDlg::OnAdvancedScanned(zr::RecoveredEntries& entries, int count) {
+    std::swap(theApp.m_vecRecovered, entries);
+    if (count == 0)
+        return;
+    m_progress->show();
+    m_progress->setRange(0, count);
+    m_progress->setValue(0);
+}
+
+// A batch of rows, then the bar at the index of the last of them.
+void COlveskFilePreviewDlg::OnRowsListed(int count) {
+    const int rows = m_lstFiles.Model().ListRows(static_cast<std::size_t>(count));
+    SetProgress(rows - 1);
+}
+
+void COlveskFilePreviewDlg::OnScanEnded(bool showCount) {
+    RestoreIdleState();
+    if (showCount)
+        ShowCount();
+}
+
+// Once the program is ending (Close after a confirmed Stop) nobody is left to read a box.
+void COlveskFilePreviewDlg::Tell(const QString& text) {
+    if (!IsQuitPosted())
+        zr::ShowMessageBox(this, text, AppTitle(), zr::MB_ICONINFORMATION);
+}
+
+void COlveskFilePreviewDlg::ShowRunningLook() {
+    ShowBusyLook(m_btnNext);
+    m_scan->BeginListing();
+}
+
+void COlveskFilePreviewDlg::RestoreIdleState() {
+    m_progress->setValue(0);
+    m_progress->hide();
+    ShowIdleLook(m_btnNext);
+    m_scan->EndListing();
+}
+
+// The count appears once the list shows every row listed, which may take a few more short events.
+void COlveskFilePreviewDlg::ShowCount() {
+    m_lstFiles.Model().WhenPublished([this] { ShowPublishedCount(); });
+}
+
+void COlveskFilePreviewDlg::ShowPublishedCount() {
+    const int count = m_lstFiles.Model().GetItemCount();
+    if (count < 1)
+        return;
+    m_stcCountCaption->show();
+    m_stcCount->show();
+    m_stcCount->setText(QString::number(count));
+    // A screen reader tells the count with the list, and at once when the list has the focus.
+    m_pListView->setAccessibleDescription(Text(QStringLiteral("rowCount")).arg(count));
+    QAccessibleEvent changed(m_pListView, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }

@@ -1,22 +1,19 @@
-// The preview page: scans the one chosen archive on a worker thread at once and lists every entry found.
+// The preview page: has the one chosen archive scanned at once and lists every entry its scan finds.
 #pragma once
 
 #include "app/ScanMode.h"
 #include "format/ByteSource.h"
 #include "frame/WizardPage.h"
 #include "preview/CUseShGetFileInfo.h"
+#include "preview/PreviewScan.h"
 #include "preview/RecoveredRows.h"
 #include "preview/ResultList.h"
 #include "preview/ScanEntryRows.h"
 
 #include <QPointer>
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <span>
-#include <string>
 
 class QAbstractButton;
 class QLabel;
@@ -45,20 +42,19 @@ public:
 
     // Opens the archive at a local path for a scan; null when it cannot be opened. Tests put a slower or
     // failing source in its place.
-    using SourceOpener = std::function<std::unique_ptr<zr::ByteSource>(const std::string& path)>;
+    using SourceOpener = zr::PreviewScan::SourceOpener;
     static SourceOpener& OpenSource();
 
     // Sets up the page and starts the scan of theApp.m_strZipPath in theApp.m_nRecoveryMode.
     explicit COlveskFilePreviewDlg(zr::WizardPage* creator);
 
-    // The Standard scan's reports (WM_SCAN_ENTRY, WM_SCAN_PROGRESS), run on the UI thread while the scanning
-    // worker waits, and only while the listing lasts; entries come in batches, in the order found. Once a Stop
-    // has been confirmed no further entry is listed.
+    // The Standard scan's reports (WM_SCAN_ENTRY, WM_SCAN_PROGRESS) as the scan signals them; entries come in
+    // batches, in the order found. Once a Stop has been confirmed no further entry is listed.
     void OnScanEntry(const zr::ScanEntryInfo& entry);
     void OnScanEntries(std::span<const zr::ScanEntryInfo> entries);
     void OnScanProgress(int perMille);
-    // UI thread only: this page's scan is listing its entries (ended by its worker, a confirmed Stop or Back).
-    bool IsListing() const { return m_bListing; }
+    // This page's scan is listing its entries (ended by the scan, a confirmed Stop or Back).
+    bool IsListing() const { return m_scan->IsListing(); }
 
     void OnBack() override;
     void OnHome() override;
@@ -67,18 +63,19 @@ public:
 
     const zr::ResultList& List() const { return m_lstFiles; }
 
+protected:
+    void EndWork() override;
+
 private:
     void OnInitDialog();
     void StartScan();
-    static void StandardScanThreadProc(COlveskFilePreviewDlg* page);
-    static void AdvancedScanThreadProc(COlveskFilePreviewDlg* page);
-    static void ListAdvancedScan(COlveskFilePreviewDlg* page, zr::RecoveredEntries& entries);
 
-    // Worker-thread steps; each runs on the UI thread before the worker goes on, and only while the listing
-    // lasts: a confirmed Stop ends the listing at once, and the worker's later steps change nothing.
-    template <typename Change> bool WhileListing(Change&& change);
-    bool ListRecoveredRows(int count);
-    void EndListing(bool showCount);
+    // What the Advanced scan signals: its list, then its rows a batch at a time.
+    void OnAdvancedScanned(zr::RecoveredEntries& entries, int count);
+    void OnRowsListed(int count);
+    void OnScanEnded(bool showCount);
+    // An information box, unless the program is ending.
+    void Tell(const QString& text);
 
     // On the UI thread: the running look and the flags, set before the worker starts so that no click can
     // slip between the start and the worker's first step; and the idle look, the flags down.
@@ -96,14 +93,12 @@ private:
     zr::CUseShGetFileInfo m_fileInfo;
     zr::SmallImageList* m_hSmallImages;
     QLabel* m_stcWait;
-    QAbstractButton* m_btnStop;
     QAbstractButton* m_btnNext;
     QLabel* m_stcCount;
     QLabel* m_stcCountCaption;
     QString m_strArchivePath;
     zr::ScanMode m_nScanMode;
-    bool m_bListing = false;            // UI thread only
-    bool m_bStopConfirmed = false;      // UI thread only
-    std::atomic<int> m_nScanRunning{0}; // this page's own stop flag, read by its Standard scan
+    bool m_bStopConfirmed = false;
+    zr::PreviewScan* m_scan;
     QPointer<COlveskSaveFilesDlg> m_pSaveFilesDlg;
 };

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <memory>
@@ -27,13 +26,13 @@ constexpr int kPerMille = 1000;
 
 COlveskSaveFilesDlg::COlveskSaveFilesDlg(zr::WizardPage* creator,
                                          std::optional<std::vector<std::int64_t>> listedOffsets)
-    : WizardPage(kTemplate, creator), m_btnStop(Control<QAbstractButton>(kStop)),
-      m_btnSave(Control<QAbstractButton>(kSave)), m_chkOriginalFolder(Control<QCheckBox>(kOriginalFolder)),
-      m_edtDestination(Control<QLineEdit>(kDestination)), m_prgArchives(Control<QProgressBar>(kArchivesBar)),
-      m_stcArchive(Control<QLabel>(kArchiveLabel)), m_nInputMode(zr::InputMode::None),
-      m_stcWait(Control<QLabel>(kWait)), m_prgEntry(Control<QProgressBar>(kEntryBar)),
-      m_stcEntry(Control<QLabel>(kEntryLabel)), m_btnBrowse(Control<QAbstractButton>(kBrowse)),
-      m_btnInfo(Control<QAbstractButton>(kInfo)), m_listedOffsets(std::move(listedOffsets)) {
+    : WizardPage(kTemplate, creator), m_btnSave(Control<QAbstractButton>(kSave)),
+      m_chkOriginalFolder(Control<QCheckBox>(kOriginalFolder)), m_edtDestination(Control<QLineEdit>(kDestination)),
+      m_prgArchives(Control<QProgressBar>(kArchivesBar)), m_stcArchive(Control<QLabel>(kArchiveLabel)),
+      m_nInputMode(zr::InputMode::None), m_stcWait(Control<QLabel>(kWait)),
+      m_prgEntry(Control<QProgressBar>(kEntryBar)), m_stcEntry(Control<QLabel>(kEntryLabel)),
+      m_btnBrowse(Control<QAbstractButton>(kBrowse)), m_btnInfo(Control<QAbstractButton>(kInfo)),
+      m_listedOffsets(std::move(listedOffsets)) {
     theApp.m_nRunning.store(0, std::memory_order_relaxed);
     OnCommand(kOriginalFolder, this, &COlveskSaveFilesDlg::OnOriginalFolder);
     OnCommand(kInfo, this, &COlveskSaveFilesDlg::OnInfo);
@@ -45,7 +44,6 @@ COlveskSaveFilesDlg::COlveskSaveFilesDlg(zr::WizardPage* creator,
 // The page sets no range on its bars: the save operation does when it shows them.
 void COlveskSaveFilesDlg::OnInitDialog() {
     m_stcWait->hide();
-    m_btnStop->hide();
     for (QProgressBar* bar : {m_prgArchives, m_prgEntry}) {
         bar->setValue(bar->minimum());
         bar->hide();
@@ -98,9 +96,8 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
     QStringList archives;
     if (m_nInputMode == zr::InputMode::Single)
         archives << m_strZipPath;
-    else if (m_nInputMode == zr::InputMode::Multiple && theApp.m_pFileList != nullptr)
-        for (int row = 0; row < theApp.m_pFileList->topLevelItemCount(); ++row)
-            archives << theApp.m_pFileList->topLevelItem(row)->text(0);
+    else if (m_nInputMode == zr::InputMode::Multiple)
+        archives = m_arrArchives;
     const bool own = m_chkOriginalFolder->isChecked();
     const QString chosen = m_edtDestination->text();
     if (!own && !AcceptDestination(chosen))
@@ -147,7 +144,6 @@ bool COlveskSaveFilesDlg::AcceptDestination(const QString& folder) {
 // worker's start can navigate away or start a second run.
 void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
     ShowRunningLook(static_cast<int>(job.items.size()));
-    theApp.m_nRunning.store(1, std::memory_order_relaxed);
     ++s_nActiveRuns;
     auto operation = std::make_unique<zr::SaveOperation>(*this, std::move(job), theApp.m_nRunning);
     if (!StartHeldWorker(WorkerKind::Writes, [operation = std::move(operation)] { operation->Run(); }))
@@ -155,9 +151,7 @@ void COlveskSaveFilesDlg::StartSave(zr::SaveJob job) {
 }
 
 void COlveskSaveFilesDlg::ShowRunningLook(int archives) {
-    m_btnSave->hide();
-    m_btnStop->show();
-    m_stcWait->show();
+    ShowBusyLook(m_btnSave);
     // The upper bar runs over every archive's entries, so a save of one archive moves it too.
     m_prgArchives->setRange(0, archives * kPerMille);
     m_prgArchives->setValue(0);
@@ -193,9 +187,7 @@ std::optional<QString> COlveskSaveFilesDlg::AskPassword(const QString& archive) 
 }
 
 void COlveskSaveFilesDlg::RestoreIdleState() {
-    m_btnStop->hide();
-    m_btnSave->show();
-    m_stcWait->hide();
+    ShowIdleLook(m_btnSave);
     for (QProgressBar* bar : {m_prgArchives, m_prgEntry}) {
         bar->setValue(bar->minimum());
         bar->hide();
@@ -206,7 +198,6 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
     }
     m_chkOriginalFolder->setEnabled(true);
     OnOriginalFolder();
-    theApp.m_nRunning.store(0, std::memory_order_relaxed);
     --s_nActiveRuns;
 }
 

@@ -6,8 +6,11 @@
 #include "frame/WizardPage.h"
 #include "save/SaveJob.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractButton;
@@ -40,6 +43,10 @@ public:
     explicit COlveskSaveFilesDlg(zr::WizardPage* creator,
                                  std::optional<std::vector<std::int64_t>> listedOffsets = std::nullopt);
 
+    // The zip files of a run over a list, in the list's order, as the multiple-files page hands them over at Next.
+    void SetArchives(QStringList archives) { m_arrArchives = std::move(archives); }
+    const QStringList& Archives() const { return m_arrArchives; }
+
     void OnSave();
 
     // The save workers' steps, each run on the UI thread while the worker waits.
@@ -69,7 +76,6 @@ private:
     void ShowRunningLook(int archives);
     void RestoreIdleState();
 
-    QAbstractButton* m_btnStop;
     QAbstractButton* m_btnSave;
     QCheckBox* m_chkOriginalFolder;
     QLineEdit* m_edtDestination;
@@ -77,6 +83,7 @@ private:
     QLabel* m_stcArchive;
     zr::InputMode m_nInputMode;
     QString m_strZipPath;
+    QStringList m_arrArchives; // multiple mode
     QLabel* m_stcWait;
     QProgressBar* m_prgEntry;
     QLabel* m_stcEntry;

@@ -1,8 +1,9 @@
-// The Advanced scan's entry points: open the archive, empty the list, search, turn errors into false.
+// The Advanced scan's entry points: open the archive, empty the list, search, tell what the search came to.
 #include "scan/AdvancedScan.h"
 
 #include "format/FileSource.h"
 #include "scan/AdvancedSearch.h"
+#include "scan/ArchiveFile.h"
 #include "scan/DateText.h"
 
 #include <memory>
@@ -12,19 +13,25 @@ namespace zr {
 
 namespace {
 
-bool Search(ByteSource& source, const FoundEntrySink& sink) {
+// A failed read ends the search; what it found before stays found.
+ScanOutcome Search(ByteSource& source, const FoundEntrySink& sink) {
+    bool found = false;
+    const FoundEntrySink counted = [&sink, &found](const FoundEntry& entry) {
+        found = true;
+        sink(entry);
+    };
     try {
-        AdvancedSearch(source, sink).Run();
-        return true;
-    } catch (...) {
-        return false;
+        AdvancedSearch(source, counted).Run();
+    } catch (const SourceReadError& error) {
+        return ScanOutcome::Unread(error.what());
     }
+    return {found ? ScanResult::Found : ScanResult::NothingFound, {}};
 }
 
-template <typename Out> bool ScanFile(const std::string& path, Out& out) {
+template <typename Out> ScanOutcome ScanFile(const std::string& path, Out& out) {
     FileSource file;
-    if (file.Open(path) != FileOpenResult::Opened)
-        return false;
+    if (const auto problem = OpenArchiveFile(file, path))
+        return ScanOutcome::Unread(*problem);
     return ScanArchiveAdvanced(file, out);
 }
 
@@ -44,29 +51,29 @@ FoundEntrySink RecordMaker(const RecoveredEntrySink& sink) {
     };
 }
 
-bool ScanArchiveAdvanced(ByteSource& source, RecoveredEntries& out) {
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, RecoveredEntries& out) {
     out.Clear();
     return Search(source, [&out](const FoundEntry& found) { out.Append(found); });
 }
 
-bool ScanArchiveAdvanced(const std::string& path, RecoveredEntries& out) {
+ScanOutcome ScanArchiveAdvanced(const std::string& path, RecoveredEntries& out) {
     return ScanFile(path, out);
 }
 
-bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out) {
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out) {
     out.clear();
     return Search(source, RecordMaker([&out](const RecoveredEntry& entry) { out.push_back(entry); }));
 }
 
-bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out) {
+ScanOutcome ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out) {
     return ScanFile(path, out);
 }
 
-bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink) {
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink) {
     return Search(source, RecordMaker(sink));
 }
 
-bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink) {
+ScanOutcome ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink) {
     return ScanFile(path, sink);
 }
 

@@ -4,6 +4,7 @@
 #include "format/ByteSource.h"
 #include "scan/RecoveredEntries.h"
 #include "scan/RecoveredEntry.h"
+#include "scan/ScanOutcome.h"
 
 #include <functional>
 #include <string>
@@ -11,20 +12,21 @@
 
 namespace zr {
 
-// Fills out (emptied once the archive is open) in file order. False when the archive cannot be opened or a
-// read fails; records found before a failure stay in out.
-bool ScanArchiveAdvanced(const std::string& path, RecoveredEntries& out);
+// Fills out (emptied once the archive is open) in file order. Found or NothingFound when the search ran to the
+// end; Unreadable when the archive cannot be opened or a read fails, and the records found before a failure
+// stay in out. The scan cannot be stopped.
+ScanOutcome ScanArchiveAdvanced(const std::string& path, RecoveredEntries& out);
 // The same over bytes the caller holds open (tests, fuzzers).
-bool ScanArchiveAdvanced(ByteSource& source, RecoveredEntries& out);
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, RecoveredEntries& out);
 // The same with every record whole, at about 2 KB each: for short lists.
-bool ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out);
-bool ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out);
+ScanOutcome ScanArchiveAdvanced(const std::string& path, std::vector<RecoveredEntry>& out);
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, std::vector<RecoveredEntry>& out);
 
 // Receives each record as the scan finds it, in file order.
 using RecoveredEntrySink = std::function<void(const RecoveredEntry&)>;
 // The same scan handing each record to sink instead of keeping it: a listing of any length in little memory.
-bool ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink);
-bool ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink);
+ScanOutcome ScanArchiveAdvanced(const std::string& path, const RecoveredEntrySink& sink);
+ScanOutcome ScanArchiveAdvanced(ByteSource& source, const RecoveredEntrySink& sink);
 
 // Hands sink each entry's record, made from what the scan found; the date texts are made once per value.
 FoundEntrySink RecordMaker(const RecoveredEntrySink& sink);

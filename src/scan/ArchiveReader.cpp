@@ -1,8 +1,6 @@
 // The archive reader: a position over a byte source, with a block cache for small reads.
 #include "scan/ArchiveReader.h"
 
-#include "format/FileSource.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -18,16 +16,6 @@ ArchiveReader::~ArchiveReader() {
     Close();
 }
 
-bool ArchiveReader::Open(const std::string& path) {
-    Close();
-    auto file = std::make_unique<FileSource>();
-    if (file->Open(path) != FileOpenResult::Opened)
-        return false;
-    m_ownedFile = std::move(file);
-    m_source = m_ownedFile.get();
-    return true;
-}
-
 void ArchiveReader::Open(ByteSource& source) {
     Close();
     m_source = &source;
@@ -35,7 +23,6 @@ void ArchiveReader::Open(ByteSource& source) {
 
 void ArchiveReader::Close() {
     m_source = nullptr;
-    m_ownedFile.reset();
     m_position = 0;
     m_cacheLength = 0;
 }

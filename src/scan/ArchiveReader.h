@@ -5,13 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace zr {
-
-class FileSource;
 
 // Small reads are served from a cached block, so walking many small records costs few system calls.
 class ArchiveReader {
@@ -21,8 +17,6 @@ public:
     ArchiveReader(const ArchiveReader&) = delete;
     ArchiveReader& operator=(const ArchiveReader&) = delete;
 
-    // False, without raising, when the file cannot be opened for reading.
-    bool Open(const std::string& path);
     // Reads from a source the caller keeps alive until Close.
     void Open(ByteSource& source);
     void Close();
@@ -38,7 +32,6 @@ public:
 private:
     std::size_t ReadCached(unsigned char* out, std::size_t count);
 
-    std::unique_ptr<FileSource> m_ownedFile;
     ByteSource* m_source = nullptr;
     std::int64_t m_position = 0;
     std::vector<unsigned char> m_cache;

@@ -179,28 +179,30 @@ bool StandardScan::Walk() {
     for (std::size_t i = 0; i < n && Running(); ++i) {
         const double perMille = static_cast<double>(i) / static_cast<double>(n) * 1000.0;
         ReportProgress(static_cast<std::int64_t>(perMille));
-        WalkEntry(i);
+        if (!WalkEntry(i))
+            return false;
     }
     ReportProgress(1000);
     return true;
 }
 
-void StandardScan::WalkEntry(std::size_t i) {
+bool StandardScan::WalkEntry(std::size_t i) {
     std::uint8_t raw[kLocalHeaderSize];
     m_file.Seek(m_offsets[i]);
     if (m_file.Read(raw, sizeof raw) < sizeof raw)
-        return;
+        return true;
     const LocalFileHeader header = DecodeLocalFileHeader(raw);
     if (header.signature != kLocalHeaderSignature)
-        return;
+        return true;
     const std::int64_t afterHeader = m_offsets[i] + static_cast<std::int64_t>(kLocalHeaderSize);
     std::int64_t compressed = header.compressedSize;
     std::int64_t uncompressed = header.uncompressedSize;
-    if (afterHeader + 12 < m_length && (header.flags & kDescriptorFlag) && i + 1 < m_offsets.size())
-        ApplyDescriptor(i, header, compressed, uncompressed);
+    if (afterHeader + 12 < m_length && (header.flags & kDescriptorFlag) && i + 1 < m_offsets.size() &&
+        !ApplyDescriptor(i, header, compressed, uncompressed))
+        return false;
     const bool nameFits = afterHeader + header.nameLength < m_length;
     if (header.versionNeeded != kZip64VersionNeeded && !nameFits)
-        return;
+        return true;
     ScanEntryInfo info;
     if (nameFits)
         info.strFileName = ReadName(header.nameLength);
@@ -211,13 +213,17 @@ void StandardScan::WalkEntry(std::size_t i) {
     info.nHeaderOffset = m_offsets[i];
     if (m_target)
         m_target->OnScanEntry(info);
+    return true;
 }
 
-// The sizes of an entry written with a data descriptor: the 8 bytes in front of the next header found.
-void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
+// The sizes of an entry written with a data descriptor: the 8 bytes in front of the next header found. False, and
+// the walk ends there, when the next header lies so near the start of the file that no descriptor fits before it.
+bool StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
                                    std::int64_t& uncompressed) {
     const std::int64_t back = m_file.GetPosition();
     std::uint8_t descriptor[16] = {};
+    if (m_offsets[i + 1] < 16)
+        return false;
     m_file.Seek(m_offsets[i + 1] - 16);
     m_file.Read(descriptor, sizeof descriptor);
     if (header.compressedSize == 0 && header.uncompressedSize == 0) {
@@ -227,6 +233,7 @@ void StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header,
         uncompressed = static_cast<std::int64_t>(record.uncompressedSize);
     }
     m_file.Seek(back);
+    return true;
 }
 
 // The sizes from a ZIP64 record when it is the first record of the extra area; a short record gives what it holds.

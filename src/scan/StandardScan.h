@@ -22,6 +22,8 @@ public:
 
     // The scan's result; a failed read or seek raises SourceReadError.
     bool Run(std::int64_t startOffset, std::int64_t endOffset);
+    // The running flag ended the search or the walk before its end.
+    bool Stopped() const { return m_stopped || !Running(); }
 
 private:
     bool Running() const { return m_running.load(std::memory_order_relaxed) != 0; }
@@ -35,8 +37,9 @@ private:
     std::int64_t SearchChunk(std::int64_t chunkStart);
     void SearchTail(std::int64_t rangeEnd);
     bool Walk();
-    void WalkEntry(std::size_t i);
-    void ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
+    // False when the entry ends the walk.
+    bool WalkEntry(std::size_t i);
+    bool ApplyDescriptor(std::size_t i, const LocalFileHeader& header, std::int64_t& compressed,
                          std::int64_t& uncompressed);
     void ApplyZip64Extra(std::uint16_t extraLength, std::int64_t& compressed, std::int64_t& uncompressed);
     std::u16string ReadName(std::uint16_t nameLength);

@@ -1,33 +1,39 @@
-// The Standard scan's entry point: opens the archive, runs the scan, turns every error into a false result.
+// The Standard scan's entry point: opens the archive, runs the scan, tells what it came to.
 #include "scan/Zip.h"
 
+#include "format/FileSource.h"
+#include "scan/ArchiveFile.h"
 #include "scan/StandardScan.h"
 
 namespace zr {
 
 Zip::Zip(const std::atomic<int>& running) : m_running(running) {}
 
-bool Zip::ScanArchive(const std::string& path) {
-    if (!m_file.Open(path))
-        return false;
-    return Scan();
+ScanOutcome Zip::ScanArchive(const std::string& path) {
+    FileSource file;
+    if (const auto problem = OpenArchiveFile(file, path))
+        return ScanOutcome::Unread(*problem);
+    return ScanArchive(file);
 }
 
-bool Zip::ScanArchive(ByteSource& source) {
+ScanOutcome Zip::ScanArchive(ByteSource& source) {
     m_file.Open(source);
-    return Scan();
+    const ScanOutcome outcome = Scan();
+    m_file.Close();
+    return outcome;
 }
 
-bool Zip::Scan() {
-    bool result = false;
+// A failed read ends the scan; what it reported before stays reported.
+ScanOutcome Zip::Scan() {
     try {
         StandardScan scan(m_file, m_vecHeaderOffsets, m_hWndTarget, m_running);
-        result = scan.Run(m_nStartOffset, m_nEndOffset);
-    } catch (...) {
-        result = false;
+        const bool found = scan.Run(0, 0);
+        if (scan.Stopped())
+            return {ScanResult::Stopped, {}};
+        return {found ? ScanResult::Found : ScanResult::NothingFound, {}};
+    } catch (const SourceReadError& error) {
+        return ScanOutcome::Unread(error.what());
     }
-    m_file.Close();
-    return result;
 }
 
 } // namespace zr

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scan/ArchiveReader.h"
+#include "scan/ScanOutcome.h"
 #include "scan/ScanTarget.h"
 
 #include <atomic>
@@ -16,19 +17,19 @@ public:
     // running: the application's running flag; the scan stops early when it reads 0.
     explicit Zip(const std::atomic<int>& running);
 
-    // True when at least one header was found and the walk ran to its end or was stopped.
-    bool ScanArchive(const std::string& path);
+    // Found when at least one header was found and the walk ran to its end; Stopped when the running flag ended
+    // it early (the headers found so far are still reported); Unreadable when the file cannot be opened or a read
+    // fails part way.
+    ScanOutcome ScanArchive(const std::string& path);
     // The same over bytes the caller holds open (tests, fuzzers); source must outlive the call.
-    bool ScanArchive(ByteSource& source);
+    ScanOutcome ScanArchive(ByteSource& source);
 
     ArchiveReader m_file;
     std::vector<std::int64_t> m_vecHeaderOffsets;
     ScanTarget* m_hWndTarget = nullptr;
-    std::int64_t m_nStartOffset = 0;
-    std::int64_t m_nEndOffset = 0; // 0: the end of the file
 
 private:
-    bool Scan();
+    ScanOutcome Scan();
 
     const std::atomic<int>& m_running;
 };

@@ -40,12 +40,13 @@ protected:
         return name;
     }
 
-    // Runs the command in the test's folder, in UTC, and collects its output.
-    Outcome Run(const std::string& arguments) {
+    // Runs the command in the test's folder, in UTC and environment, and collects its output.
+    Outcome Run(const std::string& arguments, const std::string& environment = {}) {
         const fs::path out = m_dir / "stdout.txt";
         const fs::path err = m_dir / "stderr.txt";
-        const std::string command = "cd '" + m_dir.string() + "' && TZ=UTC '" + std::string(ZR_CLI_PATH) + "' " +
-                                    arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const std::string command = "cd '" + m_dir.string() + "' && TZ=UTC " + environment + " '" +
+                                    std::string(ZR_CLI_PATH) + "' " + arguments + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
         const int raw = std::system(command.c_str());
         Outcome o;
         o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -131,10 +132,33 @@ TEST_F(ScanCommand, NothingFoundIsExitOne) {
     o = Run("scan junk.zip");
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.out.find("Recovery process aborted.\n"), std::string::npos);
+}
+
+// An archive that cannot be opened, or whose reads fail part way, is said on stderr as repair says it, with exit
+// status 3; what was found before the failure is still listed.
+TEST_F(ScanCommand, UnreadableArchiveIsExitThree) {
+    ZipBytes big = TwoEntries();
+    big.Fill(5 * 1048576);
+    Write("big.zip", big);
+    // Under AddressSanitizer the preloaded library comes before its runtime, which it then has to allow.
+    const std::string failing = "ZR_FAIL_AFTER=4194304 LD_PRELOAD='" + std::string(ZR_FAILING_READ_PATH) +
+                                "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"";
+    const char* const readFailed = "zip-repair-cli: big.zip: The archive could not be read. (read failed: Input/output "
+                                   "error)\n";
+    Outcome o = Run("scan --format json big.zip", failing);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.out, "{\"archive\": \"big.zip\", \"mode\": \"standard\", \"result\": false, \"entries\": []}\n");
+    EXPECT_EQ(o.err, readFailed);
+    o = Run("scan --mode advanced big.zip", failing);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_NE(o.out.find("streamed.bin"), std::string::npos) << "found before the failure: " << o.out;
+    EXPECT_NE(o.out.find("Recovery process aborted.\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err, readFailed);
     o = Run("scan --mode advanced --format json missing.zip");
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, "{\"archive\": \"missing.zip\", \"mode\": \"advanced\", \"result\": false, \"entries\": []}\n");
-    EXPECT_NE(o.err.find("cannot open missing.zip"), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "zip-repair-cli: missing.zip: The archive could not be read. (cannot open: No such file or "
+                     "directory)\n");
 }
 
 TEST_F(ScanCommand, UsageErrors) {

@@ -171,8 +171,7 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
-    void opensIdleWithItsListHandedToTheApplication() {
-        QCOMPARE(theApp.m_pFileList, List());
+    void opensIdleWithItsTexts() {
         QCOMPARE(List()->headerItem()->text(0), QStringLiteral("File Name"));
         QCOMPARE(List()->columnWidth(0), 600);
         QVERIFY(IsIdle());
@@ -437,6 +436,7 @@ private Q_SLOTS:
         test::Click(m_page, Page::kNext);
         auto* save = m_page->findChild<COlveskSaveFilesDlg*>();
         QVERIFY(save && save->isVisible() && m_page->isHidden());
+        QCOMPARE(save->Archives(), QStringList{a});
         test::Click(save, 1010);
         QVERIFY(m_page->isVisible());
         QCOMPARE(m_page->Files(), QStringList{a});
@@ -446,7 +446,6 @@ private Q_SLOTS:
         m_page = OpenPage();
         QVERIFY(m_page != old && m_page->isVisible());
         QVERIFY(m_page->Files().isEmpty());
-        QCOMPARE(theApp.m_pFileList, List());
         QTRY_VERIFY(!old);
     }
 

@@ -1,5 +1,6 @@
 // The preview page on the real road: the recovery-mode page's Next opens it over archives built here, its
 // worker scans them, and message boxes answer from a script.
+#include "../scan/FailingSource.h"
 #include "GatedSource.h"
 #include "ZipFixture.h"
 #include "app/COlveskArchiveRepProjApp.h"
@@ -24,8 +25,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using zr::test::FixtureEntry;
 using zr::test::LocalEntry;
@@ -109,6 +112,13 @@ private:
         QTest::mouseClick(page->Control<QAbstractButton>(COlveskFilePreviewDlg::kStop), Qt::LeftButton);
     }
 
+    // The data of a test run in either scan mode.
+    static void BothModes() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("standard") << 1;
+        QTest::newRow("advanced") << 2;
+    }
+
     const COlveskFilePreviewDlg::SourceOpener m_defaultOpener = COlveskFilePreviewDlg::OpenSource();
 
 private Q_SLOTS:
@@ -171,6 +181,27 @@ private Q_SLOTS:
     void missingArchiveIsReported() {
         COlveskFilePreviewDlg* page = Open(m_dir.filePath(QStringLiteral("missing.zip")), 1);
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == QStringList{kAborted}, kWaitMs);
+        QCOMPARE(Rows(page), 0);
+    }
+
+    // A read that fails part way is said as such, in either mode, instead of "nothing found"; what was found before
+    // the failure is not listed.
+    void readErrorIsReported_data() { BothModes(); }
+
+    void readErrorIsReported() {
+        QFETCH(int, mode);
+        const QByteArray bytes = LocalEntry({"a.txt", "hello", {}, {}}) + QByteArray(3 * 1048576, 'x');
+        COlveskFilePreviewDlg::OpenSource() = [](const std::string& path) -> std::unique_ptr<zr::ByteSource> {
+            QFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+            if (!file.open(QIODevice::ReadOnly))
+                return nullptr;
+            const QByteArray read = file.readAll();
+            return std::make_unique<zr::test::FailingSource>(std::vector<std::uint8_t>(read.begin(), read.end()),
+                                                             2 * 1048576);
+        };
+        COlveskFilePreviewDlg* page = Open(Archive(bytes), mode);
+        const QStringList said{QStringLiteral("The archive could not be read (injected). No entries can be listed.")};
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == said, kWaitMs);
         QCOMPARE(Rows(page), 0);
     }
 
@@ -250,11 +281,7 @@ private Q_SLOTS:
     }
 
     // Rows come in batches while the scan runs; a confirmed Stop keeps those listed and lists none after it.
-    void stopKeepsTheRowsListed_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("standard") << 1;
-        QTest::newRow("advanced") << 2;
-    }
+    void stopKeepsTheRowsListed_data() { BothModes(); }
 
     void stopKeepsTheRowsListed() {
         QFETCH(int, mode);
@@ -271,11 +298,7 @@ private Q_SLOTS:
     }
 
     // Every entry arrives, in the order found, across the seams of the batches.
-    void batchesListEveryEntryInOrder_data() {
-        QTest::addColumn<int>("mode");
-        QTest::newRow("standard") << 1;
-        QTest::newRow("advanced") << 2;
-    }
+    void batchesListEveryEntryInOrder_data() { BothModes(); }
 
     void batchesListEveryEntryInOrder() {
         QFETCH(int, mode);
@@ -377,24 +400,45 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->Texts().size(), 4);
     }
 
-    // Stop, then Close: the program ends at once while the scan of a slow archive still runs; the scan is left
-    // behind with the pages it holds.
+    // Stop, then Close: the program ends at once. Close tells the scans to end and waits a short while: a scan
+    // still held up by a slow read after that is left behind with the pages it holds; a Standard scan whose read
+    // returns within the while ends, and nothing is left.
+    void closeAfterStopEndsAtOnce_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("readReturnsAfterMs"); // -1: only after the program's end
+        QTest::addColumn<bool>("leftBehind");
+        QTest::newRow("advanced scan held up") << 2 << -1 << true;
+        QTest::newRow("standard scan whose read returns") << 1 << 50 << false;
+    }
+
     void closeAfterStopEndsAtOnce() {
+        QFETCH(int, mode);
+        QFETCH(int, readReturnsAfterMs);
+        QFETCH(bool, leftBehind);
         const auto gate = std::make_shared<zr::test::Gate>();
         const QString slow = Archive(zr::test::ManyEntries(50));
         GateArchives({{slow, gate}});
-        COlveskFilePreviewDlg* page = Open(slow, 2);
+        COlveskFilePreviewDlg* page = Open(slow, mode);
         Stop(page);
         m_desktop->QueueAnswer(zr::IDYES);
         page->OnClose();
         QVERIFY(page->IsQuitPosted());
         QCOMPARE(m_desktop->Texts().last(), QStringLiteral("Do you want to close the application?"));
+        std::thread opener([gate, readReturnsAfterMs] {
+            if (readReturnsAfterMs < 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(readReturnsAfterMs));
+            gate->Open();
+        });
         QElapsedTimer ending;
         ending.start();
-        QVERIFY(zr::WizardPage::EndWorkers(*m_recMode));
-        QVERIFY(ending.elapsed() < 1000);
-        QVERIFY(zr::WizardPage::WorkersLeft());
+        const bool left = zr::WizardPage::EndWorkers(*m_recMode);
+        const qint64 elapsed = ending.elapsed();
+        opener.join();
         gate->Open(); // the test, unlike the program, waits for the worker before deleting the pages
+        QCOMPARE(left, leftBehind);
+        QVERIFY(elapsed < 1000);
+        QCOMPARE(zr::WizardPage::WorkersLeft(), leftBehind);
     }
 
     void entriesShowSizesInDecimal_data() {

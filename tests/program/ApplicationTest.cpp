@@ -23,7 +23,6 @@ private Q_SLOTS:
         static_assert(std::atomic<int>::is_always_lock_free);
         const COlveskArchiveRepProjApp app;
         QCOMPARE(app.m_nRunning.load(), 0);
-        QCOMPARE(app.m_pFileList, nullptr);
         QVERIFY(app.m_nInputMode == zr::InputMode::None);
         QVERIFY(app.m_nRecoveryMode == zr::ScanMode::None);
         QVERIFY(app.m_strZipPath.isEmpty());

@@ -42,7 +42,7 @@ TEST_F(ScanInputTest, StandardScanEntries) {
     Collector collector;
     Zip zip(running);
     zip.m_hWndTarget = &collector;
-    ASSERT_TRUE(zip.ScanArchive(m_dir / "in.zip"));
+    ASSERT_TRUE(zip.ScanArchive(m_dir / "in.zip").Found());
     ASSERT_EQ(collector.entries.size(), 3u);
     const RecoverySummary summary =
         Recover(m_dir / "in.zip", OutputForm::RecoveredFiles, m_dir.Path(), HeaderOffsetsOf(collector.entries));
@@ -52,7 +52,7 @@ TEST_F(ScanInputTest, StandardScanEntries) {
 
 TEST_F(ScanInputTest, AdvancedScanEntries) {
     std::vector<RecoveredEntry> entries;
-    ASSERT_TRUE(ScanArchiveAdvanced(m_dir / "in.zip", entries));
+    ASSERT_TRUE(ScanArchiveAdvanced(m_dir / "in.zip", entries).Found());
     ASSERT_EQ(entries.size(), 3u);
     const RecoverySummary summary =
         Recover(m_dir / "in.zip", OutputForm::RepairedArchive, m_dir.Path(), HeaderOffsetsOf(entries));

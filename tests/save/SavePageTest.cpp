@@ -26,7 +26,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <functional>
@@ -167,14 +166,11 @@ private:
 
     // The save page as the multiple-files page opens it, over these archives in this order.
     Save* OpenListSavePage(const QStringList& archives, int mode) {
-        m_list = std::make_unique<QTreeWidget>();
-        for (const QString& archive : archives)
-            m_list->addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
-        theApp.m_pFileList = m_list.get();
         theApp.m_nInputMode = zr::InputMode::Multiple;
         theApp.m_nRecoveryMode = mode == kAdvanced ? zr::ScanMode::Advanced : zr::ScanMode::Standard;
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
         auto* page = new Save(m_main.get());
+        page->SetArchives(archives);
         page->show();
         return page;
     }
@@ -207,8 +203,6 @@ private Q_SLOTS:
             m_main.reset();
         }
         m_desktop.reset();
-        theApp.m_pFileList = nullptr;
-        m_list.reset();
         theApp.m_nRunning.store(0);
     }
 
@@ -797,14 +791,11 @@ private Q_SLOTS:
             QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
             archives << folder + u'/' + name;
         }
-        QTreeWidget list;
-        for (const QString& archive : archives)
-            list.addTopLevelItem(new QTreeWidgetItem(QStringList{archive}));
-        theApp.m_pFileList = &list;
         theApp.m_nInputMode = zr::InputMode::Multiple;
         theApp.m_nRecoveryMode = zr::ScanMode::Advanced;
         m_main = std::make_unique<COlveskArchiveRepProjDlg>();
         auto* page = new Save(m_main.get());
+        page->SetArchives(archives);
         page->show();
         const QString out = Destination();
         Choose(page, out);
@@ -826,7 +817,6 @@ private Q_SLOTS:
         m_desktop->QueueAnswer(zr::IDNO);
         const QString message = SaveAndWait(page);
         answer.stop();
-        theApp.m_pFileList = nullptr;
         QCOMPARE(asked, 1);
         QVERIFY(masked);
         QVERIFY2(message.contains(expected), qPrintable(message));
@@ -847,7 +837,6 @@ private:
     QString m_sharedLarge;
     std::unique_ptr<test::SaveTestArchives> m_archives;
     std::unique_ptr<COlveskArchiveRepProjDlg> m_main;
-    std::unique_ptr<QTreeWidget> m_list;
     COlveskFilePreviewDlg* m_preview = nullptr;
 };
 

@@ -323,27 +323,36 @@ TEST_F(AdvancedScanTest, EachScanStartsFromAnEmptyList) {
     one.Fill(5);
     MemorySource source(one.bytes);
     RecoveredEntries list;
-    ASSERT_TRUE(ScanArchiveAdvanced(source, list));
+    ASSERT_EQ(ScanArchiveAdvanced(source, list).result, ScanResult::Found);
     EXPECT_EQ(list.Size(), 2u);
     ZipBytes two;
     two.Header(Entry("c", 1, 1));
     two.Fill(5);
     MemorySource other(two.bytes);
-    ASSERT_TRUE(ScanArchiveAdvanced(other, list));
+    ASSERT_EQ(ScanArchiveAdvanced(other, list).result, ScanResult::Found);
     ASSERT_EQ(list.Size(), 1u);
     EXPECT_EQ(Text(list.At(0).szFileName), "c");
-    EXPECT_FALSE(ScanArchiveAdvanced(std::string("/nonexistent/archive.zip"), list));
+    const ScanOutcome missing = ScanArchiveAdvanced(std::string("/nonexistent/archive.zip"), list);
+    EXPECT_EQ(missing.result, ScanResult::Unreadable);
+    EXPECT_EQ(missing.problem, "cannot open: No such file or directory");
     EXPECT_EQ(list.Size(), 1u) << "a failed open leaves the list alone";
+    ZipBytes junk;
+    junk.Fill(100, 'j');
+    MemorySource none(junk.bytes);
+    EXPECT_EQ(ScanArchiveAdvanced(none, list).result, ScanResult::NothingFound);
+    EXPECT_EQ(list.Size(), 0u);
 }
 
-TEST_F(AdvancedScanTest, ReadErrorFailsAndKeepsTheRecordsFound) {
+TEST_F(AdvancedScanTest, ReadErrorIsToldAndKeepsTheRecordsFound) {
     ZipBytes zip;
     zip.Header(Entry("a", 1, 1));
     zip.Fill(1, 'x');
     zip.Fill(5 * 1024 * 1024);
     FailingSource source(zip.bytes, 4 * 1024 * 1024);
     RecoveredEntries list;
-    EXPECT_FALSE(ScanArchiveAdvanced(source, list));
+    const ScanOutcome outcome = ScanArchiveAdvanced(source, list);
+    EXPECT_EQ(outcome.result, ScanResult::Unreadable);
+    EXPECT_EQ(outcome.problem, "injected");
     EXPECT_EQ(list.Size(), 1u);
 }
 
@@ -357,7 +366,7 @@ TEST_F(AdvancedScanTest, KeptListTakesAFewBytesPerEntryPlusTheName) {
             zip.Header(Entry(std::string(nameLength, 'n'), 0, 1));
         MemorySource source(zip.bytes);
         RecoveredEntries list;
-        ASSERT_TRUE(ScanArchiveAdvanced(source, list));
+        ASSERT_TRUE(ScanArchiveAdvanced(source, list).Found());
         ASSERT_EQ(list.Size(), kEntries);
         EXPECT_LE(list.MemoryUsed() / kEntries, 100 + nameLength) << nameLength;
         EXPECT_EQ(list.FileName(kEntries - 1), std::u16string(nameLength, u'n'));

@@ -2,6 +2,7 @@
 #include "scan/ArchiveReader.h"
 #include "format/FileSource.h"
 #include "format/MemorySource.h"
+#include "scan/ArchiveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,15 @@ TEST(ArchiveReader, SeekBeforeTheStartRaises) {
 }
 
 TEST(ArchiveReader, OpensRegularFilesOnly) {
-    ArchiveReader reader;
-    EXPECT_FALSE(reader.Open(std::string("/nonexistent/file.zip")));
-    EXPECT_FALSE(reader.Open(std::filesystem::temp_directory_path().string())) << "a folder is no archive";
+    FileSource file;
+    EXPECT_EQ(OpenArchiveFile(file, "/nonexistent/file.zip"), "cannot open: No such file or directory");
+    EXPECT_EQ(OpenArchiveFile(file, std::filesystem::temp_directory_path().string()), "not a regular file")
+        << "a folder is no archive";
     const auto path = std::filesystem::temp_directory_path() / ("zr-reader-" + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << "PK\x03\x04tail";
-    ASSERT_TRUE(reader.Open(path.string()));
+    ASSERT_EQ(OpenArchiveFile(file, path.string()), std::nullopt);
+    ArchiveReader reader;
+    reader.Open(file);
     EXPECT_EQ(reader.GetLength(), 8);
     char text[8] = {};
     reader.Seek(4);

@@ -79,7 +79,7 @@ TEST_F(RealArchives, StandardScanReportsEveryListedEntry) {
         ScanRecorder recorder;
         Zip zip(running);
         zip.m_hWndTarget = &recorder;
-        ASSERT_TRUE(zip.ScanArchive((s_dir / archive).string())) << archive;
+        ASSERT_TRUE(zip.ScanArchive((s_dir / archive).string()).Found()) << archive;
         const std::vector<ScanEntryInfo> found = recorder.Entries();
         ASSERT_EQ(found.size(), listed.size()) << archive;
         for (std::size_t i = 0; i < listed.size(); ++i) {
@@ -103,7 +103,7 @@ TEST_F(RealArchives, StandardScanReportsEveryListedEntry) {
 TEST_F(RealArchives, AdvancedScanRecordsEveryEntryWithData) {
     for (const auto& [archive, listed] : s_archives) {
         std::vector<RecoveredEntry> found;
-        ASSERT_TRUE(ScanArchiveAdvanced((s_dir / archive).string(), found)) << archive;
+        ASSERT_TRUE(ScanArchiveAdvanced((s_dir / archive).string(), found).Found()) << archive;
         std::vector<Listed> expected;
         // Sizes in a local header that also has a descriptor win over the descriptor's.
         for (Listed e : listed) {

@@ -7,7 +7,6 @@
 #include "scan/AdvancedSearch.h"
 #include "scan/ArchiveReader.h"
 #include "scan/StandardScan.h"
-#include "scan/Zip.h"
 
 #include <cstring>
 #include <sstream>
@@ -52,14 +51,11 @@ StandardRun RunStandard(const std::vector<std::uint8_t>& bytes, const StopHook& 
     ScanRecorder recorder;
     Attach(recorder, hook, running);
     MemorySource source(bytes);
-    Zip zip(running);
-    zip.m_hWndTarget = &recorder;
-    zip.m_nStartOffset = start;
-    zip.m_nEndOffset = end;
+    ArchiveReader file;
+    file.Open(source);
     StandardRun run;
-    run.result = zip.ScanArchive(source);
+    run.result = StandardScan(file, run.offsets, &recorder, running).Run(start, end);
     run.messages = recorder.messages;
-    run.offsets = zip.m_vecHeaderOffsets;
     return run;
 }
 
@@ -109,7 +105,7 @@ AdvancedRun RunAdvanced(const std::vector<std::uint8_t>& bytes, std::size_t capa
     MemorySource source(bytes);
     AdvancedRun run;
     if (capacity == 0) {
-        run.result = ScanArchiveAdvanced(source, run.entries);
+        run.result = !ScanArchiveAdvanced(source, run.entries).Unreadable();
         return run;
     }
     const FoundEntrySink sink = RecordMaker([&run](const RecoveredEntry& e) { run.entries.push_back(e); });
@@ -126,7 +122,7 @@ AdvancedRun RunAdvancedCompact(const std::vector<std::uint8_t>& bytes) {
     MemorySource source(bytes);
     RecoveredEntries entries;
     AdvancedRun run;
-    run.result = ScanArchiveAdvanced(source, entries);
+    run.result = !ScanArchiveAdvanced(source, entries).Unreadable();
     for (std::size_t i = 0; i < entries.Size(); ++i)
         run.entries.push_back(entries.At(i));
     return run;

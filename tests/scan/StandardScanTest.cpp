@@ -53,10 +53,43 @@ TEST(StandardScan, NoHeaderSendsOnlyTheEnd) {
     EXPECT_EQ(run.Progress(), (std::vector<std::int64_t>{400, 800, 1000}));
 }
 
-TEST(StandardScan, MissingFileFails) {
+// What the scan's entry point tells: found, none, stopped part way, and an archive that cannot be opened.
+TEST(StandardScan, OutcomeTellsWhatTheScanCameTo) {
+    ZipBytes two;
+    two.Header(Named("a"));
+    two.PadTo(30000);
+    two.Header(Named("b"));
+    ZipBytes junk;
+    junk.Fill(25000, 'x');
+    struct Case {
+        const char* name;
+        const ZipBytes* bytes;
+        bool stopAtFirstEntry;
+        ScanResult expected;
+    } const cases[] = {
+        {"found", &two, false, ScanResult::Found},
+        {"nothing found", &junk, false, ScanResult::NothingFound},
+        {"stopped after a header was found", &two, true, ScanResult::Stopped},
+    };
+    for (const Case& c : cases) {
+        std::atomic<int> running{1};
+        ScanRecorder recorder;
+        recorder.onMessage = [&](const ScanMessage& m) {
+            if (c.stopAtFirstEntry && m.isEntry)
+                running = 0;
+        };
+        MemorySource source(c.bytes->bytes);
+        Zip zip(running);
+        zip.m_hWndTarget = &recorder;
+        const ScanOutcome outcome = zip.ScanArchive(source);
+        EXPECT_EQ(outcome.result, c.expected) << c.name;
+        EXPECT_EQ(outcome.problem, "") << c.name;
+    }
     std::atomic<int> running{1};
     Zip zip(running);
-    EXPECT_FALSE(zip.ScanArchive(std::string("/nonexistent/archive.zip")));
+    const ScanOutcome missing = zip.ScanArchive(std::string("/nonexistent/archive.zip"));
+    EXPECT_EQ(missing.result, ScanResult::Unreadable);
+    EXPECT_EQ(missing.problem, "cannot open: No such file or directory");
 }
 
 TEST(StandardScan, SmallFileProgressSeries) {
@@ -414,7 +447,7 @@ TEST(StandardScan, RangeLimitsTheSearch) {
     EXPECT_EQ(Scan(zip, {}, 4 * kMiB, 0).offsets, (std::vector<std::int64_t>{})) << "a start past the end";
 }
 
-TEST(StandardScan, ReadErrorFailsAndKeepsWhatWasSent) {
+TEST(StandardScan, ReadErrorIsToldAndKeepsWhatWasSent) {
     ZipBytes zip;
     zip.Header(Named("a"));
     zip.PadTo(3 * kMiB);
@@ -423,7 +456,9 @@ TEST(StandardScan, ReadErrorFailsAndKeepsWhatWasSent) {
     ScanRecorder recorder;
     Zip scanner(running);
     scanner.m_hWndTarget = &recorder;
-    EXPECT_FALSE(scanner.ScanArchive(source));
+    const ScanOutcome outcome = scanner.ScanArchive(source);
+    EXPECT_EQ(outcome.result, ScanResult::Unreadable);
+    EXPECT_EQ(outcome.problem, "injected");
     EXPECT_FALSE(recorder.messages.empty());
     EXPECT_NE(recorder.Progress().back(), 1000);
 }

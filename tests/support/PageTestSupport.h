@@ -16,7 +16,6 @@ namespace test {
 
 inline void ResetApp() {
     theApp.m_nRunning.store(0);
-    theApp.m_pFileList = nullptr;
     theApp.m_nInputMode = zr::InputMode::None;
     theApp.m_nRecoveryMode = zr::ScanMode::None;
     theApp.m_strZipPath.clear();
