@@ -1,5 +1,7 @@
-// memchr finds each 'P'; the next three bytes decide.
+// memchr finds each 'P'; the 4 bytes from it decide.
 #include "format/SignatureSearch.h"
+
+#include "format/Signatures.h"
 
 #include <cstring>
 
@@ -14,10 +16,11 @@ const std::uint8_t* FindSignature(const std::uint8_t* begin, const std::uint8_t*
     const std::uint8_t* last = end - 4;
     const std::uint8_t* p = begin;
     while (p <= last) {
-        p = static_cast<const std::uint8_t*>(std::memchr(p, 0x50, static_cast<std::size_t>(last - p) + 1));
+        p = static_cast<const std::uint8_t*>(
+            std::memchr(p, kSignatureFirstByte, static_cast<std::size_t>(last - p) + 1));
         if (!p)
             return nullptr;
-        if (p[1] == 0x4B && test(p[2], p[3]))
+        if (test(ReadLe32(p)))
             return p;
         ++p;
     }
@@ -27,13 +30,12 @@ const std::uint8_t* FindSignature(const std::uint8_t* begin, const std::uint8_t*
 } // namespace
 
 const std::uint8_t* FindLocalHeaderSignature(const std::uint8_t* begin, const std::uint8_t* end) {
-    return FindSignature(begin, end, [](std::uint8_t a, std::uint8_t b) { return a == 0x03 && b == 0x04; });
+    return FindSignature(begin, end, [](std::uint32_t s) { return s == kLocalHeaderSignature; });
 }
 
 const std::uint8_t* FindHeaderOrDescriptorSignature(const std::uint8_t* begin, const std::uint8_t* end) {
-    return FindSignature(begin, end, [](std::uint8_t a, std::uint8_t b) {
-        return (a == 0x03 && b == 0x04) || (a == 0x07 && b == 0x08);
-    });
+    return FindSignature(begin, end,
+                         [](std::uint32_t s) { return s == kLocalHeaderSignature || s == kDataDescriptorSignature; });
 }
 
 } // namespace zr
