@@ -230,7 +230,7 @@ std::optional<DataCorrection> EntryCorrector::UndoEncryptedTransfer(const EntryH
 std::optional<EntryCorrector::Stated> EntryCorrector::TextTransferDescriptor(const SpanView& view) {
     std::size_t at = 0;
     for (at = 0; at + 4 <= view.bytes.size(); ++at)
-        if (view.bytes[at] == 'P' && view.bytes[at + 1] == 'K' && view.bytes[at + 2] == 7 && view.bytes[at + 3] == 8)
+        if (HasSignature(view.bytes.subspan(at), kDataDescriptorSignature))
             break;
     std::array<std::uint8_t, 12> fields{};
     std::size_t got = 0;
