@@ -10,16 +10,7 @@ std::optional<CentralFileHeader> DecodeCentralFileHeader(std::span<const std::ui
     const std::uint32_t signature = in.Le32();
     CentralFileHeader h;
     h.versionMadeBy = in.Le16();
-    h.versionNeeded = in.Le16();
-    h.flags = in.Le16();
-    h.method = in.Le16();
-    h.modTime = in.Le16();
-    h.modDate = in.Le16();
-    h.crc32 = in.Le32();
-    h.compressedSize = in.Le32();
-    h.uncompressedSize = in.Le32();
-    h.nameLength = in.Le16();
-    h.extraLength = in.Le16();
+    ReadLocalHeaderFields(in, h.local);
     h.commentLength = in.Le16();
     h.diskStart = in.Le16();
     h.internalAttributes = in.Le16();

@@ -1,14 +1,9 @@
 // Decoding of the local header's fixed bytes.
 #include "format/LocalFileHeader.h"
 
-#include "format/ByteCursor.h"
-
 namespace zr {
 
-LocalFileHeader DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize> bytes) {
-    ByteCursor in(bytes);
-    LocalFileHeader h;
-    h.signature = in.Le32();
+void ReadLocalHeaderFields(ByteCursor& in, LocalFileHeader& h) {
     h.versionNeeded = in.Le16();
     h.flags = in.Le16();
     h.method = in.Le16();
@@ -19,6 +14,13 @@ LocalFileHeader DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeader
     h.uncompressedSize = in.Le32();
     h.nameLength = in.Le16();
     h.extraLength = in.Le16();
+}
+
+LocalFileHeader DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize> bytes) {
+    ByteCursor in(bytes);
+    LocalFileHeader h;
+    h.signature = in.Le32();
+    ReadLocalHeaderFields(in, h);
     return h;
 }
 

@@ -1,6 +1,7 @@
 // The ZIP local file header: its 30 fixed bytes, which the name and the extra area follow.
 #pragma once
 
+#include "format/ByteCursor.h"
 #include "format/Signatures.h"
 
 #include <cstddef>
@@ -24,6 +25,10 @@ struct LocalFileHeader {
     std::uint16_t nameLength = 0;
     std::uint16_t extraLength = 0;
 };
+
+// Reads the fields after the signature, from the version needed to the extra length; the central header repeats
+// them in this order.
+void ReadLocalHeaderFields(ByteCursor& in, LocalFileHeader& h);
 
 // Decodes the 30 fixed bytes. The signature is read, not tested: a caller may take one with a flipped bit.
 LocalFileHeader DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize> bytes);

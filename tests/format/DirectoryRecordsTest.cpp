@@ -26,14 +26,14 @@ Bytes Record(std::initializer_list<std::pair<std::uint64_t, int>> fields) {
 
 const Bytes kCentralHeader = Record({{kCentralHeaderSignature, 4},
                                      {0x031E, 2},
-                                     {0x002D, 2},
-                                     {0x0808, 2},
-                                     {8, 2},
-                                     {0x73C4, 2},
-                                     {0x554C, 2},
-                                     {0xDEADBEEF, 4},
+                                     {0x0014, 2},
+                                     {0x0001, 2},
+                                     {12, 2},
+                                     {0x1234, 2},
+                                     {0x5678, 2},
+                                     {0xCAFEF00D, 4},
                                      {0xFFFFFFFF, 4},
-                                     {0x04030201, 4},
+                                     {0x0A0B0C0D, 4},
                                      {9, 2},
                                      {0x14, 2},
                                      {3, 2},
@@ -59,16 +59,17 @@ TEST(DirectoryRecords, CentralHeaderFields) {
     ASSERT_EQ(kCentralHeader.size(), kCentralHeaderSize);
     const CentralFileHeader h = DecodeCentralFileHeader(kCentralHeader).value();
     EXPECT_EQ(h.versionMadeBy, 0x031E);
-    EXPECT_EQ(h.versionNeeded, 45);
-    EXPECT_EQ(h.flags, 0x0808);
-    EXPECT_EQ(h.method, 8);
-    EXPECT_EQ(h.modTime, 0x73C4);
-    EXPECT_EQ(h.modDate, 0x554C);
-    EXPECT_EQ(h.crc32, 0xDEADBEEFu);
-    EXPECT_EQ(h.compressedSize, 0xFFFFFFFFu);
-    EXPECT_EQ(h.uncompressedSize, 0x04030201u);
-    EXPECT_EQ(h.nameLength, 9);
-    EXPECT_EQ(h.extraLength, 0x14);
+    EXPECT_EQ(h.local.versionNeeded, 20);
+    EXPECT_EQ(h.local.flags, 1);
+    EXPECT_EQ(h.local.method, 12);
+    EXPECT_EQ(h.local.signature, 0u); // left to the central header
+    EXPECT_EQ(h.local.modTime, 0x1234);
+    EXPECT_EQ(h.local.modDate, 0x5678);
+    EXPECT_EQ(h.local.crc32, 0xCAFEF00Du);
+    EXPECT_EQ(h.local.compressedSize, 0xFFFFFFFFu);
+    EXPECT_EQ(h.local.uncompressedSize, 0x0A0B0C0Du);
+    EXPECT_EQ(h.local.nameLength, 9);
+    EXPECT_EQ(h.local.extraLength, 0x14);
     EXPECT_EQ(h.commentLength, 3);
     EXPECT_EQ(h.diskStart, 0xFFFF);
     EXPECT_EQ(h.internalAttributes, 1);
@@ -79,7 +80,7 @@ TEST(DirectoryRecords, CentralHeaderFields) {
 
 TEST(DirectoryRecords, CentralHeaderTotalSizeOfLargestLengths) {
     CentralFileHeader h;
-    h.nameLength = h.extraLength = h.commentLength = 0xFFFF;
+    h.local.nameLength = h.local.extraLength = h.commentLength = 0xFFFF;
     EXPECT_EQ(h.TotalSize(), kCentralHeaderSize + 3 * 0xFFFFu);
 }
 

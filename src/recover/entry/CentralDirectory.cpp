@@ -84,9 +84,9 @@ void ApplyZip64(std::span<const std::uint8_t> extra, const CentralFileHeader& he
             if (const std::uint64_t value = in.Le64(); in.Ok())
                 out = value;
         };
-        if (header.uncompressedSize == kZip64SizeMarker)
+        if (header.local.uncompressedSize == kZip64SizeMarker)
             take(entry.uncompressedSize);
-        if (header.compressedSize == kZip64SizeMarker)
+        if (header.local.compressedSize == kZip64SizeMarker)
             take(entry.compressedSize);
         if (header.localHeaderOffset == kZip64SizeMarker) {
             std::uint64_t value = 0;
@@ -158,21 +158,22 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
                 continue;
             const CentralFileHeader& h = *decoded;
             const std::size_t total = h.TotalSize();
-            if ((h.versionNeeded & 0xFF) > 63 || h.nameLength == 0 || at + static_cast<std::int64_t>(total) > to)
+            if ((h.local.versionNeeded & 0xFF) > 63 || h.local.nameLength == 0 ||
+                at + static_cast<std::int64_t>(total) > to)
                 continue;
-            header.resize(std::size_t{h.nameLength} + h.extraLength);
+            header.resize(std::size_t{h.local.nameLength} + h.local.extraLength);
             if (source.ReadAt(at + static_cast<std::int64_t>(kCentralHeaderSize), header.data(), header.size()) !=
                 header.size())
                 continue;
             CentralEntry entry;
-            entry.name.assign(reinterpret_cast<const char*>(header.data()), h.nameLength);
-            entry.flags = h.flags;
-            entry.method = h.method;
-            entry.crc = h.crc32;
-            entry.compressedSize = h.compressedSize;
-            entry.uncompressedSize = h.uncompressedSize;
+            entry.name.assign(reinterpret_cast<const char*>(header.data()), h.local.nameLength);
+            entry.flags = h.local.flags;
+            entry.method = h.local.method;
+            entry.crc = h.local.crc32;
+            entry.compressedSize = h.local.compressedSize;
+            entry.uncompressedSize = h.local.uncompressedSize;
             entry.localOffset = h.localHeaderOffset;
-            ApplyZip64(std::span(header).subspan(h.nameLength), h, entry);
+            ApplyZip64(std::span(header).subspan(h.local.nameLength), h, entry);
             // An entry that begins on another part of a split archive is not in this file at that offset.
             if (h.diskStart != kZip64Marker16 && h.diskStart != disk)
                 entry.localOffset = -1;
