@@ -26,7 +26,8 @@ constexpr std::size_t kSlack = 64;
 constexpr std::uint64_t kUnknownLength = 4u << 20;
 
 bool IsSignatureAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    if (at + 4 > bytes.size())
+    // Most bytes are not a 'P': one compare turns them away.
+    if (at + 4 > bytes.size() || bytes[at] != kSignatureFirstByte)
         return false;
     switch (ReadLe32(bytes.data() + at)) {
     case kLocalHeaderSignature:

@@ -31,6 +31,8 @@ constexpr std::array<std::uint64_t, 5> kDescriptorGaps = {0, 12, 16, 20, 24};
 // Where the entry's data must end at the latest: the first record signature at or after from, if any.
 std::optional<std::size_t> NextSignature(const std::vector<std::uint8_t>& data, std::size_t from) {
     for (std::size_t i = from; i + 4 <= data.size(); ++i) {
+        if (data[i] != kSignatureFirstByte)
+            continue;
         switch (ReadLe32(&data[i])) {
         case kCentralHeaderSignature:
         case kLocalHeaderSignature:
