@@ -32,15 +32,7 @@ public:
 
     void Skip(std::size_t count) { Take(count); }
 
-    // Moves to offset from the start of the buffer; fails past its end.
-    void Seek(std::size_t offset) {
-        if (!m_ok || offset > m_bytes.size())
-            m_ok = false;
-        else
-            m_at = offset;
-    }
-
-    std::size_t Position() const { return m_at; }
+    // The bytes not yet read; none once failed.
     std::size_t Remaining() const { return m_ok ? m_bytes.size() - m_at : 0; }
     // False once any read went past the end; it stays so.
     bool Ok() const { return m_ok; }

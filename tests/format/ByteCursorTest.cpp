@@ -1,5 +1,5 @@
-// The bounds-checked cursor: reads within, at and past the end of its buffer, failure that sticks, offsets that
-// would wrap.
+// The bounds-checked cursor: reads within, at and past the end of its buffer, failure that sticks, lengths that
+// would wrap the position.
 #include "format/ByteCursor.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ TEST(ByteCursor, TypedReadsAreLittleEndian) {
     EXPECT_EQ(in.Le32(), 0x06050403u);
     EXPECT_EQ(in.Le16(), 0x0807u);
     EXPECT_TRUE(in.Ok());
-    EXPECT_EQ(in.Position(), 8u);
+    EXPECT_EQ(in.Remaining(), 2u);
 }
 
 TEST(ByteCursor, FailureSticksThroughReadsThatWouldFit) {
@@ -60,8 +60,7 @@ TEST(ByteCursor, FailureSticksThroughReadsThatWouldFit) {
     // Two bytes are left, but the cursor has failed: nothing more is given.
     EXPECT_EQ(in.Le16(), 0u);
     EXPECT_TRUE(in.Bytes(1).empty());
-    in.Seek(0);
-    EXPECT_EQ(in.Le16(), 0u);
+    in.Skip(0);
     EXPECT_FALSE(in.Ok());
 }
 
@@ -75,17 +74,6 @@ TEST(ByteCursor, SpansWithinAndPastTheEnd) {
     EXPECT_TRUE(in.Bytes(0).empty());
     EXPECT_TRUE(in.Ok());
     EXPECT_TRUE(in.Bytes(1).empty());
-    EXPECT_FALSE(in.Ok());
-}
-
-TEST(ByteCursor, SeekWithinAndPastTheEnd) {
-    ByteCursor in(kBytes);
-    in.Seek(10);
-    EXPECT_TRUE(in.Ok());
-    EXPECT_EQ(in.Remaining(), 0u);
-    in.Seek(8);
-    EXPECT_EQ(in.Le16(), 0x0A09u);
-    in.Seek(11);
     EXPECT_FALSE(in.Ok());
 }
 
