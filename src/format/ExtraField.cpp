@@ -6,18 +6,21 @@
 namespace zr {
 
 std::optional<ExtraRecord> FirstExtraRecord(std::span<const std::uint8_t> area) {
-    if (area.size() < 4)
+    ByteCursor in(area);
+    const std::uint16_t id = in.Le16();
+    const std::size_t length = in.Le16();
+    if (!in.Ok())
         return std::nullopt;
-    const std::size_t length = std::min<std::size_t>(ReadLe16(area.data() + 2), area.size() - 4);
-    return ExtraRecord{ReadLe16(area.data()), area.subspan(4, length)};
+    return ExtraRecord{id, in.Bytes(std::min(length, in.Remaining()))};
 }
 
 Zip64Sizes DecodeZip64Sizes(std::span<const std::uint8_t> data) {
+    ByteCursor in(data);
     Zip64Sizes sizes;
-    if (data.size() >= 8)
-        sizes.uncompressed = ReadLe64(data.data());
-    if (data.size() >= 16)
-        sizes.compressed = ReadLe64(data.data() + 8);
+    if (const std::uint64_t uncompressed = in.Le64(); in.Ok())
+        sizes.uncompressed = uncompressed;
+    if (const std::uint64_t compressed = in.Le64(); in.Ok())
+        sizes.compressed = compressed;
     return sizes;
 }
 

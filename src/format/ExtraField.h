@@ -1,7 +1,7 @@
 // The extra area of a header: records of a 2-byte id, a 2-byte data size and the data; among them the ZIP64 record.
 #pragma once
 
-#include "format/LittleEndian.h"
+#include "format/ByteCursor.h"
 
 #include <cstdint>
 #include <optional>
@@ -21,14 +21,12 @@ struct ExtraRecord {
 // Calls visit(record) for each whole record in order while it returns true; stops at a record that runs past the
 // end of the area.
 template <typename Visit> void ForEachExtraRecord(std::span<const std::uint8_t> area, Visit visit) {
-    std::size_t at = 0;
-    while (area.size() - at >= 4) {
-        const std::uint16_t length = ReadLe16(area.data() + at + 2);
-        if (area.size() - at - 4 < length)
+    ByteCursor in(area);
+    while (in.Remaining() >= 4) {
+        const std::uint16_t id = in.Le16();
+        const std::span<const std::uint8_t> data = in.Bytes(in.Le16());
+        if (!in.Ok() || !visit(ExtraRecord{id, data}))
             return;
-        if (!visit(ExtraRecord{ReadLe16(area.data() + at), area.subspan(at + 4, length)}))
-            return;
-        at += 4u + length;
     }
 }
 

@@ -1,13 +1,16 @@
 // The ZIP local file header: its 30 fixed bytes, which the name and the extra area follow.
 #pragma once
 
+#include "format/ByteCursor.h"
+#include "format/Signatures.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace zr {
 
 constexpr std::size_t kLocalHeaderSize = 30;
-constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
 
 struct LocalFileHeader {
     std::uint32_t signature = 0;
@@ -23,10 +26,11 @@ struct LocalFileHeader {
     std::uint16_t extraLength = 0;
 };
 
-// Decodes the 30 little-endian bytes at p.
-LocalFileHeader DecodeLocalFileHeader(const std::uint8_t* p);
+// Reads the fields after the signature, from the version needed to the extra length; the central header repeats
+// them in this order.
+void ReadLocalHeaderFields(ByteCursor& in, LocalFileHeader& h);
 
-// True when the 4 bytes at p are 0x50 0x4B 0x03 0x04.
-bool IsLocalHeaderSignature(const std::uint8_t* p);
+// Decodes the 30 fixed bytes. The signature is read, not tested: a caller may take one with a flipped bit.
+LocalFileHeader DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize> bytes);
 
 } // namespace zr

@@ -103,11 +103,12 @@ void AdvancedSearch::SearchDescriptor(std::int64_t afterName, std::uint64_t& com
         return;
     std::uint8_t descriptor[DataDescriptorLength(true, 4)] = {};
     m_view.Copy(found, descriptor, sizeof descriptor); // bytes past the end of the file count as 0
-    if (!IsDataDescriptorSignature(descriptor))
+    if (!HasSignature(descriptor, kDataDescriptorSignature))
         return;
-    const DataDescriptorRecord record = DecodeDataDescriptor(descriptor, true, 4);
-    compressed = record.compressedSize;
-    uncompressed = record.uncompressedSize;
+    if (const std::optional<DataDescriptorRecord> record = DecodeDataDescriptor(descriptor, true, 4)) {
+        compressed = record->compressedSize;
+        uncompressed = record->uncompressedSize;
+    }
 }
 
 // The sizes of a ZIP64 entry from the first record of its extra area; returns how far to skip past the data.

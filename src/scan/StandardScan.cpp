@@ -111,7 +111,8 @@ std::int64_t StandardScan::SearchChunk(std::int64_t chunkStart) {
         const std::int64_t found = hit ? hit - buffer : kLastChunkPosition + 1;
         if (!AdvanceTo(chunkStart + found) || !hit)
             return 0;
-        const LocalFileHeader header = DecodeLocalFileHeader(hit);
+        const LocalFileHeader header =
+            DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize>(hit, kLocalHeaderSize));
         std::int64_t chunksSkipped = 0;
         bool jump = false;
         if (header.nameLength > kLongestName) {
@@ -228,9 +229,10 @@ bool StandardScan::ApplyDescriptor(std::size_t i, const LocalFileHeader& header,
     m_file.Read(descriptor, sizeof descriptor);
     if (header.compressedSize == 0 && header.uncompressedSize == 0) {
         // Read as a descriptor with its signature, but the signature is not tested.
-        const DataDescriptorRecord record = DecodeDataDescriptor(descriptor, true, 4);
-        compressed = static_cast<std::int64_t>(record.compressedSize);
-        uncompressed = static_cast<std::int64_t>(record.uncompressedSize);
+        if (const std::optional<DataDescriptorRecord> record = DecodeDataDescriptor(descriptor, true, 4)) {
+            compressed = static_cast<std::int64_t>(record->compressedSize);
+            uncompressed = static_cast<std::int64_t>(record->uncompressedSize);
+        }
     }
     m_file.Seek(back);
     return true;

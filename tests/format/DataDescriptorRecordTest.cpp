@@ -23,7 +23,7 @@ class DescriptorForms : public testing::TestWithParam<FormCase> {};
 
 TEST_P(DescriptorForms, Decode) {
     const FormCase& c = GetParam();
-    const DataDescriptorRecord r = DecodeDataDescriptor(kBytes, c.signature, c.width);
+    const DataDescriptorRecord r = DecodeDataDescriptor(kBytes, c.signature, c.width).value();
     EXPECT_EQ(r.crc, c.crc);
     EXPECT_EQ(r.compressedSize, c.compressed);
     EXPECT_EQ(r.uncompressedSize, c.uncompressed);
@@ -38,9 +38,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptorForms,
                                          FormCase{false, 8, 0x08074B50, 0x1413121104030201, 0x2423222118171615, 20},
                                          FormCase{false, 4, 0x08074B50, 0x04030201, 0x14131211, 12}));
 
-TEST(DescriptorSignature, Recognised) {
-    EXPECT_TRUE(IsDataDescriptorSignature(kBytes));
-    EXPECT_FALSE(IsDataDescriptorSignature(kBytes + 1));
+// One byte short of each form gives nothing; the exact length gives the form.
+TEST(DescriptorForms, ShortBytesGiveNone) {
+    for (const bool signature : {false, true}) {
+        for (const std::size_t width : {std::size_t{4}, std::size_t{8}}) {
+            const std::size_t length = DataDescriptorLength(signature, width);
+            EXPECT_FALSE(DecodeDataDescriptor(std::span(kBytes).first(length - 1), signature, width));
+            EXPECT_TRUE(DecodeDataDescriptor(std::span(kBytes).first(length), signature, width));
+        }
+    }
+    EXPECT_FALSE(DecodeDataDescriptor({}, false, 4));
 }
 
 } // namespace

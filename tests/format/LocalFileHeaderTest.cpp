@@ -1,4 +1,4 @@
-// Decoding of the 30-byte local header and the signature test.
+// Decoding of the 30-byte local header.
 #include "format/LocalFileHeader.h"
 
 #include <gtest/gtest.h>
@@ -23,23 +23,6 @@ TEST(LocalFileHeader, DecodesEveryFieldLittleEndian) {
     EXPECT_EQ(h.nameLength, 9);
     EXPECT_EQ(h.extraLength, 0x0114);
 }
-
-struct SignatureCase {
-    std::uint8_t bytes[4];
-    bool isHeader;
-};
-
-class Signature : public testing::TestWithParam<SignatureCase> {};
-
-TEST_P(Signature, Test) {
-    EXPECT_EQ(IsLocalHeaderSignature(GetParam().bytes), GetParam().isHeader);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Signature,
-                         testing::Values(SignatureCase{{0x50, 0x4B, 0x03, 0x04}, true},
-                                         SignatureCase{{0x50, 0x4B, 0x07, 0x08}, false},
-                                         SignatureCase{{0x50, 0x4B, 0x01, 0x02}, false},
-                                         SignatureCase{{0x04, 0x03, 0x4B, 0x50}, false}));
 
 } // namespace
 } // namespace zr

@@ -66,7 +66,7 @@ struct Standard {
                     break;
                 }
                 if (IsSig(&buf[j], 3, 4)) {
-                    const LocalFileHeader h = DecodeLocalFileHeader(&buf[j]);
+                    const LocalFileHeader h = DecodeLocalFileHeader(std::span<const std::uint8_t, 30>(&buf[j], 30));
                     if (h.nameLength > 1024) {
                         pos += 30;
                         j += 30;

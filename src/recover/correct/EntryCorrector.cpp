@@ -3,6 +3,7 @@
 // in the data; a flipped bit leaves it where the stated size puts it.
 #include "recover/correct/EntryCorrector.h"
 
+#include "format/Signatures.h"
 #include "recover/correct/BitFlipSearch.h"
 #include "recover/correct/DecodeCheck.h"
 #include "recover/correct/EncryptedFlipSearch.h"
@@ -25,11 +26,19 @@ constexpr std::size_t kSlack = 64;
 constexpr std::uint64_t kUnknownLength = 4u << 20;
 
 bool IsSignatureAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    if (at + 4 > bytes.size() || bytes[at] != 'P' || bytes[at + 1] != 'K')
+    // Most bytes are not a 'P': one compare turns them away.
+    if (at + 4 > bytes.size() || bytes[at] != kSignatureFirstByte)
         return false;
-    const std::uint8_t a = bytes[at + 2];
-    const std::uint8_t b = bytes[at + 3];
-    return (a == 3 && b == 4) || (a == 1 && b == 2) || (a == 7 && b == 8) || (a == 5 && b == 6) || (a == 6 && b == 6);
+    switch (ReadLe32(bytes.data() + at)) {
+    case kLocalHeaderSignature:
+    case kCentralHeaderSignature:
+    case kDataDescriptorSignature:
+    case kEndRecordSignature:
+    case kZip64EndRecordSignature:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::size_t CountPairs(std::span<const std::uint8_t> bytes) {
@@ -216,7 +225,7 @@ std::optional<DataCorrection> EntryCorrector::UndoEncryptedTransfer(const EntryH
 std::optional<EntryCorrector::Stated> EntryCorrector::TextTransferDescriptor(const SpanView& view) {
     std::size_t at = 0;
     for (at = 0; at + 4 <= view.bytes.size(); ++at)
-        if (view.bytes[at] == 'P' && view.bytes[at + 1] == 'K' && view.bytes[at + 2] == 7 && view.bytes[at + 3] == 8)
+        if (HasSignature(view.bytes.subspan(at), kDataDescriptorSignature))
             break;
     std::array<std::uint8_t, 12> fields{};
     std::size_t got = 0;

@@ -1,6 +1,7 @@
 // Reading the AES extra record and making the entry's decryptor.
 #include "recover/crypt/DecryptorFactory.h"
 
+#include "format/ByteCursor.h"
 #include "format/ExtraField.h"
 #include "recover/crypt/AesDecryptor.h"
 #include "recover/crypt/TraditionalDecryptor.h"
@@ -21,8 +22,13 @@ std::optional<AesExtra> FindAesExtra(const EntryHeader& header) {
     ForEachExtraRecord(area, [&](const ExtraRecord& record) {
         if (record.id != kAesExtraId)
             return true;
-        if (record.data.size() >= 7 && record.data[2] == 'A' && record.data[3] == 'E')
-            found = AesExtra{ReadLe16(record.data.data()), record.data[4], ReadLe16(record.data.data() + 5)};
+        ByteCursor in(record.data);
+        const std::uint16_t version = in.Le16();
+        const std::span<const std::uint8_t> vendor = in.Bytes(2);
+        const auto strength = static_cast<int>(in.Le(1));
+        const std::uint16_t method = in.Le16();
+        if (in.Ok() && vendor[0] == 'A' && vendor[1] == 'E')
+            found = AesExtra{version, strength, method};
         return false;
     });
     return found;

@@ -1,8 +1,12 @@
 // Reading the central directory from the end record back.
 #include "recover/entry/CentralDirectory.h"
 
+#include "format/ByteCursor.h"
+#include "format/CentralFileHeader.h"
+#include "format/EndOfCentralDirectory.h"
 #include "format/ExtraField.h"
-#include "format/LittleEndian.h"
+#include "format/Zip64EndLocator.h"
+#include "format/Zip64EndRecord.h"
 #include "recover/io/ByteBuffer.h"
 
 #include <algorithm>
@@ -12,16 +16,7 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::size_t kEndRecordSize = 22;
-constexpr std::size_t kCommentMax = 0xFFFF;
-constexpr std::size_t kLocatorSize = 20;
-constexpr std::size_t kZip64EndSize = 56;
-constexpr std::size_t kCentralHeaderSize = 46;
 constexpr std::size_t kScanPiece = 1 << 20;
-
-bool Signature(const std::uint8_t* p, std::uint8_t third, std::uint8_t fourth) {
-    return p[0] == 0x50 && p[1] == 0x4B && p[2] == third && p[3] == fourth;
-}
 
 struct EndValues {
     std::int64_t start = 0; // of the end records (the ZIP64 one when there is one)
@@ -31,63 +26,69 @@ struct EndValues {
     std::uint64_t offset = 0;
 };
 
+// The ZIP64 end record's values for an end record whose fields defer to them, when the record sits right before its
+// locator, as it normally does.
+void ApplyZip64End(ByteSource& source, EndValues& end) {
+    const std::int64_t at = end.start - static_cast<std::int64_t>(kZip64EndLocatorSize + kZip64EndRecordSize);
+    std::array<std::uint8_t, kZip64EndRecordSize> bytes{};
+    if (at < 0 || source.ReadAt(at, bytes.data(), bytes.size()) != bytes.size())
+        return;
+    if (const std::optional<Zip64EndRecord> record = DecodeZip64EndRecord(bytes)) {
+        end.start = at;
+        end.entries = record->entries;
+        end.size = record->directorySize;
+        end.offset = record->directoryOffset;
+    }
+}
+
 // The last end record in the final 64 KiB whose directory fits before it; ZIP64 values where it defers to them.
 std::optional<EndValues> FindEnd(ByteSource& source) {
     const std::int64_t size = source.Size();
     const auto tailLength =
-        static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordSize + kCommentMax + kLocatorSize));
+        static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordSize + kEndCommentMax + kZip64EndLocatorSize));
     const std::int64_t tailStart = size - static_cast<std::int64_t>(tailLength);
     std::vector<std::uint8_t> tail(tailLength);
     if (source.ReadAt(tailStart, tail.data(), tailLength) != tailLength)
         return std::nullopt;
     for (std::size_t i = tailLength >= kEndRecordSize ? tailLength - kEndRecordSize + 1 : 0; i-- > 0;) {
-        const std::uint8_t* p = tail.data() + i;
-        if (!Signature(p, 0x05, 0x06))
+        const std::optional<EndOfCentralDirectory> record =
+            DecodeEndOfCentralDirectory(std::span(tail).subspan(i, kEndRecordSize));
+        if (!record)
             continue;
         EndValues end;
         end.start = tailStart + static_cast<std::int64_t>(i);
-        end.disk = ReadLe16(p + 4);
-        end.entries = ReadLe16(p + 10);
-        end.size = ReadLe32(p + 12);
-        end.offset = ReadLe32(p + 16);
-        if (i >= kLocatorSize && Signature(p - kLocatorSize, 0x06, 0x07) &&
-            (end.entries == 0xFFFF || end.size == kZip64SizeMarker || end.offset == kZip64SizeMarker)) {
-            // The ZIP64 end record normally sits right before its locator.
-            const std::int64_t at = end.start - static_cast<std::int64_t>(kLocatorSize + kZip64EndSize);
-            std::array<std::uint8_t, kZip64EndSize> record{};
-            if (at >= 0 && source.ReadAt(at, record.data(), record.size()) == record.size() &&
-                Signature(record.data(), 0x06, 0x06)) {
-                end.start = at;
-                end.entries = ReadLe64(record.data() + 32);
-                end.size = ReadLe64(record.data() + 40);
-                end.offset = ReadLe64(record.data() + 48);
-            }
-        }
+        end.disk = record->disk;
+        end.entries = record->entries;
+        end.size = record->directorySize;
+        end.offset = record->directoryOffset;
+        const bool deferred = record->entries == kZip64Marker16 || record->directorySize == kZip64SizeMarker ||
+                              record->directoryOffset == kZip64SizeMarker;
+        if (deferred && i >= kZip64EndLocatorSize &&
+            DecodeZip64EndLocator(std::span(tail).subspan(i - kZip64EndLocatorSize, kZip64EndLocatorSize)))
+            ApplyZip64End(source, end);
         if (end.size <= static_cast<std::uint64_t>(end.start))
             return end;
     }
     return std::nullopt;
 }
 
-// The ZIP64 record's values for the central header fields that hold the marker, in the format's order.
-void ApplyZip64(const std::uint8_t* extra, std::size_t length, CentralEntry& entry, std::uint32_t usize,
-                std::uint32_t csize, std::uint32_t offset) {
-    ForEachExtraRecord(std::span<const std::uint8_t>(extra, length), [&](const ExtraRecord& record) {
+// The ZIP64 record's values for the central header fields that hold the marker.
+void ApplyZip64(std::span<const std::uint8_t> extra, const CentralFileHeader& header, CentralEntry& entry) {
+    ForEachExtraRecord(extra, [&](const ExtraRecord& record) {
         if (record.id != kZip64ExtraId)
             return true;
-        // The record holds only the values whose 32-bit field is the marker, in this order.
-        std::span<const std::uint8_t> left = record.data;
+        // The record holds only the values whose 32-bit field is the marker, in this order; a value cut short is
+        // not taken.
+        ByteCursor in(record.data);
         const auto take = [&](std::uint64_t& out) {
-            if (left.size() >= 8) {
-                out = ReadLe64(left.data());
-                left = left.subspan(8);
-            }
+            if (const std::uint64_t value = in.Le64(); in.Ok())
+                out = value;
         };
-        if (usize == kZip64SizeMarker)
+        if (header.local.uncompressedSize == kZip64SizeMarker)
             take(entry.uncompressedSize);
-        if (csize == kZip64SizeMarker)
+        if (header.local.compressedSize == kZip64SizeMarker)
             take(entry.compressedSize);
-        if (offset == kZip64SizeMarker) {
+        if (header.localHeaderOffset == kZip64SizeMarker) {
             std::uint64_t value = 0;
             take(value);
             entry.localOffset = static_cast<std::int64_t>(value);
@@ -121,7 +122,7 @@ CentralDirectory CentralDirectory::Read(ByteSource& source) {
         const std::int64_t start = end->start - static_cast<std::int64_t>(end->size);
         const std::int64_t shift = start - static_cast<std::int64_t>(end->offset);
         std::array<std::uint8_t, 4> first{};
-        const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && Signature(first.data(), 0x01, 0x02);
+        const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && HasSignature(first, kCentralHeaderSignature);
         // A directory that does not begin where it should (bytes were added inside it) is searched further back,
         // as far again as its stated size.
         const std::int64_t from =
@@ -146,34 +147,35 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
         const std::size_t got = source.ReadAt(base, piece.data(), want);
         for (std::size_t i = 0; i + 4 <= got; ++i) {
             const std::int64_t at = base + static_cast<std::int64_t>(i);
-            if (at < next || !Signature(piece.data() + i, 0x01, 0x02))
+            if (at < next || !HasSignature(std::span(piece.data() + i, 4), kCentralHeaderSignature))
                 continue;
             std::array<std::uint8_t, kCentralHeaderSize> fixed{};
             if (at + static_cast<std::int64_t>(kCentralHeaderSize) > to ||
                 source.ReadAt(at, fixed.data(), fixed.size()) != fixed.size())
                 continue;
-            const std::uint8_t* p = fixed.data();
-            const std::size_t nameLength = ReadLe16(p + 28);
-            const std::size_t extraLength = ReadLe16(p + 30);
-            const std::size_t total = kCentralHeaderSize + nameLength + extraLength + ReadLe16(p + 32);
-            if ((ReadLe16(p + 6) & 0xFF) > 63 || nameLength == 0 || at + static_cast<std::int64_t>(total) > to)
+            const std::optional<CentralFileHeader> decoded = DecodeCentralFileHeader(fixed);
+            if (!decoded)
                 continue;
-            header.resize(nameLength + extraLength);
+            const CentralFileHeader& h = *decoded;
+            const std::size_t total = h.TotalSize();
+            if ((h.local.versionNeeded & 0xFF) > 63 || h.local.nameLength == 0 ||
+                at + static_cast<std::int64_t>(total) > to)
+                continue;
+            header.resize(std::size_t{h.local.nameLength} + h.local.extraLength);
             if (source.ReadAt(at + static_cast<std::int64_t>(kCentralHeaderSize), header.data(), header.size()) !=
                 header.size())
                 continue;
             CentralEntry entry;
-            entry.name.assign(reinterpret_cast<const char*>(header.data()), nameLength);
-            entry.flags = ReadLe16(p + 8);
-            entry.method = ReadLe16(p + 10);
-            entry.crc = ReadLe32(p + 16);
-            entry.compressedSize = ReadLe32(p + 20);
-            entry.uncompressedSize = ReadLe32(p + 24);
-            entry.localOffset = ReadLe32(p + 42);
-            ApplyZip64(header.data() + nameLength, extraLength, entry, ReadLe32(p + 24), ReadLe32(p + 20),
-                       ReadLe32(p + 42));
+            entry.name.assign(reinterpret_cast<const char*>(header.data()), h.local.nameLength);
+            entry.flags = h.local.flags;
+            entry.method = h.local.method;
+            entry.crc = h.local.crc32;
+            entry.compressedSize = h.local.compressedSize;
+            entry.uncompressedSize = h.local.uncompressedSize;
+            entry.localOffset = h.localHeaderOffset;
+            ApplyZip64(std::span(header).subspan(h.local.nameLength), h, entry);
             // An entry that begins on another part of a split archive is not in this file at that offset.
-            if (ReadLe16(p + 34) != 0xFFFF && ReadLe16(p + 34) != disk)
+            if (h.diskStart != kZip64Marker16 && h.diskStart != disk)
                 entry.localOffset = -1;
             m_entries.push_back(std::move(entry));
             next = at + static_cast<std::int64_t>(total);

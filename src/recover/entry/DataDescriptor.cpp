@@ -13,10 +13,10 @@ std::size_t DataDescriptor::Forms(std::span<const std::uint8_t> bytes, bool zip6
                                   std::array<DataDescriptorRecord, 4>& forms) {
     std::size_t count = 0;
     auto add = [&](bool signature, std::size_t width) {
-        if (bytes.size() >= DataDescriptorLength(signature, width))
-            forms[count++] = DecodeDataDescriptor(bytes.data(), signature, width);
+        if (const std::optional<DataDescriptorRecord> form = DecodeDataDescriptor(bytes, signature, width))
+            forms[count++] = *form;
     };
-    const bool signed_ = bytes.size() >= 4 && IsDataDescriptorSignature(bytes.data());
+    const bool signed_ = HasSignature(bytes, kDataDescriptorSignature);
     const std::size_t first = zip64 ? 8 : 4;
     const std::size_t second = zip64 ? 4 : 8;
     if (signed_) {

@@ -2,7 +2,8 @@
 // extras come with the fixed part in one read.
 #include "recover/entry/LocalHeaderReader.h"
 
-#include "format/LittleEndian.h"
+#include "format/ByteCursor.h"
+#include "format/LocalFileHeader.h"
 #include "recover/decode/DecoderFactory.h"
 #include "recover/entry/HeaderExtra.h"
 
@@ -62,27 +63,31 @@ HeaderRead LocalHeaderReader::Read(std::int64_t offset, EntryHeader& out, bool f
     const std::size_t got = std::min(read, kLocalHeaderSize);
     if (got < 4) {
         // The file ends inside the signature: cut off if what is there begins like one.
-        constexpr std::array<std::uint8_t, 4> kSignature{0x50, 0x4B, 0x03, 0x04};
+        constexpr std::array<std::uint8_t, 4> kSignature = SignatureBytes(kLocalHeaderSignature);
         return got > 0 &&
                        std::equal(fixed.begin(), fixed.begin() + static_cast<std::ptrdiff_t>(got), kSignature.begin())
                    ? HeaderRead::CutOff
                    : HeaderRead::NoSignature;
     }
-    if (!IsLocalHeaderSignature(fixed.data())) {
-        if (!flippedSignature || std::popcount(ReadLe32(fixed.data()) ^ kLocalHeaderSignature) != 1)
+    // The fields past the end of the file read as zero.
+    const LocalFileHeader fields = DecodeLocalFileHeader(std::span(fixed).first<kLocalHeaderSize>());
+    if (fields.signature != kLocalHeaderSignature) {
+        if (!flippedSignature || std::popcount(fields.signature ^ kLocalHeaderSignature) != 1)
             return HeaderRead::NoSignature;
         out.readAs.push_back({.kind = CorrectionKind::SignatureFlipped});
     }
-    out.fields = DecodeLocalFileHeader(fixed.data()); // the fields past the end of the file read as zero
+    out.fields = fields;
     out.compressedSize = out.fields.compressedSize;
     out.uncompressedSize = out.fields.uncompressedSize;
     if (got < kLocalHeaderSize)
         return HeaderRead::CutOff;
-    const std::size_t variable = std::size_t{out.fields.nameLength} + out.fields.extraLength;
-    if (kLocalHeaderSize + variable <= read) {
-        const auto* name = reinterpret_cast<const char*>(fixed.data() + kLocalHeaderSize);
-        out.name.assign(name, out.fields.nameLength);
-        out.extra.assign(name + out.fields.nameLength, out.fields.extraLength);
+    ByteCursor in{std::span(fixed).first(read)};
+    in.Skip(kLocalHeaderSize);
+    const std::span<const std::uint8_t> name = in.Bytes(out.fields.nameLength);
+    const std::span<const std::uint8_t> extra = in.Bytes(out.fields.extraLength);
+    if (in.Ok()) {
+        out.name.assign(name.begin(), name.end());
+        out.extra.assign(extra.begin(), extra.end());
         TakeVariableFields(out);
         return HeaderRead::Ok;
     }

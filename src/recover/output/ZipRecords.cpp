@@ -1,6 +1,9 @@
 // Encoding the records of a written archive, little-endian.
 #include "recover/output/ZipRecords.h"
 
+#include "format/ExtraField.h"
+#include "format/Signatures.h"
+
 #include <algorithm>
 
 namespace zr::recover {
@@ -39,7 +42,7 @@ std::uint16_t ZipRecords::VersionNeeded(const ZipEntryRecord& e) {
 std::string ZipRecords::LocalHeader(const ZipEntryRecord& e) {
     const bool zip64 = LocalNeedsZip64(e);
     std::string out;
-    Put(out, 0x04034B50, 4);
+    Put(out, kLocalHeaderSignature, 4);
     Put(out, VersionNeeded(e), 2);
     Put(out, e.flags, 2);
     Put(out, e.method, 2);
@@ -52,7 +55,7 @@ std::string ZipRecords::LocalHeader(const ZipEntryRecord& e) {
     Put(out, e.extra.size() + (zip64 ? 20 : 0), 2);
     out += e.name;
     if (zip64) {
-        Put(out, 0x0001, 2);
+        Put(out, kZip64ExtraId, 2);
         Put(out, 16, 2);
         Put(out, e.uncompressedSize, 8);
         Put(out, e.compressedSize, 8);
@@ -64,7 +67,7 @@ std::string ZipRecords::LocalHeader(const ZipEntryRecord& e) {
 std::string ZipRecords::Descriptor(const ZipEntryRecord& e) {
     const int width = LocalNeedsZip64(e) ? 8 : 4;
     std::string out;
-    Put(out, 0x08074B50, 4);
+    Put(out, kDataDescriptorSignature, 4);
     Put(out, e.crc, 4);
     Put(out, e.compressedSize, width);
     Put(out, e.uncompressedSize, width);
@@ -81,7 +84,7 @@ std::string ZipRecords::CentralHeader(const ZipEntryRecord& e) {
         Put(zip64, e.localHeaderOffset, 8);
     const std::uint16_t needed = VersionNeeded(e);
     std::string out;
-    Put(out, 0x02014B50, 4);
+    Put(out, kCentralHeaderSignature, 4);
     Put(out, (kUnixHost << 8) | std::max<std::uint16_t>(needed & 0xFF, 30), 2);
     Put(out, needed, 2);
     Put(out, e.flags, 2);
@@ -100,7 +103,7 @@ std::string ZipRecords::CentralHeader(const ZipEntryRecord& e) {
     Put(out, Clamp32(e.localHeaderOffset), 4);
     out += e.name;
     if (!zip64.empty()) {
-        Put(out, 0x0001, 2);
+        Put(out, kZip64ExtraId, 2);
         Put(out, zip64.size(), 2);
         out += zip64;
     }
@@ -113,7 +116,7 @@ std::string ZipRecords::EndRecords(std::uint64_t entryCount, std::uint64_t centr
     std::string out;
     if (zip64) {
         const std::uint64_t recordOffset = centralOffset + centralSize;
-        Put(out, 0x06064B50, 4);
+        Put(out, kZip64EndRecordSignature, 4);
         Put(out, 44, 8); // size of the rest of the record
         Put(out, (kUnixHost << 8) | kZip64Version, 2);
         Put(out, kZip64Version, 2);
@@ -123,12 +126,12 @@ std::string ZipRecords::EndRecords(std::uint64_t entryCount, std::uint64_t centr
         Put(out, entryCount, 8);
         Put(out, centralSize, 8);
         Put(out, centralOffset, 8);
-        Put(out, 0x07064B50, 4);
+        Put(out, kZip64EndLocatorSignature, 4);
         Put(out, 0, 4); // disk with the ZIP64 end record
         Put(out, recordOffset, 8);
         Put(out, 1, 4); // disks in all
     }
-    Put(out, 0x06054B50, 4);
+    Put(out, kEndRecordSignature, 4);
     Put(out, 0, 2);
     Put(out, 0, 2);
     Put(out, std::min(entryCount, kMax16), 2);

@@ -2,6 +2,7 @@
 // can be tried.
 #include "recover/salvage/DeflateSalvage.h"
 
+#include "format/Signatures.h"
 #include "recover/correct/SearchBudget.h"
 #include "recover/salvage/SalvageBlocks.h"
 
@@ -30,13 +31,19 @@ constexpr std::array<std::uint64_t, 5> kDescriptorGaps = {0, 12, 16, 20, 24};
 // Where the entry's data must end at the latest: the first record signature at or after from, if any.
 std::optional<std::size_t> NextSignature(const std::vector<std::uint8_t>& data, std::size_t from) {
     for (std::size_t i = from; i + 4 <= data.size(); ++i) {
-        if (data[i] != 'P' || data[i + 1] != 'K')
+        if (data[i] != kSignatureFirstByte)
             continue;
-        const int a = data[i + 2];
-        const int b = data[i + 3];
-        if ((a == 1 && b == 2) || (a == 3 && b == 4) || (a == 5 && b == 6) || (a == 6 && (b == 6 || b == 7)) ||
-            (a == 7 && b == 8))
+        switch (ReadLe32(&data[i])) {
+        case kCentralHeaderSignature:
+        case kLocalHeaderSignature:
+        case kEndRecordSignature:
+        case kZip64EndRecordSignature:
+        case kZip64EndLocatorSignature:
+        case kDataDescriptorSignature:
             return i;
+        default:
+            break;
+        }
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // The forward search for a data descriptor that closes data of unknown length.
 #include "recover/walk/DescriptorSearch.h"
 
+#include "format/Signatures.h"
 #include "recover/decode/Crc32.h"
 
 #include <algorithm>
@@ -18,15 +19,19 @@ enum class Mark { None, Descriptor, Header, OtherRecord };
 
 // What the 4 bytes at p begin: a descriptor, a local or central header, or another record of the archive's end.
 Mark MarkAt(const std::uint8_t* p) {
-    if (p[0] != 'P' || p[1] != 'K')
-        return Mark::None;
-    if (p[2] == 7 && p[3] == 8)
+    switch (ReadLe32(p)) {
+    case kDataDescriptorSignature:
         return Mark::Descriptor;
-    if ((p[2] == 3 && p[3] == 4) || (p[2] == 1 && p[3] == 2))
+    case kLocalHeaderSignature:
+    case kCentralHeaderSignature:
         return Mark::Header;
-    if ((p[2] == 5 && p[3] == 6) || (p[2] == 6 && (p[3] == 6 || p[3] == 7)))
+    case kEndRecordSignature:
+    case kZip64EndRecordSignature:
+    case kZip64EndLocatorSignature:
         return Mark::OtherRecord;
-    return Mark::None;
+    default:
+        return Mark::None;
+    }
 }
 
 } // namespace
@@ -113,7 +118,8 @@ DescriptorSearchResult DescriptorSearch::Find(std::int64_t dataStart, bool store
         // Positions whose 4 signature bytes lie in this chunk; the rest is read again with the next one.
         const std::size_t limit = got >= 4 ? got - 3 : 0;
         for (std::size_t i = 0; i < limit;) {
-            const auto* hit = static_cast<const std::uint8_t*>(std::memchr(m_scan.data() + i, 'P', limit - i));
+            const auto* hit =
+                static_cast<const std::uint8_t*>(std::memchr(m_scan.data() + i, kSignatureFirstByte, limit - i));
             if (hit == nullptr)
                 break;
             i = static_cast<std::size_t>(hit - m_scan.data());
