@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -153,7 +154,12 @@ int RunScanCommand(const std::vector<std::string>& args) {
     const int status = Parse(args, options);
     if (status >= 0)
         return status;
-    const int exitCode = options.advanced ? RunAdvanced(options) : RunStandard(options);
+    int exitCode = kExitFailed;
+    try {
+        exitCode = options.advanced ? RunAdvanced(options) : RunStandard(options);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "zip-repair-cli: %s: not enough memory to scan it\n", options.archive.c_str());
+    }
     return std::fflush(stdout) == 0 ? exitCode : kExitNotFound;
 }
 
