@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -243,15 +244,29 @@ std::vector<Case> Cases() {
     return cases;
 }
 
-// The step decoder from the stream's start to its end or failure.
+// The units a step decoder gives from the stream's start to its end or failure, each with the output place after it.
+std::vector<std::pair<StepInflater::Unit, std::uint64_t>> Units(StepInflater& decoder) {
+    decoder.Start(0, {}, nullptr);
+    std::vector<std::pair<StepInflater::Unit, std::uint64_t>> units;
+    StepInflater::Unit unit = StepInflater::Unit::Header;
+    while (unit != StepInflater::Unit::StreamEnd && unit != StepInflater::Unit::Failed) {
+        unit = decoder.Next();
+        units.emplace_back(unit, decoder.Out());
+    }
+    return units;
+}
+
+// The step decoder from the stream's start to its end or failure; counting only, it passes the same units.
 void CheckStep(const Case& c, bool deflate64, const Expected& expected) {
     StepInflater decoder(c.stream, deflate64, 1u << 20);
-    decoder.Start(0, {}, nullptr);
-    StepInflater::Unit unit = StepInflater::Unit::Header;
-    while (unit != StepInflater::Unit::StreamEnd && unit != StepInflater::Unit::Failed)
-        unit = decoder.Next();
+    const auto units = Units(decoder);
     EXPECT_EQ(decoder.Why(), expected.why);
     EXPECT_EQ(std::string(decoder.Written().begin(), decoder.Written().end()), expected.output);
+    StepInflater counter(c.stream, deflate64, 1u << 20);
+    counter.CountOnly();
+    EXPECT_EQ(Units(counter), units);
+    EXPECT_EQ(counter.Why(), expected.why);
+    EXPECT_TRUE(counter.Written().empty());
     const std::optional<MatchTrace> trace = MatchTrace::Build(c.stream, deflate64, 1u << 20, 1u << 20);
     ASSERT_EQ(trace.has_value(), expected.why == StepInflater::Failure::None);
     if (trace) {

@@ -17,6 +17,7 @@ SalvageBlocks::SalvageBlocks(std::span<const std::uint8_t> data)
     : m_data(data), m_unknown(kWindow, kUnknownByte), m_checker(data, false, UINT64_MAX),
       m_writer(data, false, UINT64_MAX) {
     m_checker.StrictHeaders();
+    m_checker.CountOnly();
     m_writer.StrictHeaders();
     m_writer.HistoryUnknown();
 }

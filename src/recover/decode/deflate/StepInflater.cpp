@@ -1,4 +1,4 @@
-// Plain code without speed tricks: a search runs it for a few units per trial, from many places.
+// Plain code but for one kept table: a search runs it for a few units per trial, from many places.
 #include "recover/decode/deflate/StepInflater.h"
 
 #include "recover/decode/deflate/DeflateCodeLengths.h"
@@ -55,6 +55,10 @@ StepInflater::Unit StepInflater::Next() {
     if (symbol.symbol < 256) {
         if (Out() >= m_maxOutput)
             return Fail(Failure::Output);
+        if (m_countOnly) {
+            ++m_base;
+            return Unit::Literal;
+        }
         m_written.push_back(static_cast<std::uint8_t>(symbol.symbol));
         if (m_markUnknown)
             m_known.push_back(1);
@@ -82,6 +86,12 @@ StepInflater::Unit StepInflater::Next() {
         return Fail(Failure::Distance);
     if (Out() + length > m_maxOutput)
         return Fail(Failure::Output);
+    if (m_countOnly) {
+        if (m_distance > Out())
+            m_farReach = m_distance - Out();
+        m_base += length;
+        return Unit::Match;
+    }
     if (m_distance > Out()) {
         m_farReach = m_distance - Out();
         for (std::uint32_t i = 0; i < length; ++i) {
@@ -108,11 +118,15 @@ StepInflater::Unit StepInflater::Header() {
         m_read.final = final;
         return ReadStored();
     }
+    if (type == 1) {
+        if (m_bits.Over())
+            return Fail(Failure::Input);
+        m_codes = &FixedCodes(final);
+        return Unit::Header;
+    }
+    int literals = 0;
     DeflateCodeLengths::Lengths& lengths = m_read.lengths;
-    int literals = 288;
-    if (type == 1)
-        DeflateCodeLengths::Fixed(lengths);
-    else if (type != 2 || !DeflateCodeLengths::ReadDynamic(m_bits, lengths, literals, m_strict))
+    if (type != 2 || !DeflateCodeLengths::ReadDynamic(m_bits, lengths, literals, m_strict))
         return Fail(m_bits.Over() ? Failure::Input : Failure::Code);
     if (m_bits.Over())
         return Fail(Failure::Input);
@@ -122,6 +136,18 @@ StepInflater::Unit StepInflater::Header() {
     m_read.final = final;
     m_codes = &m_read;
     return Unit::Header;
+}
+
+// A search meets many fixed headers: their codes are built once, when the first is read.
+const DeflateBlockCodes& StepInflater::FixedCodes(bool final) {
+    if (!m_fixedBuilt) {
+        DeflateCodeLengths::Fixed(m_fixed.lengths);
+        m_fixed.literal.Build({m_fixed.lengths.data(), 288});
+        m_fixed.distance.Build({m_fixed.lengths.data() + DeflateCodeLengths::kDistances, 32});
+        m_fixedBuilt = true;
+    }
+    m_fixed.final = final;
+    return m_fixed;
 }
 
 // A stored block is one unit: its header, its length and the bytes it holds.
@@ -138,10 +164,14 @@ StepInflater::Unit StepInflater::ReadStored() {
         return Fail(Failure::Input);
     if (Out() + length > m_maxOutput)
         return Fail(Failure::Output);
-    m_written.insert(m_written.end(), m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt),
-                     m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt + length));
-    if (m_markUnknown)
-        m_known.insert(m_known.end(), length, 1);
+    if (m_countOnly) {
+        m_base += length;
+    } else {
+        m_written.insert(m_written.end(), m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt),
+                         m_in.begin() + static_cast<std::ptrdiff_t>(m_storedAt + length));
+        if (m_markUnknown)
+            m_known.insert(m_known.end(), length, 1);
+    }
     m_bits.SkipBytes(length);
     m_ended = m_read.final;
     return m_ended ? Unit::StreamEnd : Unit::Header;

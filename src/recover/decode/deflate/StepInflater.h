@@ -43,6 +43,9 @@ public:
     // The history's bytes are stand-ins for unknown ones: Known() tells, for each byte written, whether it was
     // decoded (1) or copied, directly or not, from the history (0).
     void HistoryUnknown() { m_markUnknown = true; }
+    // Only counts the output, for a caller that needs to know whether and how far the stream decodes: Written()
+    // stays empty.
+    void CountOnly() { m_countOnly = true; }
 
     // Starts at bit, after the output history; at a block's header when codes is null, else inside that block.
     void Start(std::uint64_t bit, std::span<const std::uint8_t> history, const DeflateBlockCodes* codes);
@@ -73,6 +76,7 @@ public:
 private:
     Unit Header();
     Unit ReadStored();
+    const DeflateBlockCodes& FixedCodes(bool final);
     Unit Fail(Failure why);
     std::uint8_t At(std::uint64_t position) const;
     std::uint8_t KnownAt(std::uint64_t position) const;
@@ -87,14 +91,17 @@ private:
     std::vector<std::uint8_t> m_known;
     const DeflateBlockCodes* m_given = nullptr;
     const DeflateBlockCodes* m_codes = nullptr;
-    DeflateBlockCodes m_read; // codes read by this decoder
-    bool m_ended = false;     // the final block ended
+    DeflateBlockCodes m_read;  // codes read by this decoder
+    DeflateBlockCodes m_fixed; // deflate's fixed codes, once a fixed header was read
+    bool m_fixedBuilt = false;
+    bool m_ended = false; // the final block ended
     std::uint32_t m_distance = 0;
     int m_distanceCode = 0;
     std::uint64_t m_distanceCodeAt = 0;
     bool m_pastFar = false;
     bool m_strict = false;
     bool m_markUnknown = false;
+    bool m_countOnly = false;
     std::uint64_t m_farReach = 0; // of the last match that reached before the start: how many bytes before it
     bool m_stored = false;
     std::uint64_t m_storedAt = 0;
