@@ -56,7 +56,7 @@ std::optional<MatchTrace> MatchTrace::Build(std::span<const std::uint8_t> in, bo
         if (kind == StepInflater::Unit::StreamEnd)
             break;
     }
-    trace.m_output = decoder.Written();
+    trace.m_output = decoder.TakeWritten();
     trace.m_consumed = (decoder.Bit() + 7) / 8;
     return trace;
 }

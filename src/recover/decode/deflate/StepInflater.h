@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zr::recover {
@@ -56,6 +57,8 @@ public:
     // The output since Start, but for what Drain dropped; with HistoryUnknown, whether each of its bytes is known.
     const std::vector<std::uint8_t>& Written() const { return m_written; }
     const std::vector<std::uint8_t>& Known() const { return m_known; }
+    // The output since Start, handed over: for a caller that keeps it once decoding is done.
+    std::vector<std::uint8_t> TakeWritten() { return std::move(m_written); }
     // Drops all but the last keep bytes written, which must hold the window matches reach back: the output need not
     // be held whole.
     void Drain(std::size_t keep);

@@ -60,7 +60,7 @@ std::optional<StepTrace> StepTrace::Build(std::span<const std::uint8_t> data, bo
             break;
         }
     }
-    trace.m_output = decoder.Written();
+    trace.m_output = decoder.TakeWritten();
     for (std::size_t far = trace.m_far.size(); far-- > 1;)
         trace.m_far[far - 1].reach = std::max(trace.m_far[far - 1].reach, trace.m_far[far].reach);
     return trace;
