@@ -49,7 +49,7 @@ public:
     void OnHome() override;
     void OnStop() override;
 
-    // UI thread: true when no row equals path, ASCII letters folded (FileListIndex).
+    // UI thread: true when no row names the file path names (FileListIndex).
     bool IsNotInList(const QString& path) const;
     // A regular file (a link to one counts) whose name ends in ".zip", ASCII letters folded.
     static bool IsArchiveFile(const QString& path);
@@ -73,6 +73,8 @@ private:
 
     // Handles paths of run for about one frame; going becomes false once a stop request or leaving the page ends it.
     void AddSome(zr::FileAdding::Run& run, bool& going);
+    // A row for path, its whole text as its tooltip (the list elides long paths in the middle).
+    QTreeWidgetItem* NewRow(const QString& path) const;
     // A new row: listed at once for the duplicate test, shown with the next FlushRows.
     void AppendRow(const QString& path, int position);
     // Puts the rows of the slice into the list, with the bar, the row made visible and the file added last as they

@@ -1,26 +1,29 @@
-// The texts of the file list's rows, kept beside the list so that "is this path listed?" costs one look-up.
+// The files of the list's rows, kept beside the list so that "is this file listed?" costs one look-up.
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 namespace zr {
 
-// Paths compare as whole strings with the ASCII letters A-Z folded to a-z and every other character as it
-// stands: "/data/A.ZIP" is "/data/a.zip", "/data/Ä.zip" is not "/data/ä.zip", "/data/./a.zip" is not
-// "/data/a.zip". The list keeps no two rows that compare equal, so a set of folded texts answers for it.
+// A file is known by what it is, not by how its path is spelt: its device and inode, so that "/data/./a.zip", a
+// link to it and, on a file system that folds letter case, "/data/A.ZIP" are the "/data/a.zip" listed, while on
+// one that tells case apart "/data/A.ZIP" is another file. A path that names nothing is known by its text.
 class FileListIndex {
 public:
-    bool Contains(const QString& path) const { return m_folded.contains(Fold(path)); }
-    void Add(const QString& path) { m_folded.insert(Fold(path)); }
-    void Remove(const QString& path) { m_folded.remove(Fold(path)); }
-    void Clear() { m_folded.clear(); }
-    qsizetype Size() const { return m_folded.size(); }
+    bool Contains(const QString& path) const { return m_identities.contains(Identity(path)); }
+    void Add(const QString& path);
+    // Removes the row of this text; its file may have gone meanwhile, so it goes by what was listed.
+    void Remove(const QString& path);
+    void Clear();
+    qsizetype Size() const { return m_identities.size(); }
 
-    static QString Fold(const QString& text);
+    static QString Identity(const QString& path);
 
 private:
-    QSet<QString> m_folded;
+    QSet<QString> m_identities;
+    QHash<QString, QString> m_byRow; // row text to identity
 };
 
 } // namespace zr

@@ -92,34 +92,52 @@ private Q_SLOTS:
         QCOMPARE(zr::FolderSearch::Join("/data/", "a.zip"), std::string("/data/a.zip"));
     }
 
-    void listedPathsCompareWithAsciiLettersFolded_data() {
+    // Files are listed by what they are: another spelling of the same file or a link to it is listed; a name that
+    // differs only in letter case is another file on this (case-sensitive) file system. Names of nothing compare
+    // as text.
+    void listedFilesCompareByIdentity_data() {
         QTest::addColumn<QString>("listed");
         QTest::addColumn<QString>("candidate");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("ASCII case") << "/data/a.zip"
-                                    << "/data/A.ZIP" << true;
-        QTest::newRow("same") << "/data/a.zip"
-                              << "/data/a.zip" << true;
-        QTest::newRow("accented case") << QString::fromUtf8("/data/\xc3\xa4.zip")
-                                       << QString::fromUtf8("/data/\xc3\x84.zip") << false;
-        QTest::newRow("dot segment") << "/data/a.zip"
-                                     << "/data/./a.zip" << false;
-        QTest::newRow("doubled separator") << "/data/a.zip"
-                                           << "/data//a.zip" << false;
-        QTest::newRow("trailing blank") << "/data/a.zip"
-                                        << "/data/a.zip " << false;
-        QTest::newRow("prefix") << "/data/a.zip"
-                                << "/data/a.zi" << false;
+        QTest::newRow("same path") << "a.zip"
+                                   << "a.zip" << true;
+        QTest::newRow("letter case, two files") << "a.zip"
+                                                << "A.ZIP" << false;
+        QTest::newRow("dot segment") << "a.zip"
+                                     << "./a.zip" << true;
+        QTest::newRow("doubled separator") << "a.zip"
+                                           << "/a.zip" << true;
+        QTest::newRow("symbolic link") << "a.zip"
+                                       << "link.zip" << true;
+        QTest::newRow("hard link") << "a.zip"
+                                   << "hard.zip" << true;
+        QTest::newRow("another file") << "a.zip"
+                                      << "b.zip" << false;
+        QTest::newRow("missing, same text") << "gone.zip"
+                                            << "gone.zip" << true;
+        QTest::newRow("missing, letter case") << "gone.zip"
+                                              << "GONE.ZIP" << false;
     }
-    void listedPathsCompareWithAsciiLettersFolded() {
+    void listedFilesCompareByIdentity() {
         QFETCH(QString, listed);
         QFETCH(QString, candidate);
         QFETCH(bool, equal);
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        for (const char* name : {"a.zip", "A.ZIP", "b.zip"})
+            QVERIFY(Touch(root + QLatin1String(name)));
+        QVERIFY(QFile::link(root + QStringLiteral("a.zip"), root + QStringLiteral("link.zip")));
+        QCOMPARE(::link(QFile::encodeName(root + QStringLiteral("a.zip")).constData(),
+                        QFile::encodeName(root + QStringLiteral("hard.zip")).constData()),
+                 0);
         zr::FileListIndex index;
-        index.Add(listed);
-        QCOMPARE(index.Contains(candidate), equal);
-        index.Remove(candidate);
-        QCOMPARE(index.Contains(listed), !equal); // removal goes by the same comparison
+        index.Add(root + listed);
+        QCOMPARE(index.Contains(root + candidate), equal);
+        // Removal goes by the row's text, also once its file has gone.
+        QFile::remove(root + listed);
+        index.Remove(root + listed);
+        QVERIFY(!index.Contains(root + listed));
+        QCOMPARE(index.Size(), 0);
     }
 
     // Hidden files and folders count; a subfolder's files stand where the subfolder was met.

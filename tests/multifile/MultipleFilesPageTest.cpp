@@ -173,7 +173,9 @@ private Q_SLOTS:
 
     void opensIdleWithItsTexts() {
         QCOMPARE(List()->headerItem()->text(0), QStringLiteral("File Name"));
-        QCOMPARE(List()->columnWidth(0), 600);
+        // The column takes the list's width and elides long paths in the middle, where the file name is not.
+        QCOMPARE(List()->columnWidth(0), List()->viewport()->width());
+        QCOMPARE(List()->textElideMode(), Qt::ElideMiddle);
         QVERIFY(IsIdle());
         QCOMPARE(CountShown(), QStringLiteral("hidden"));
         QCOMPARE(m_page->Control<QLabel>(Page::kCountCaption)->text(), QStringLiteral("Number of files:"));
@@ -186,6 +188,31 @@ private Q_SLOTS:
             QCOMPARE(m_page->Control(id)->toolTip(), tip);
             QVERIFY(!m_page->Control<QAbstractButton>(id)->icon().isNull());
         }
+    }
+
+    // The same archive is the same file, however its path is spelt; names that differ in letter case are two
+    // files on a file system that tells case apart, and both are listed.
+    void duplicatesAreTheSameFile_data() {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("other letter case") << QStringLiteral("A.zip") << true;
+        QTest::newRow("another file") << QStringLiteral("b.zip") << true;
+        QTest::newRow("dot segment") << QStringLiteral("./a.zip") << false;
+        QTest::newRow("symbolic link") << QStringLiteral("link.zip") << false;
+    }
+    void duplicatesAreTheSameFile() {
+        QFETCH(QString, second);
+        QFETCH(bool, listed);
+        const QString a = Make(QStringLiteral("a.zip"));
+        Make(QStringLiteral("A.zip"));
+        Make(QStringLiteral("b.zip"));
+        QFile::link(a, m_dir->filePath(QStringLiteral("link.zip")));
+        Add({a});
+        m_desktop->Clear();
+        const QString path = m_dir->path() + u'/' + second;
+        Add({path});
+        QCOMPARE(m_page->Files(), listed ? (QStringList{a, path}) : (QStringList{a}));
+        QCOMPARE(m_desktop->Texts(), listed ? QStringList() : (QStringList{path + kAlready}));
     }
 
     // The second path is listed already: one report, path and text joined; the bar counts every path handled.
@@ -201,9 +228,11 @@ private Q_SLOTS:
             maximums << bar->maximum();
         });
         m_desktop->Clear();
-        Add({a, b.toUpper().replace(m_dir->path().toUpper(), m_dir->path()), c});
+        const QString bAgain = m_dir->path() + QStringLiteral("/./b.zip");
+        Add({a, bAgain, c});
         QCOMPARE(m_page->Files(), (QStringList{b, a, c}));
-        QCOMPARE(m_desktop->Texts(), QStringList{m_dir->filePath(QStringLiteral("B.ZIP")) + kAlready});
+        QCOMPARE(List()->topLevelItem(1)->toolTip(0), a); // the whole path on hover
+        QCOMPARE(m_desktop->Texts(), QStringList{bAgain + kAlready});
         QCOMPARE(m_desktop->Boxes().first().checkLabel, QStringLiteral("Do not show again"));
         QCOMPARE(m_desktop->DialogTitles(), QStringList{QStringLiteral("ZIP File(s) (*.zip)|*.zip||")});
         QCOMPARE(positions, (QList<int>{1, 3, 0})); // 1 and 3 at the rows, 3 again at the end, 0 once hidden
@@ -460,7 +489,7 @@ private Q_SLOTS:
                                                   "missing.zip", "https://example.com/r.zip", "sub/c.Zip"})
                                         << Names({"a.zip", "sub/c.Zip"});
         QTest::newRow("one archive among others") << Names({"notes.txt", "a.zip"}) << Names({"a.zip"});
-        QTest::newRow("duplicates once") << Names({"a.zip", "b.zip", "a.zip", "A.ZIP"}) << Names({"a.zip", "b.zip"});
+        QTest::newRow("duplicates once") << Names({"a.zip", "b.zip", "a.zip", "./b.zip"}) << Names({"a.zip", "b.zip"});
         QTest::newRow("no archive left") << Names({"notes.txt", "missing.zip", "folder.zip/"}) << Names({});
     }
     void droppedArchivesAreListed() {
