@@ -6,6 +6,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RecoverOptions.h"
 #include "cli/TerminalPassword.h"
+#include "recover/ArchiveOutcome.h"
 #include "recover/RecoveryBatch.h"
 
 #include <atomic>
@@ -107,6 +108,19 @@ int Status(const recover::RecoverySummary& summary) {
     return summary.Complete() ? kExitComplete : kExitIncomplete;
 }
 
+// After several archives, one line that sorts each of them into exactly one outcome.
+void PrintBatchOutcome(const std::vector<std::optional<recover::RecoverySummary>>& done) {
+    recover::BatchOutcome outcome;
+    for (const auto& summary : done) {
+        if (summary)
+            outcome.Add(*summary);
+        else
+            outcome.Add(recover::ArchiveOutcome::NotReached);
+    }
+    std::printf("archives: %d; %s\n", outcome.Total(), outcome.Line().c_str());
+    std::fflush(stdout);
+}
+
 int Severity(int status) {
     return status == kExitFailed ? 2 : status == kExitIncomplete ? 1 : 0;
 }
@@ -181,6 +195,8 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         }
     };
     recover::RecoveryBatch(g_running, options.jobs).Run(requests, begun, ended);
+    if (!options.quiet && requests.size() > 1)
+        PrintBatchOutcome(done);
     if (g_running.load() == 0)
         status = kExitFailed;
     return status;

@@ -4,7 +4,9 @@
 #include "app/COlveskArchiveRepProjApp.h"
 #include "platform/DesktopCalls.h"
 #include "platform/MessageBoxCodes.h"
+#include "save/ArchivePasswordsDialog.h"
 #include "save/DestinationCheck.h"
+#include "save/ListFolders.h"
 #include "save/PasswordDialog.h"
 #include "save/SaveMessage.h"
 #include "save/SaveOperation.h"
@@ -110,14 +112,67 @@ std::optional<zr::SaveJob> COlveskSaveFilesDlg::MakeJob() {
         zr::SaveItem item;
         item.archivePath = archive;
         item.destinationFolder = own ? QFileInfo(archive).absolutePath() : QFileInfo(chosen).absoluteFilePath();
-        // In a list, a zip file whose folder cannot take its output is reported by the run, which goes on.
         if (own && m_nInputMode == zr::InputMode::Single && !AcceptDestination(item.destinationFolder))
             return std::nullopt;
         if (m_nInputMode == zr::InputMode::Single)
             item.headerOffsets = m_listedOffsets;
         job.items.push_back(std::move(item));
     }
+    if (job.severalArchives && !job.items.empty()) {
+        if (own && !AcceptOwnFolders(job))
+            return std::nullopt;
+        job.summaryFolder = SummaryFolder(job, own);
+        if (job.summaryFolder.isEmpty())
+            return std::nullopt;
+    }
+    m_bOwn = own;
+    m_strSummaryAt = job.summaryFolder;
     return job;
+}
+
+bool COlveskSaveFilesDlg::AcceptOwnFolders(zr::SaveJob& job) {
+    QStringList folders;
+    for (const zr::SaveItem& item : job.items)
+        folders << item.destinationFolder;
+    const zr::ListFolders check(folders);
+    const QStringList refused = check.Refused();
+    if (refused.isEmpty())
+        return true;
+    QStringList shown = refused.mid(0, zr::SaveMessage::kListedArchives);
+    if (refused.size() > shown.size())
+        shown << Text(QStringLiteral("andMoreFolders")).arg(refused.size() - shown.size());
+    const bool none = std::all_of(job.items.begin(), job.items.end(), [&](const zr::SaveItem& item) {
+        return check.IsRefused(item.destinationFolder);
+    });
+    if (none) {
+        zr::ShowMessageBox(this, Text(QStringLiteral("noFolderWritable")).arg(shown.join(u'\n')), AppTitle(),
+                           zr::MB_ICONINFORMATION);
+        return false;
+    }
+    if (zr::ShowMessageBox(this, Text(QStringLiteral("foldersNotWritable")).arg(shown.join(u'\n')), AppTitle(),
+                           zr::MB_YESNO | zr::MB_ICONQUESTION) != zr::IDYES)
+        return false;
+    for (zr::SaveItem& item : job.items) {
+        if (check.IsRefused(item.destinationFolder))
+            item.refusal = Text(QStringLiteral("folderRefused")).arg(item.destinationFolder);
+    }
+    return true;
+}
+
+QString COlveskSaveFilesDlg::SummaryFolder(const zr::SaveJob& job, bool own) {
+    if (!own)
+        return job.items.front().destinationFolder;
+    QStringList folders;
+    for (const zr::SaveItem& item : job.items)
+        folders << item.destinationFolder;
+    const QString common = zr::ListFolders::CommonFolder(folders);
+    if (zr::CheckDestination(common) == zr::DestinationProblem::None)
+        return common;
+    while (true) {
+        const QString folder = zr::BrowseForFolder(this, Text(QStringLiteral("summaryTitle")).arg(common)).trimmed();
+        if (folder.isEmpty() || AcceptDestination(folder))
+            return folder;
+    }
 }
 
 // Shows why nothing can be saved into folder, if so.
@@ -181,6 +236,19 @@ void COlveskSaveFilesDlg::ShowEntry(const QString& name) {
     m_stcEntry->setText(Text(QStringLiteral("entryLabel")).arg(name));
 }
 
+void COlveskSaveFilesDlg::ShowLooking(int index, int count) {
+    m_stcArchive->setText(Text(QStringLiteral("lookingLabel")).arg(index + 1).arg(count));
+}
+
+std::vector<QString> COlveskSaveFilesDlg::AskPasswords(const QStringList& archives) {
+    return zr::ArchivePasswordsDialog::Ask(
+        this,
+        {AppTitle(), Text(archives.size() > 1 ? QStringLiteral("passwordsPrompt") : QStringLiteral("passwordsPromptOne")),
+         Text(QStringLiteral("passwordsSame")), Text(QStringLiteral("passwordOk")),
+         Text(QStringLiteral("passwordSkip"))},
+        archives);
+}
+
 std::optional<QString> COlveskSaveFilesDlg::AskPassword(const QString& archive) {
     return zr::PasswordDialog::Ask(this, {AppTitle(), Text(QStringLiteral("passwordPrompt")).arg(archive),
                                           Text(QStringLiteral("passwordOk")), Text(QStringLiteral("passwordSkip"))});
@@ -203,13 +271,35 @@ void COlveskSaveFilesDlg::RestoreIdleState() {
 
 // The run is over before its message shows: the page is idle and the flag down while the user reads it.
 void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
-                                  const std::vector<zr::SaveResult>& results, const QString& summaryReport) {
+                                  const std::vector<zr::SaveResult>& results, const QString& summaryReport,
+                                  const QString& summaryFolder) {
     RestoreIdleState();
-    const zr::SaveMessage message = zr::SaveMessage::Compose(Template().texts, mode, archives, results, summaryReport);
-    if (message.folderToOpen.isEmpty()) {
+    const zr::SaveMessage message =
+        zr::SaveMessage::Compose(Template().texts, mode, archives, results, summaryReport, summaryFolder);
+    const QString toOpen = !message.summaryToOpen.isEmpty() ? message.summaryToOpen : message.folderToOpen;
+    if (toOpen.isEmpty())
         zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
-        return;
+    else if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES)
+        zr::OpenAddress(toOpen);
+    if (archives > 1)
+        OfferRetry(results);
+}
+
+void COlveskSaveFilesDlg::OfferRetry(const std::vector<zr::SaveResult>& results) {
+    zr::SaveJob job;
+    job.severalArchives = true;
+    job.mode = theApp.m_nRecoveryMode == zr::ScanMode::Advanced ? zr::recover::OutputForm::RecoveredFiles
+                                                                : zr::recover::OutputForm::RepairedArchive;
+    job.summaryFolder = m_strSummaryAt;
+    for (const zr::SaveResult& result : results) {
+        if (result.summary.wrongPassword > 0)
+            job.items.push_back({result.archivePath, result.destinationFolder, std::nullopt, QString()});
     }
-    if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES)
-        zr::OpenAddress(message.folderToOpen);
+    if (job.items.empty() || job.summaryFolder.isEmpty())
+        return;
+    const QString question = job.items.size() == 1 ? Text(QStringLiteral("retryPasswordsOne"))
+                                                         .arg(QFileInfo(job.items.front().archivePath).fileName())
+                                                   : Text(QStringLiteral("retryPasswords")).arg(job.items.size());
+    if (zr::ShowMessageBox(this, question, AppTitle(), zr::MB_YESNO | zr::MB_ICONQUESTION) == zr::IDYES)
+        StartSave(std::move(job));
 }

@@ -59,9 +59,14 @@ public:
     void ShowEntryProgress(int perMille);
     // The password of the save's encrypted entries, asked once; none: leave them closed.
     std::optional<QString> AskPassword(const QString& archive);
-    // summaryReport: the summary of a run over several zip files; empty when there is none.
+    // Before a run over several zip files: the look for encrypted entries (index from 0 of count), then the
+    // password of each zip file that holds some, in order (empty: its encrypted entries stay closed).
+    void ShowLooking(int index, int count);
+    std::vector<QString> AskPasswords(const QStringList& archives);
+    // summaryReport: the summary of a run over several zip files; empty when there is none (summaryFolder: where it
+    // was to go).
     void EndSave(zr::recover::OutputForm mode, int archives, const std::vector<zr::SaveResult>& results,
-                 const QString& summaryReport = QString());
+                 const QString& summaryReport = QString(), const QString& summaryFolder = QString());
 
 private:
     void OnInitDialog();
@@ -72,6 +77,14 @@ private:
     // The job of this press of Save; none when a destination was refused (the message has been shown).
     std::optional<zr::SaveJob> MakeJob();
     bool AcceptDestination(const QString& folder);
+    // Each zip file's own folder: those that cannot be written are named, and the user may go on without their
+    // zip files; false when the save is not to run.
+    bool AcceptOwnFolders(zr::SaveJob& job);
+    // Where the summary of a run over several zip files goes: the chosen folder, else the folder above all the zip
+    // files when it can be written, else one the user picks; empty when the user cancels.
+    QString SummaryFolder(const zr::SaveJob& job, bool own);
+    // Zip files whose encrypted entries the password did not open can be saved once more, with new passwords.
+    void OfferRetry(const std::vector<zr::SaveResult>& results);
     void StartSave(zr::SaveJob job);
     void ShowRunningLook(int archives);
     void RestoreIdleState();
@@ -90,7 +103,9 @@ private:
     QAbstractButton* m_btnBrowse;
     QAbstractButton* m_btnInfo;
     std::optional<std::vector<std::int64_t>> m_listedOffsets;
-    int m_nFinished = 0; // archives finished in this run
+    int m_nFinished = 0;    // archives finished in this run
+    bool m_bOwn = false;    // the run saves into the zip files' own folders
+    QString m_strSummaryAt; // the summary folder of the run
 
     // Save workers between their start and their last change of the running flag. A worker told to stop may
     // still be finishing while the user opens a new save page; Save is refused until it has ended, so that its end

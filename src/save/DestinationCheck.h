@@ -9,7 +9,7 @@ enum class DestinationProblem {
     None,
     Empty,       // nothing typed or chosen
     NotFolder,   // missing, or not a folder
-    NotWritable, // a folder this user cannot create files in (permissions, read-only file system)
+    NotWritable, // a folder this user cannot create files in (permissions, read-only file system, /proc)
 };
 
 DestinationProblem CheckDestination(const QString& folder);

@@ -1,6 +1,7 @@
 // The summary of a save over several zip files.
 #include "save/RunSummaryReport.h"
 
+#include "recover/ArchiveOutcome.h"
 #include "recover/UniqueName.h"
 #include "save/LocalPath.h"
 
@@ -12,19 +13,20 @@ namespace zr {
 
 namespace {
 
+using recover::ArchiveOutcome;
+using recover::BatchOutcome;
 using recover::OutputForm;
-using recover::RecoverError;
 using recover::RecoverySummary;
 
-QString Outcome(const SaveResult& result) {
-    const RecoverySummary& summary = result.summary;
-    if (summary.failure != RecoverError::None)
-        return QStringLiteral("failed: ") + QString::fromStdString(summary.failureMessage);
-    if (summary.stopped)
-        return QStringLiteral("stopped; nothing of it was kept");
-    if (summary.outputPath.empty())
-        return QStringLiteral("done; nothing could be saved");
-    return summary.Complete() ? QStringLiteral("done, complete") : QStringLiteral("done, not complete");
+// The outcome's words, and for a failure or a stop what it means.
+QString Outcome(const RecoverySummary& summary) {
+    const ArchiveOutcome outcome = OutcomeOf(summary);
+    QString text = QString::fromLatin1(OutcomeWords(outcome));
+    if (outcome == ArchiveOutcome::Failed)
+        text += QStringLiteral(": ") + QString::fromStdString(summary.failureMessage);
+    else if (outcome == ArchiveOutcome::Stopped)
+        text += QStringLiteral("; nothing of it was kept");
+    return text;
 }
 
 QString Counts(const RecoverySummary& s) {
@@ -47,17 +49,18 @@ QString RunSummaryReport::Text(OutputForm mode, const std::vector<SaveItem>& ite
                                                 : "recovered files in folders (Advanced Mode)")
         << "\n\n";
     RecoverySummary totals;
-    int done = 0;
-    int failed = 0;
+    BatchOutcome outcomes;
     for (std::size_t i = 0; i < items.size(); ++i) {
         out << i + 1 << ". " << items[i].archivePath << '\n';
         if (i >= results.size()) {
-            out << "   not started: the run was stopped before it\n\n";
+            out << "   " << OutcomeWords(ArchiveOutcome::NotReached) << ": the run was stopped before it\n\n";
+            outcomes.Add(ArchiveOutcome::NotReached);
             continue;
         }
         const SaveResult& result = results[i];
         const RecoverySummary& summary = result.summary;
-        out << "   " << Outcome(result) << '\n';
+        out << "   " << Outcome(summary) << '\n';
+        outcomes.Add(summary);
         if (summary.Entries() > 0)
             out << "   files: " << Counts(summary) << '\n';
         if (!summary.outputPath.empty())
@@ -65,15 +68,12 @@ QString RunSummaryReport::Text(OutputForm mode, const std::vector<SaveItem>& ite
         if (!summary.reportPath.empty())
             out << "   report: " << FromLocalPath(summary.reportPath) << '\n';
         out << '\n';
-        failed += summary.failure != RecoverError::None ? 1 : 0;
-        done += summary.failure == RecoverError::None && !summary.stopped && !summary.outputPath.empty() ? 1 : 0;
         totals.verified += summary.verified;
         totals.notVerified += summary.notVerified;
         totals.damaged += summary.damaged;
         totals.leftOut += summary.leftOut;
     }
-    out << "Zip files: " << items.size() << ", done " << done << ", failed " << failed << ", not done "
-        << static_cast<int>(items.size()) - done - failed << '\n';
+    out << "Zip files: " << outcomes.Total() << "; " << QString::fromStdString(outcomes.Line()) << '\n';
     out << "Files: " << Counts(totals) << '\n';
     out.flush();
     return text;

@@ -18,6 +18,8 @@ struct SaveItem {
     QString destinationFolder;
     // The local header offsets the preview listed; none: the archive was not scanned, the run searches it.
     std::optional<std::vector<std::int64_t>> headerOffsets;
+    // Why the archive is not run (its folder cannot be written); empty: it runs. It counts as failed.
+    QString refusal;
 };
 
 struct SaveJob {
@@ -26,6 +28,8 @@ struct SaveJob {
     // A run over a list of zip files: a stopped zip file leaves nothing behind, and a summary report of the
     // whole run is written.
     bool severalArchives = false;
+    // Where the summary of a run over several archives goes.
+    QString summaryFolder;
 };
 
 // What became of one archive of the job.

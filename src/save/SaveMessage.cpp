@@ -1,6 +1,7 @@
 // The one message at the end of a save.
 #include "save/SaveMessage.h"
 
+#include "recover/ArchiveOutcome.h"
 #include "save/LocalPath.h"
 
 #include <QFileInfo>
@@ -12,6 +13,9 @@ namespace zr {
 
 namespace {
 
+using recover::ArchiveOutcome;
+using recover::BatchOutcome;
+using recover::kArchiveOutcomes;
 using recover::OutputForm;
 using recover::RecoverError;
 using recover::RecoverySummary;
@@ -98,41 +102,77 @@ void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
     text.End();
 }
 
+// The outcome words as a line of the message: "Saved whole: 3".
+QString OutcomeLine(ArchiveOutcome outcome, int count) {
+    QString words = QString::fromLatin1(OutcomeWords(outcome));
+    words[0] = words[0].toUpper();
+    return words + QStringLiteral(": ") + QString::number(count);
+}
+
+// A failure's message stays within two lines of the box; the summary keeps it whole.
+QString Shortened(const QString& line) {
+    constexpr qsizetype kLongest = 160;
+    if (line.size() <= kLongest)
+        return line;
+    return line.left(kLongest / 2 - 1) + QStringLiteral("…") + line.right(kLongest / 2);
+}
+
+// The first few lines of a list, and how many more the summary holds: the box never outgrows the screen.
+void FirstFew(Paragraphs& text, const QStringList& lines) {
+    for (qsizetype i = 0; i < lines.size() && i < SaveMessage::kListedArchives; ++i)
+        text.Add(Shortened(lines[i]));
+    if (lines.size() > SaveMessage::kListedArchives)
+        text.Add("andMore", QString::number(lines.size() - SaveMessage::kListedArchives));
+}
+
 void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std::vector<SaveResult>& results) {
     RecoverySummary totals;
-    int saved = 0;
+    BatchOutcome outcomes;
     int endsNotFound = 0;
     int missing = 0;
+    QStringList failures;
+    QStringList wrongPassword;
     for (const SaveResult& result : results) {
-        totals.verified += result.summary.verified;
-        totals.notVerified += result.summary.notVerified;
-        totals.damaged += result.summary.damaged;
-        totals.leftOut += result.summary.leftOut;
-        totals.wrongPassword += result.summary.wrongPassword;
-        totals.encryptedLocked += result.summary.encryptedLocked;
-        saved += result.summary.outputPath.empty() ? 0 : 1;
-        if (!Failed(result) && !result.summary.stopped && result.summary.Entries() > 0) {
-            endsNotFound += result.summary.endFound ? 0 : 1;
-            missing += static_cast<int>(result.summary.missingNames.size());
+        const RecoverySummary& summary = result.summary;
+        outcomes.Add(summary);
+        totals.verified += summary.verified;
+        totals.notVerified += summary.notVerified;
+        totals.damaged += summary.damaged;
+        totals.leftOut += summary.leftOut;
+        totals.wrongPassword += summary.wrongPassword;
+        totals.encryptedLocked += summary.encryptedLocked;
+        const QString name = QFileInfo(result.archivePath).fileName();
+        if (!Failed(result) && !summary.stopped && summary.Entries() > 0) {
+            endsNotFound += summary.endFound ? 0 : 1;
+            missing += static_cast<int>(summary.missingNames.size());
         }
+        if (Failed(result))
+            failures << text.Text("archiveFailure").arg(name, QString::fromStdString(summary.failureMessage));
+        if (summary.wrongPassword > 0)
+            wrongPassword << name;
     }
-    text.Add(text.Text("archivesSaved").arg(saved).arg(archives));
-    const auto failed = std::count_if(results.begin(), results.end(), Failed);
-    if (failed > 0)
-        text.Add("archivesFailed", QString::number(failed));
+    for (int i = static_cast<int>(results.size()); i < archives; ++i)
+        outcomes.Add(ArchiveOutcome::NotReached);
+    text.Add("archives", QString::number(archives));
+    for (std::size_t i = 0; i < kArchiveOutcomes; ++i) {
+        const auto outcome = static_cast<ArchiveOutcome>(i);
+        if (outcomes.Count(outcome) > 0)
+            text.Add(OutcomeLine(outcome, outcomes.Count(outcome)));
+    }
     text.End();
     text.Counts(mode, totals);
     text.Missing(endsNotFound, missing, true);
-    const bool anyFailed = std::any_of(results.begin(), results.end(), Failed);
-    for (const SaveResult& result : results) {
-        if (Failed(result))
-            text.Add(text.Text("archiveFailure")
-                         .arg(QFileInfo(result.archivePath).fileName(),
-                              QString::fromStdString(result.summary.failureMessage)));
+    if (!wrongPassword.isEmpty()) {
+        text.Add("wrongPasswordArchives");
+        FirstFew(text, wrongPassword);
+        text.End();
     }
-    if (anyFailed)
-        text.Add("notTouched");
-    text.End();
+    if (!failures.isEmpty()) {
+        text.Add("archivesFailed");
+        FirstFew(text, failures);
+        text.Add("notTouchedArchives");
+        text.End();
+    }
 }
 
 // The one folder that holds what was written, or empty when nothing was written or it went to several folders.
@@ -154,7 +194,8 @@ QString FolderToOpen(OutputForm mode, const std::vector<SaveResult>& results) {
 } // namespace
 
 SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputForm mode, int archives,
-                                 const std::vector<SaveResult>& results, const QString& summaryReport) {
+                                 const std::vector<SaveResult>& results, const QString& summaryReport,
+                                 const QString& summaryFolder) {
     Paragraphs text(texts);
     const bool stopped =
         static_cast<int>(results.size()) < archives ||
@@ -176,9 +217,17 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputFor
     if (!summaryReport.isEmpty()) {
         text.Add("summaryReport", summaryReport);
         text.End();
+    } else if (archives > 1 && !summaryFolder.isEmpty()) {
+        text.Add("summaryNotWritten", summaryFolder);
+        text.End();
     }
-    if (!message.folderToOpen.isEmpty())
+    // After several archives the details are in the summary, so that is what the message offers to open.
+    if (!summaryReport.isEmpty() && archives > 1) {
+        message.summaryToOpen = summaryReport;
+        text.Add("openSummary");
+    } else if (!message.folderToOpen.isEmpty()) {
         text.Add("openFolder");
+    }
     message.text = text.Joined();
     return message;
 }

@@ -2,6 +2,7 @@
 #include "save/SaveOperation.h"
 
 #include "platform/UiThreadCall.h"
+#include "recover/EncryptionCheck.h"
 #include "recover/RecoveryBatch.h"
 #include "save/COlveskSaveFilesDlg.h"
 #include "save/LocalPath.h"
@@ -22,52 +23,95 @@ SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std
 
 void SaveOperation::Run() {
     const int count = static_cast<int>(m_job.items.size());
-    recover::RecoveryBatch(m_running).Run(
-        Requests(), [this](std::size_t index) { return Begin(index); },
-        [this](std::size_t index, const recover::RecoverySummary& summary) { End(index, summary); });
-    // The batch takes archives in list order and reports each one it takes, so those reported are the first ones.
-    m_results.resize(m_begun);
+    for (std::size_t i = 0; i < m_job.items.size(); ++i) {
+        SaveResult& result = m_results[i];
+        result.archivePath = m_job.items[i].archivePath;
+        result.destinationFolder = m_job.items[i].destinationFolder;
+        if (!m_job.items[i].refusal.isEmpty()) {
+            result.summary.failure = recover::RecoverError::OutputWrite;
+            result.summary.failureMessage = m_job.items[i].refusal.toStdString();
+        } else {
+            m_runIndex.push_back(i);
+        }
+    }
+    if (!m_job.severalArchives || AskPasswordsUpFront()) {
+        recover::RecoveryBatch(m_running).Run(
+            Requests(), [this](std::size_t index) { return Begin(index); },
+            [this](std::size_t index, const recover::RecoverySummary& summary) { End(index, summary); });
+    }
+    m_results.resize(Reached());
     QString summaryPath;
     if (m_job.severalArchives)
-        summaryPath =
-            RunSummaryReport::Write(SummaryFolder(), RunSummaryReport::Text(m_job.mode, m_job.items, m_results));
-    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, m_results, summaryPath); });
+        summaryPath = RunSummaryReport::Write(m_job.summaryFolder,
+                                              RunSummaryReport::Text(m_job.mode, m_job.items, m_results));
+    CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, m_results, summaryPath, m_job.summaryFolder); });
+}
+
+// The batch takes archives in list order and reports each one it takes, so those it began are the first ones.
+std::size_t SaveOperation::Reached() const {
+    return m_begun < m_runIndex.size() ? m_runIndex[m_begun] : m_job.items.size();
+}
+
+bool SaveOperation::AskPasswordsUpFront() {
+    m_keepers.resize(m_job.items.size());
+    QStringList encrypted;
+    std::vector<std::size_t> positions;
+    for (std::size_t n = 0; n < m_runIndex.size(); ++n) {
+        const std::size_t i = m_runIndex[n];
+        const QString& archive = m_job.items[i].archivePath;
+        CallOnUiThread(&m_page, [&] { m_page.ShowLooking(static_cast<int>(n), static_cast<int>(m_runIndex.size())); });
+        if (recover::HoldsEncryptedEntries(ToLocalPath(archive), m_running)) {
+            encrypted << archive;
+            positions.push_back(i);
+        }
+        if (m_running.load(std::memory_order_relaxed) == 0)
+            return false;
+    }
+    if (encrypted.isEmpty())
+        return true;
+    std::vector<QString> answers = CallOnUiThread(&m_page, [&] { return m_page.AskPasswords(encrypted); });
+    for (std::size_t k = 0; k < positions.size() && k < answers.size(); ++k) {
+        QByteArray bytes = answers[k].toUtf8();
+        answers[k].fill(QChar(u' '));
+        if (bytes.isEmpty())
+            continue;
+        m_keepers[positions[k]] = std::make_unique<recover::PasswordKeeper>(
+            recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())}));
+    }
+    return m_running.load(std::memory_order_relaxed) != 0;
 }
 
 std::vector<recover::RecoveryRequest> SaveOperation::Requests() {
     std::vector<recover::RecoveryRequest> requests;
-    requests.reserve(m_job.items.size());
-    for (const SaveItem& item : m_job.items) {
+    requests.reserve(m_runIndex.size());
+    for (const std::size_t i : m_runIndex) {
+        const SaveItem& item = m_job.items[i];
         recover::RecoveryRequest request;
         request.archivePath = ToLocalPath(item.archivePath);
         request.output = m_job.mode;
         request.headerOffsets = item.headerOffsets;
         request.destinationFolder = ToLocalPath(item.destinationFolder);
-        request.passwords = &m_passwords;
+        request.passwords = m_job.severalArchives ? m_keepers[i].get() : &m_passwords;
         requests.push_back(std::move(request));
     }
     return requests;
 }
 
-// The chosen destination; with each zip file's own folder, the first zip file's.
-QString SaveOperation::SummaryFolder() const {
-    return m_job.items.empty() ? QString() : m_job.items.front().destinationFolder;
-}
-
-recover::RecoveryProgress* SaveOperation::Begin(std::size_t index) {
+// index: the batch's, which counts the archives it runs; the page and the results count by list position.
+recover::RecoveryProgress* SaveOperation::Begin(std::size_t request) {
+    const std::size_t index = m_runIndex[request];
     const std::lock_guard lock(m_lock);
-    m_begun = std::max(m_begun, index + 1);
+    m_begun = std::max(m_begun, request + 1);
     m_progress[index] = std::make_unique<SaveProgress>(m_page, m_followed, index, m_pace);
     m_underWay.insert(index);
     FollowOldest(false);
     return m_progress[index].get();
 }
 
-void SaveOperation::End(std::size_t index, const recover::RecoverySummary& summary) {
+void SaveOperation::End(std::size_t request, const recover::RecoverySummary& summary) {
+    const std::size_t index = m_runIndex[request];
     const std::lock_guard lock(m_lock);
     SaveResult& result = m_results[index];
-    result.archivePath = m_job.items[index].archivePath;
-    result.destinationFolder = m_job.items[index].destinationFolder;
     result.summary = summary;
     if (m_job.severalArchives && result.summary.stopped)
         DiscardOutput(result.summary);
@@ -96,7 +140,7 @@ void SaveOperation::FollowOldest(bool finishedChanged) {
 }
 
 // Both were made by this run under names no file had: removing them removes nothing else. Links inside the
-// recovered folder are removed, never followed.
+// recovered folder are removed, never followed. Its counts go with them: they describe nothing that was kept.
 void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
     const QString output = FromLocalPath(summary.outputPath);
     if (!output.isEmpty()) {
@@ -108,8 +152,9 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
     }
     if (!summary.reportPath.empty())
         QFile::remove(FromLocalPath(summary.reportPath));
-    summary.outputPath.clear();
-    summary.reportPath.clear();
+    recover::RecoverySummary kept;
+    kept.stopped = true;
+    summary = std::move(kept);
 }
 
 // The page's answer as the engine takes it; the text typed is overwritten as soon as it is copied.

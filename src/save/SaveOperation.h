@@ -1,5 +1,6 @@
 // The save operation: the archives of a job recovered side by side on worker threads (two at a time on two
-// cores), the page shown each step, and the page handed the results in list order at the end.
+// cores), the page shown each step, and the page handed the results in list order at the end. Before a run over
+// several archives it looks for encrypted entries and asks for each such archive's password at once.
 #pragma once
 
 #include "recover/Password.h"
@@ -31,7 +32,13 @@ public:
     void Run();
 
 private:
+    // The archives that hold encrypted entries are found and their passwords asked for before anything runs, so
+    // that the run never waits for a person; false when the run was stopped meanwhile.
+    bool AskPasswordsUpFront();
     std::vector<recover::RecoveryRequest> Requests();
+    // How many archives of the list, from its start, the batch reached: those it began and the refused ones
+    // before the first it did not begin.
+    std::size_t Reached() const;
     // The batch's calls as an archive begins and ends, on the thread that runs it.
     recover::RecoveryProgress* Begin(std::size_t index);
     void End(std::size_t index, const recover::RecoverySummary& summary);
@@ -41,7 +48,6 @@ private:
     std::optional<recover::Password> AskPassword(const std::string& archive);
     // The output and the report of a zip file whose run was stopped, so that only finished ones remain.
     static void DiscardOutput(recover::RecoverySummary& summary);
-    QString SummaryFolder() const;
 
     ::COlveskSaveFilesDlg& m_page;
     SaveJob m_job;
@@ -49,6 +55,7 @@ private:
 
     std::mutex m_lock;
     std::vector<SaveResult> m_results;                     // by list position
+    std::vector<std::size_t> m_runIndex;                   // the list position of each request the batch runs
     std::vector<std::unique_ptr<SaveProgress>> m_progress; // by list position, made as each begins
     std::set<std::size_t> m_underWay;
     std::size_t m_begun = 0;
@@ -57,8 +64,10 @@ private:
     std::atomic<std::size_t> m_followed{SaveProgress::kNone};
     SaveProgress::Pace m_pace;
 
-    // Asked at the first encrypted entry; the answer serves every archive of the job.
+    // One archive: asked at its first encrypted entry. Several: each archive's own keeper, given its password up
+    // front (none for those without encrypted entries or skipped).
     recover::PasswordKeeper m_passwords;
+    std::vector<std::unique_ptr<recover::PasswordKeeper>> m_keepers; // by list position
 };
 
 } // namespace zr

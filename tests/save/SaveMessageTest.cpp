@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <vector>
 
 using zr::SaveMessage;
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QTest::newRow("files the directory names but that are gone make several archives not clean")
             << standard << 2 << std::vector{cut, split}
             << QStringLiteral("Recovery process completed.\n\n"
-                              "Zip files saved: 2 of 2\n\n"
+                              "Zip files: 2\nSaved with damage: 2\n\n"
                               "Verified files: 13\nFiles not verified (see the report): 1\n"
                               "Damaged files, left out of the repaired archive: 0\nOther files left out: 0\n"
                               "Not a clean run: zip files whose end was not found: 1\n"
@@ -94,9 +95,10 @@ private Q_SLOTS:
             << std::vector{Result("/in/a.zip", "/out", 3, 0, 1, "/out/a_repaired.zip"), Failed("/in/b.zip", "/out")}
             << QStringLiteral(
                    "Recovery process completed.\n\n"
-                   "Zip files saved: 1 of 2\nZip files that failed: 1\n\n"
+                   "Zip files: 2\nSaved with damage: 1\nFailed: 1\n\n"
                    "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
-                   "b.zip: The archive could not be read.\nThe zip file itself was not changed.\n\n"
+                   "Zip files that failed:\nb.zip: The archive could not be read.\n"
+                   "The zip files themselves were not changed.\n\n"
                    "Output folder: /out\n\n"
                    "Do you want to open the output folder?")
             << QStringLiteral("/out");
@@ -105,7 +107,7 @@ private Q_SLOTS:
             << std::vector{Result("/a/x.zip", "/a", 1, 0, 0, "/a/x_recovered"),
                            Result("/b/y.zip", "/b", 1, 0, 0, "/b/y_recovered")}
             << QStringLiteral("Recovery process completed.\n\n"
-                              "Zip files saved: 2 of 2\n\n"
+                              "Zip files: 2\nSaved whole: 2\n\n"
                               "Verified files: 2\nDamaged files: 0\nFiles left out: 0\n\n"
                               "Output files were saved in the folders of the zip files.")
             << QString();
@@ -113,7 +115,7 @@ private Q_SLOTS:
             << standard << 3 << std::vector{Result("/in/a.zip", "/out", 1, 0, 0, "/out/a_repaired.zip")}
             << QStringLiteral(
                    "Recovery process stopped.\n\n"
-                   "Zip files saved: 1 of 3\n\n"
+                   "Zip files: 3\nSaved whole: 1\nNot reached: 2\n\n"
                    "Verified files: 1\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
                    "Output folder: /out\n\n"
                    "Do you want to open the output folder?")
@@ -122,10 +124,10 @@ private Q_SLOTS:
             << standard << 2 << std::vector{Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}
             << QStringLiteral(
                    "Recovery process failed.\n\n"
-                   "Zip files saved: 0 of 2\nZip files that failed: 2\n\n"
+                   "Zip files: 2\nFailed: 2\n\n"
                    "Verified files: 0\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
-                   "a.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
-                   "The zip file itself was not changed.")
+                   "Zip files that failed:\na.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
+                   "The zip files themselves were not changed.")
             << QString();
     }
 
@@ -139,6 +141,60 @@ private Q_SLOTS:
         const SaveMessage message = SaveMessage::Compose(texts, static_cast<OutputForm>(mode), archives, results);
         QCOMPARE(message.text, text);
         QCOMPARE(message.folderToOpen, folder);
+    }
+
+    // However many zip files fail or meet a wrong password, the message keeps to a few lines: it counts every
+    // outcome, names the first few, and offers the summary, which names them all.
+    void longListsStayShort_data() {
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("five are all named") << 5 << 32 << QString();
+        QTest::newRow("eighty") << 80 << 34 << QStringLiteral("… and 75 more: see the summary");
+        QTest::newRow("thousands") << 4000 << 34 << QStringLiteral("… and 3995 more: see the summary");
+    }
+    void longListsStayShort() {
+        QFETCH(int, failed);
+        QFETCH(int, lines);
+        QFETCH(QString, more);
+        std::vector<SaveResult> results;
+        for (int i = 0; i < failed; ++i) {
+            SaveResult result = Failed(qPrintable(QStringLiteral("/in/%1.zip").arg(i)), "/out");
+            result.summary.failureMessage = std::string(400, 'x'); // a long reason keeps to two lines of the box
+            results.push_back(result);
+        }
+        SaveResult locked = Result("/in/locked.zip", "/out", 1, 0, 0, "/out/locked_repaired.zip");
+        locked.summary.wrongPassword = 3; // left out, as nothing of them was decrypted
+        locked.summary.leftOut = 3;
+        for (int i = 0; i < failed; ++i)
+            results.push_back(locked);
+        const int archives = 2 * failed + 300; // the rest never reached
+        const auto texts = zr::DialogTemplate::Load(132).texts;
+        const SaveMessage message = SaveMessage::Compose(texts, OutputForm::RepairedArchive, archives, results,
+                                                         QStringLiteral("/out/zip-repair-summary.txt"));
+        const QStringList shown = message.text.split(u'\n');
+        QCOMPARE(shown.size(), lines);
+        QVERIFY(std::all_of(shown.begin(), shown.end(), [](const QString& line) { return line.size() <= 160; }));
+        QVERIFY(message.text.contains(QStringLiteral("Zip files: %1\nSaved with damage: %2\nFailed: %2\n"
+                                                     "Not reached: 300\n")
+                                          .arg(archives)
+                                          .arg(failed)));
+        if (!more.isEmpty())
+            QCOMPARE(message.text.count(more), 2);
+        QVERIFY(message.text.endsWith(QStringLiteral("Summary of the run: /out/zip-repair-summary.txt\n\n"
+                                                     "Do you want to open the summary?")));
+        QCOMPARE(message.summaryToOpen, QStringLiteral("/out/zip-repair-summary.txt"));
+    }
+
+    // A summary that could not be written is named by the folder it was meant for; nothing is offered to open.
+    void unwrittenSummaryIsSaid() {
+        const auto texts = zr::DialogTemplate::Load(132).texts;
+        const SaveMessage message = SaveMessage::Compose(
+            texts, OutputForm::RecoveredFiles, 2, {Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}, {},
+            QStringLiteral("/in"));
+        QVERIFY2(message.text.endsWith(QStringLiteral("The summary of the run could not be written into /in.")),
+                 qPrintable(message.text));
+        QVERIFY(message.summaryToOpen.isEmpty());
     }
 };
 

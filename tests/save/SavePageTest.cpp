@@ -10,7 +10,7 @@
 #include "preview/COlveskFilePreviewDlg.h"
 #include "recover/run/RecoveryEngine.h"
 #include "save/COlveskSaveFilesDlg.h"
-#include "save/PasswordDialog.h"
+#include "save/ArchivePasswordsDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
                      "Do you want to open the output folder?")
                      .arg(repaired, report));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
-        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        QCOMPARE(m_desktop->Addresses(), QStringList{out + QStringLiteral("/zip-repair-summary.txt")});
         QCOMPARE(FilesUnder(out),
                  (QStringList{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road_repaired.zip")}));
         QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
@@ -586,18 +587,18 @@ private Q_SLOTS:
         QCOMPARE(message,
                  QStringLiteral(
                      "Recovery process completed.\n\n"
-                     "Zip files saved: 2 of 2\n\n"
+                     "Zip files: 2\nSaved with damage: 2\n\n"
                      "Verified files: 7\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n"
                      "Not a clean run: zip files whose end was not found: 2\n\n"
                      "Output folder: %1\n\n"
                      "Summary of the run: %1/zip-repair-summary.txt\n\n"
-                     "Do you want to open the output folder?")
+                     "Do you want to open the summary?")
                      .arg(out));
         // The upper bar runs over both archives' entries, per mille each, and is emptied at the end.
         QVERIFY(archivesDone.contains(1000));
         QVERIFY(std::is_sorted(archivesDone.begin(), archivesDone.end() - 1));
         QCOMPARE(archivesDone.last(), 0);
-        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        QCOMPARE(m_desktop->Addresses(), QStringList{out + QStringLiteral("/zip-repair-summary.txt")});
         // Same names from different folders: the second gets its own names, never the first one's.
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);
@@ -625,13 +626,15 @@ private Q_SLOTS:
         QVERIFY(test::SaveTestArchives::Write(noEntry, QByteArray("no zip file at all\n").repeated(50)));
         Save* page = OpenListSavePage({whole, missing, damaged, noEntry}, mode);
         const QString out = Destination();
-        if (ownFolders)
+        if (ownFolders) {
             QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
-        else
+            m_desktop->QueueAnswer(zr::IDYES); // go on without the missing one's folder
+        } else {
             Choose(page, out);
+        }
         const QString message = SaveAndWait(page);
-        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files saved: 2 of 4\n"
-                                                   "Zip files that failed: 2\n\n")),
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files: 4\n"
+                                                   "Saved with damage: 2\nFailed: 2\n\n")),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("missing.zip: ")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("text.zip: ")), qPrintable(message));
@@ -652,16 +655,18 @@ private Q_SLOTS:
                          m_archives->Original(name));
             }
         }
-        const QString summaryPath = wholeOut + QStringLiteral("/zip-repair-summary.txt");
-        QVERIFY2(message.contains(summaryPath), qPrintable(message));
+        // With their own folders, the summary goes into the folder above them all.
+        const QRegularExpression summaryLine(QStringLiteral("\nSummary of the run: (.*)\n"));
+        const QString summaryPath = summaryLine.match(message).captured(1);
+        QCOMPARE(QFileInfo(summaryPath).absolutePath(), ownFolders ? QDir(m_dir.path()).absolutePath() : out);
         const QString summary = QString::fromUtf8(test::SaveTestArchives::Read(summaryPath));
-        const QString done = QStringLiteral("\n   done, not complete\n");
+        const QString done = QStringLiteral("\n   saved with damage\n");
         const QString failed = QStringLiteral("\n   failed: ");
         for (const QString& outcome :
              {QStringLiteral("1. ") + whole + done, QStringLiteral("2. ") + missing + failed,
               QStringLiteral("3. ") + damaged + done, QStringLiteral("4. ") + noEntry + failed})
             QVERIFY2(summary.contains(outcome), qPrintable(summary));
-        QVERIFY(summary.contains(QStringLiteral("Zip files: 4, done 2, failed 2, not done 0")));
+        QVERIFY2(summary.contains(QStringLiteral("Zip files: 4; saved with damage 2, failed 2\n")), qPrintable(summary));
     }
 
     // Archives run side by side. Stop while two are under way: the first one's output stays, nothing of either
@@ -706,15 +711,21 @@ private Q_SLOTS:
         const QString summary =
             QString::fromUtf8(test::SaveTestArchives::Read(out + QStringLiteral("/zip-repair-summary.txt")));
         const QString stoppedText = QStringLiteral("stopped; nothing of it was kept");
-        QVERIFY2(summary.contains(QStringLiteral("1. ") + first + QStringLiteral("\n   done, not complete\n")),
+        QVERIFY2(summary.contains(QStringLiteral("1. ") + first + QStringLiteral("\n   saved with damage\n")),
                  qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("2. ") + large + QStringLiteral("\n   ") + stoppedText),
                  qPrintable(summary));
         // The huge one, not followed by the page, may end before the stop on a busy machine: then it is kept.
-        const bool hugeDone = summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   done"));
+        const bool hugeDone = summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   saved"));
         if (sideBySide && !hugeDone)
             QVERIFY2(summary.contains(QStringLiteral("3. ") + huge + QStringLiteral("\n   ") + stoppedText),
                      qPrintable(summary));
+        // What was removed is not counted: the files verified are those of the zip files kept.
+        if (!hugeDone)
+            QVERIFY2(message.contains(QStringLiteral("\nVerified files: 4\n")), qPrintable(message));
+        QVERIFY2(summary.contains(hugeDone ? QStringLiteral("Zip files: 3; saved with damage 2, stopped 1\n")
+                                           : QStringLiteral("Zip files: 3; saved with damage 1, stopped 2\n")),
+                 qPrintable(summary));
         const QString suffix = mode == kStandard ? QStringLiteral("_repaired.zip") : QStringLiteral("_recovered");
         QStringList expected{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road") + suffix,
                              QStringLiteral("zip-repair-summary.txt")};
@@ -742,7 +753,7 @@ private Q_SLOTS:
         Choose(page, out);
         m_desktop->QueueAnswer(zr::IDNO);
         const QString message = SaveAndWait(page);
-        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files saved: 2 of 2\n")),
+        QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.\n\nZip files: 2\n")),
                  qPrintable(message));
         const auto has = [&](const QString& output, const QString& name) {
             return mode == kStandard
@@ -758,72 +769,144 @@ private Q_SLOTS:
                         .contains((QStringLiteral("Archive: ") + archive).toUtf8()));
     }
 
-    // Encrypted archives: the password is asked once for the whole save, masked; the right one opens every
-    // entry of both archives, a wrong one and Skip open none, and the final message says which.
-    void encryptedEntriesAskThePasswordOnce_data() {
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<int>("savedFiles");
-        QTest::newRow("right") << QStringLiteral("s3cret") << QStringLiteral("Verified files: 4\n") << 4;
-        QTest::newRow("wrong") << QStringLiteral("nope")
-                               << QStringLiteral("Encrypted files the password does not open (nothing of them was "
-                                                 "decrypted): 4\n")
-                               << 0;
-        QTest::newRow("skip") << QString()
-                              << QStringLiteral("Encrypted files not opened, as no password was given: 4\n") << 0;
-    }
-
-    void encryptedEntriesAskThePasswordOnce() {
-        QFETCH(QString, password);
-        QFETCH(QString, expected);
-        QFETCH(int, savedFiles);
+private:
+    // A zip file of a.txt and b.txt encrypted with password, in a folder of the test.
+    QString Encrypted(const QString& name, const QString& password) {
         const QString folder = m_dir.filePath(QStringLiteral("encrypted%1").arg(m_nTests));
         QDir().mkpath(folder);
-        QStringList archives;
-        for (const QString& name : {QStringLiteral("one.zip"), QStringLiteral("two.zip")}) {
-            QVERIFY(test::SaveTestArchives::Write(folder + QStringLiteral("/a.txt"), QByteArray(5000, 'a')));
-            QVERIFY(test::SaveTestArchives::Write(folder + QStringLiteral("/b.txt"), "bee\n"));
-            QProcess zip;
-            zip.setWorkingDirectory(folder);
-            zip.start(QStringLiteral("zip"),
-                      {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-P"), QStringLiteral("s3cret"), name,
-                       QStringLiteral("a.txt"), QStringLiteral("b.txt")});
-            QVERIFY(zip.waitForFinished() && zip.exitCode() == 0);
-            archives << folder + u'/' + name;
-        }
-        theApp.m_nInputMode = zr::InputMode::Multiple;
-        theApp.m_nRecoveryMode = zr::ScanMode::Advanced;
-        m_main = std::make_unique<COlveskArchiveRepProjDlg>();
-        auto* page = new Save(m_main.get());
-        page->SetArchives(archives);
-        page->show();
+        test::SaveTestArchives::Write(folder + QStringLiteral("/a.txt"), QByteArray(5000, 'a'));
+        test::SaveTestArchives::Write(folder + QStringLiteral("/b.txt"), "bee\n");
+        QProcess zip;
+        zip.setWorkingDirectory(folder);
+        zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-P"), password,
+                                          name, QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+        if (!zip.waitForFinished() || zip.exitCode() != 0)
+            return {};
+        return folder + u'/' + name;
+    }
+
+    // Answers each passwords dialog of a list save with the next set of answers (zip file name to password; an
+    // empty map skips), and records the zip files each one listed and whether anything had been written by then.
+    struct PasswordAnswers {
+        QList<QMap<QString, QString>> answers;
+        bool same = false;
+        QList<QStringList> listed;
+        bool wroteBefore = false;
+    };
+    void AnswerPasswords(QTimer& timer, PasswordAnswers& script, const QString& out) {
+        connect(&timer, &QTimer::timeout, this, [&script, out] {
+            auto* dialog = qobject_cast<zr::ArchivePasswordsDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || script.answers.isEmpty())
+                return;
+            const QMap<QString, QString> answer = script.answers.takeFirst();
+            script.wroteBefore = script.wroteBefore || !FilesUnder(out).isEmpty();
+            QStringList names;
+            for (auto* edit : dialog->findChildren<QLineEdit*>()) {
+                if (!edit->objectName().startsWith(QStringLiteral("password")))
+                    continue;
+                names << edit->accessibleName();
+                if (edit->echoMode() != QLineEdit::Password)
+                    names << QStringLiteral("not masked");
+                edit->setText(answer.value(edit->accessibleName()));
+            }
+            script.listed << names;
+            if (script.same)
+                dialog->findChild<QCheckBox*>(QStringLiteral("same"))->setChecked(true);
+            dialog->findChild<QPushButton*>(answer.isEmpty() ? QStringLiteral("skip") : QStringLiteral("ok"))->click();
+        });
+        timer.start(10);
+    }
+
+private Q_SLOTS:
+    // Encrypted archives in a list: which of them hold encrypted files is found before anything runs, and one
+    // dialog asks for each one's password (masked), or the same for all, or none; a plain archive is not asked
+    // for. Each password opens its own archive only, and the message says which did not open.
+    void listAsksEachArchivesPasswordUpFront_data() {
+        QTest::addColumn<QStringList>("passwords"); // of one.zip, two.zip
+        QTest::addColumn<QStringList>("answers");   // typed for one.zip, two.zip; none: skip
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("savedFiles");
+        const QString alpha = QStringLiteral("alpha"), beta = QStringLiteral("beta");
+        QTest::newRow("a password each") << QStringList{alpha, beta} << QStringList{alpha, beta} << false
+                                         << QStringLiteral("Zip files: 3\nSaved whole: 2\nSaved with damage: 1\n")
+                                         << 4;
+        QTest::newRow("the same for all") << QStringList{alpha, alpha} << QStringList{alpha, QString()} << true
+                                          << QStringLiteral("Verified files: 8\n") << 4;
+        QTest::newRow("one wrong") << QStringList{alpha, beta} << QStringList{alpha, alpha} << false
+                                   << QStringLiteral("Zip files whose encrypted files the password does not open:\n"
+                                                     "two.zip\n")
+                                   << 2;
+        QTest::newRow("one left empty") << QStringList{alpha, beta} << QStringList{QString(), beta} << false
+                                        << QStringLiteral("Encrypted files not opened, as no password was given: 2\n")
+                                        << 2;
+        QTest::newRow("skip") << QStringList{alpha, beta} << QStringList{} << false
+                              << QStringLiteral("Encrypted files not opened, as no password was given: 4\n") << 0;
+    }
+    void listAsksEachArchivesPasswordUpFront() {
+        QFETCH(QStringList, passwords);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, same);
+        QFETCH(QString, expected);
+        QFETCH(int, savedFiles);
+        const QString one = Encrypted(QStringLiteral("one.zip"), passwords[0]);
+        const QString plain = m_archives->Road();
+        const QString two = Encrypted(QStringLiteral("two.zip"), passwords[1]);
+        Save* page = OpenListSavePage({one, plain, two}, kAdvanced);
         const QString out = Destination();
         Choose(page, out);
-        int asked = 0;
-        bool masked = false;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, page, [&] {
-            auto* dialog = qobject_cast<zr::PasswordDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr)
-                return;
-            ++asked;
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("password"));
-            masked = edit->echoMode() == QLineEdit::Password;
-            edit->setText(password);
-            dialog->findChild<QPushButton*>(password.isEmpty() ? QStringLiteral("skip") : QStringLiteral("ok"))
-                ->click();
-        });
-        answer.start(10);
-        m_desktop->QueueAnswer(zr::IDNO);
-        const QString message = SaveAndWait(page);
-        answer.stop();
-        QCOMPARE(asked, 1);
-        QVERIFY(masked);
+        PasswordAnswers script;
+        script.same = same;
+        QMap<QString, QString> typed;
+        for (qsizetype i = 0; i < answers.size(); ++i)
+            typed.insert(i == 0 ? QStringLiteral("one.zip") : QStringLiteral("two.zip"), answers[i]);
+        script.answers << typed;
+        QTimer timer;
+        AnswerPasswords(timer, script, out);
+        m_desktop->QueueAnswer(zr::IDNO); // the summary is not opened
+        m_desktop->QueueAnswer(zr::IDNO); // nor tried again
+        SaveAndWait(page);
+        timer.stop();
+        const QString message = m_desktop->Texts().first();
+        QCOMPARE(script.listed, (QList<QStringList>{{QStringLiteral("one.zip"), QStringLiteral("two.zip")}}));
+        QVERIFY(!script.wroteBefore);
         QVERIFY2(message.contains(expected), qPrintable(message));
-        QCOMPARE(FilesUnder(out).filter(QStringLiteral(".txt")).filter(QStringLiteral("_recovered/")).size(),
+        QCOMPARE(FilesUnder(out).filter(QRegularExpression(QStringLiteral("^(one|two)_recovered/"))).size(),
                  savedFiles);
         if (savedFiles > 0)
-            QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/one_recovered/a.txt")), QByteArray(5000, 'a'));
+            QCOMPARE(test::SaveTestArchives::Read(out + (answers[0].isEmpty() ? QStringLiteral("/two_recovered/a.txt")
+                                                                               : QStringLiteral("/one_recovered/a.txt"))),
+                     QByteArray(5000, 'a'));
+    }
+
+    // A wrong password is said per zip file, and the user may try again: the save runs once more for those zip
+    // files only, asking for their passwords anew.
+    void wrongPasswordCanBeTriedAgain() {
+        const QString one = Encrypted(QStringLiteral("one.zip"), QStringLiteral("alpha"));
+        const QString two = Encrypted(QStringLiteral("two.zip"), QStringLiteral("beta"));
+        Save* page = OpenListSavePage({one, two}, kAdvanced);
+        const QString out = Destination();
+        Choose(page, out);
+        PasswordAnswers script;
+        script.answers << QMap<QString, QString>{{QStringLiteral("one.zip"), QStringLiteral("alpha")},
+                                                 {QStringLiteral("two.zip"), QStringLiteral("alpha")}}
+                       << QMap<QString, QString>{{QStringLiteral("two.zip"), QStringLiteral("beta")}};
+        QTimer timer;
+        AnswerPasswords(timer, script, out);
+        m_desktop->QueueAnswer(zr::IDNO);  // the summary is not opened
+        m_desktop->QueueAnswer(zr::IDYES); // try two.zip again
+        m_desktop->QueueAnswer(zr::IDNO);  // the second run's summary is not opened
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Boxes().size() >= 3; }));
+        timer.stop();
+        const QStringList texts = m_desktop->Texts();
+        QVERIFY2(texts[1].startsWith(QStringLiteral("The password did not open the encrypted files of two.zip.")),
+                 qPrintable(texts[1]));
+        QCOMPARE(script.listed,
+                 (QList<QStringList>{{QStringLiteral("one.zip"), QStringLiteral("two.zip")}, {QStringLiteral("two.zip")}}));
+        QVERIFY2(texts[2].contains(QStringLiteral("Verified files: 2\n")), qPrintable(texts[2]));
+        // The first run made no folder for two.zip, as nothing of it could be saved.
+        QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/two_recovered/b.txt")), QByteArray("bee\n"));
     }
 
 private:
