@@ -506,6 +506,10 @@ private Q_SLOTS:
         QTest::newRow("not writable") << QStringLiteral("%1/locked")
                                       << QStringLiteral("Files cannot be saved in this folder:\n%1/locked\n\n"
                                                         "Please select another destination folder.");
+        // Writable to root by its permissions, but it refuses every new file.
+        QTest::newRow("/proc") << QStringLiteral("/proc")
+                               << QStringLiteral("Files cannot be saved in this folder:\n/proc\n\n"
+                                                 "Please select another destination folder.");
     }
 
     void destinationIsCheckedBeforeAnythingRuns() {
@@ -767,6 +771,115 @@ private Q_SLOTS:
                                               std::pair{QStringLiteral("road_recovery-report (2).txt"), small}})
             QVERIFY(test::SaveTestArchives::Read(out + u'/' + report)
                         .contains((QStringLiteral("Archive: ") + archive).toUtf8()));
+    }
+
+    // Saving into the zip files' own folders: those that cannot be written are named before anything runs, and
+    // the user may go on without their zip files, which then count as failed; nothing is written into them.
+    void unwritableOwnFoldersAreNamedFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("go on without them") << zr::IDYES;
+        QTest::newRow("do not save") << zr::IDNO;
+    }
+    void unwritableOwnFoldersAreNamedFirst() {
+        QFETCH(int, answer);
+        const QString writable = m_archives->Road();
+        const QString refused = m_archives->Road();
+        const QString lockedFolder = QFileInfo(refused).absolutePath();
+        test::LockedFolder locked(lockedFolder);
+        if (!locked.IsLocked())
+            QSKIP("this user can write into any folder of this file system");
+        const QStringList before = FilesUnder(lockedFolder);
+        Save* page = OpenListSavePage({writable, refused}, kStandard);
+        QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
+        m_desktop->QueueAnswer(answer);
+        m_desktop->QueueAnswer(zr::IDNO); // the summary is not opened
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        QVERIFY(RunUntil([&] { return IsIdle(page) && m_desktop->Boxes().size() >= (answer == zr::IDYES ? 2 : 1); }));
+        QTest::qWait(50);
+        const QStringList texts = m_desktop->Texts();
+        QCOMPARE(texts.first(), QStringLiteral("Files cannot be saved in these folders of the zip files:\n%1\n\n"
+                                               "Do you want to save the other zip files without them?")
+                                    .arg(lockedFolder));
+        QCOMPARE(m_desktop->Boxes().first().style, zr::MB_YESNO | zr::MB_ICONQUESTION);
+        QCOMPARE(FilesUnder(lockedFolder), before);
+        if (answer == zr::IDNO) {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY(!QFileInfo::exists(QFileInfo(writable).absolutePath() + QStringLiteral("/road_repaired.zip")));
+            return;
+        }
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[1].startsWith(QStringLiteral("Recovery process completed.\n\nZip files: 2\n"
+                                                    "Saved with damage: 1\nFailed: 1\n\n")),
+                 qPrintable(texts[1]));
+        QVERIFY2(texts[1].contains(QStringLiteral("road.zip: Files cannot be saved in its folder (%1).\n")
+                                       .arg(lockedFolder)),
+                 qPrintable(texts[1]));
+        QCOMPARE(test::SaveTestArchives::UnzipTest(QFileInfo(writable).absolutePath() +
+                                                   QStringLiteral("/road_repaired.zip")),
+                 0);
+    }
+
+    // With every zip file's folder refused there is nothing to save: the user is told to choose a folder.
+    void noWritableOwnFolderRunsNothing() {
+        const QString refused = m_archives->Road();
+        test::LockedFolder locked(QFileInfo(refused).absolutePath());
+        if (!locked.IsLocked())
+            QSKIP("this user can write into any folder of this file system");
+        Save* page = OpenListSavePage({refused, refused}, kStandard);
+        QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        QCOMPARE(m_desktop->Texts(), QStringList{QStringLiteral("Files cannot be saved in the folders of the zip "
+                                                                "files:\n%1\n\nPlease select a destination folder.")
+                                                     .arg(QFileInfo(refused).absolutePath())});
+        QVERIFY(IsIdle(page));
+    }
+
+    // The summary of a save into the zip files' own folders goes where the user looks: the folder above them all,
+    // or, when that cannot be written, a folder the user picks before anything runs.
+    void summaryGoesAboveTheOwnFolders_data() {
+        QTest::addColumn<bool>("commonLocked");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("the folder above them") << false << false;
+        QTest::newRow("that one locked, another picked") << true << true;
+        QTest::newRow("that one locked, cancelled") << true << false;
+    }
+    void summaryGoesAboveTheOwnFolders() {
+        QFETCH(bool, commonLocked);
+        QFETCH(bool, picked);
+        const QString common = m_dir.filePath(QStringLiteral("common%1").arg(m_nTests));
+        const QString first = common + QStringLiteral("/x/.hidden/a.zip");
+        const QString second = common + QStringLiteral("/y/b.zip");
+        for (const QString& archive : {first, second}) {
+            QDir().mkpath(QFileInfo(archive).absolutePath());
+            QVERIFY(QFile::copy(m_sharedRoad, archive));
+        }
+        std::unique_ptr<test::LockedFolder> locked;
+        if (commonLocked) {
+            locked = std::make_unique<test::LockedFolder>(common);
+            if (!locked->IsLocked())
+                QSKIP("this user can write into any folder of this file system");
+        }
+        const QString elsewhere = Destination();
+        if (picked)
+            m_desktop->QueueFolder(elsewhere);
+        Save* page = OpenListSavePage({first, second}, kStandard);
+        QTest::mouseClick(page->Control<QCheckBox>(Save::kOriginalFolder), Qt::LeftButton);
+        m_desktop->QueueAnswer(zr::IDNO);
+        QTest::mouseClick(page->Control<QAbstractButton>(Save::kSave), Qt::LeftButton);
+        if (commonLocked && !picked) {
+            QCOMPARE(m_desktop->DialogCount(), 1);
+            QVERIFY(IsIdle(page));
+            QTest::qWait(50);
+            QVERIFY(m_desktop->Texts().isEmpty());
+            QVERIFY(!QFileInfo::exists(common + QStringLiteral("/y/b_repaired.zip")));
+            return;
+        }
+        QVERIFY(RunUntil([&] { return IsIdle(page) && !m_desktop->Boxes().isEmpty(); }));
+        const QString summary = (picked ? elsewhere : common) + QStringLiteral("/zip-repair-summary.txt");
+        QVERIFY(QFileInfo::exists(summary));
+        QVERIFY2(m_desktop->Texts().first().contains(QStringLiteral("Summary of the run: ") + summary),
+                 qPrintable(m_desktop->Texts().first()));
+        QCOMPARE(m_desktop->DialogCount(), commonLocked ? 1 : 0);
     }
 
 private:
