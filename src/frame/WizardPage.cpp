@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zr {
 
@@ -269,10 +272,8 @@ void WizardPage::OnStop() {
 // The page's window is only hidden: its creator deletes the object when it makes a new page, and a worker
 // that may still use the page never finds it gone.
 void WizardPage::GoBack() {
-    if (WizardPage* creator = Creator()) {
-        creator->move(pos());
-        creator->show();
-    }
+    if (WizardPage* creator = Creator())
+        ShowInPlaceOf(*creator, *this);
     hide();
 }
 
@@ -281,10 +282,21 @@ void WizardPage::GoHome() {
     setResult(QDialog::Accepted);
     hide();
     WizardPage* mainPage = MainPage();
-    if (mainPage != this) {
-        mainPage->move(pos());
-        mainPage->show();
+    if (mainPage != this)
+        ShowInPlaceOf(*mainPage, *this);
+}
+
+void WizardPage::ShowInPlaceOf(WizardPage& page, const WizardPage& shown) {
+    QPoint where = shown.pos();
+    if (const QScreen* screen = shown.screen()) {
+        const QRect free = screen->availableGeometry();
+        const QSize size = page.frameGeometry().size();
+        where.setX(std::max(free.left(), std::min(where.x(), free.right() + 1 - size.width())));
+        where.setY(std::max(free.top(), std::min(where.y(), free.bottom() + 1 - size.height())));
     }
+    page.move(where);
+    page.show();
+    page.move(where);
 }
 
 bool WizardPage::AskStop() {

@@ -117,14 +117,16 @@ protected:
         try {
             RetirePage(link.data());
             link = new Page(this, std::forward<Arguments>(arguments)...);
-            link->move(pos());
-            link->show();
+            ShowInPlaceOf(*link, *this);
             hide();
         } catch (const std::exception&) {
             // This page stays as it was.
         }
     }
 
+    // Shows page where shown is, moved as little as needed to be wholly on that screen. The position is given again
+    // once the window is mapped: a window manager may place a new window by its own rules.
+    static void ShowInPlaceOf(WizardPage& page, const WizardPage& shown);
     // Back and Home without the busy guard, for pages that do something before them.
     void GoBack();
     void GoHome();

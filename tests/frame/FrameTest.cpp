@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWindow>
 
 #include <atomic>
@@ -64,16 +65,37 @@ private Q_SLOTS:
     }
 
     void nextOpensTheNewPageInPlaceAsAWindowOfItsOwn() {
-        m_pMain->move(120, 90);
+        m_pMain->move(5, 40); // the test page is nearly as wide as the screen
         test::Click(m_pMain, kNext);
         TestPage* second = m_pMain->m_pNext;
         QVERIFY(second != nullptr);
         QVERIFY(second->isVisible());
         QVERIFY(!m_pMain->isVisible());
-        QCOMPARE(second->pos(), QPoint(120, 90));
+        QCOMPARE(second->pos(), QPoint(5, 40));
         QVERIFY(second->isWindow());
         QCOMPARE(second->windowHandle()->transientParent(), nullptr);
         QVERIFY(!second->Control(kStop)->isVisible()); // Stop shows only while a worker runs
+    }
+
+    // A page that stood partly off the screen brings the next one (Next, Back, Home) back wholly on it, moved as
+    // little as needed.
+    void pagesOpenWhereThePreviousOneWasWhollyOnScreen_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("Next") << kNext;
+        QTest::newRow("Back") << kBack;
+        QTest::newRow("Home") << kHome;
+    }
+    void pagesOpenWhereThePreviousOneWasWhollyOnScreen() {
+        QFETCH(int, button);
+        TestPage* from = button == kNext ? m_pMain : OpenThree();
+        const QRect free = from->screen()->availableGeometry();
+        from->move(free.right() - from->width() / 2, free.top() + 30);
+        test::Click(from, button);
+        const QList<QWidget*> shown = test::VisibleWindows();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown.front() != from);
+        QCOMPARE(shown.front()->pos(), QPoint(free.right() + 1 - shown.front()->width(), free.top() + 30));
+        QVERIFY(free.contains(shown.front()->frameGeometry()));
     }
 
     void homeShowsTheMainPageAndKeepsTheOthersHidden() {

@@ -247,7 +247,7 @@ private Q_SLOTS:
                      "Do you want to open the output folder?")
                      .arg(repaired, report));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
-        QCOMPARE(m_desktop->Addresses(), QStringList{out + QStringLiteral("/zip-repair-summary.txt")});
+        QCOMPARE(m_desktop->Addresses(), QStringList{out});
         QCOMPARE(FilesUnder(out),
                  (QStringList{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road_repaired.zip")}));
         QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
