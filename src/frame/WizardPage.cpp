@@ -245,7 +245,9 @@ void WizardPage::OnHelp() {
 
 void WizardPage::OnHelpCommand(int command) {
     if (command == HelpMenu::kHelp) {
-        OpenAddress(BuildSettings::HelpPage());
+        const QString guide = BuildSettings::HelpPage();
+        if (!OpenAddress(guide))
+            ShowMessageBox(this, FrameText(QStringLiteral("helpNotOpened")).arg(guide), AppTitle(), MB_ICONINFORMATION);
     } else if (command == HelpMenu::kAbout) {
         theAboutDlg.DoModal();
     }

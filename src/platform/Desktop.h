@@ -34,8 +34,8 @@ public:
     // Every file the user selected, each a full path, in the dialog's order; empty when the user cancelled.
     virtual QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) = 0;
     virtual QString FolderName(QWidget* owner, const QString& title) = 0;
-    // Opens a web address, a mailto: address or a local file with the desktop's handler.
-    virtual void OpenAddress(const QString& address) = 0;
+    // Opens a web address, a mailto: address or a local file with the desktop's handler; false when none could.
+    virtual bool OpenAddress(const QString& address) = 0;
 
     // The desktop in use; the real one unless a test installed another.
     static Desktop& Current();

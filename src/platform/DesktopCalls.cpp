@@ -42,11 +42,11 @@ QString BrowseForFolder(QWidget* owner, const QString& title) {
     return OnUiThread([&] { return Desktop::Current().FolderName(owner, title); });
 }
 
-void OpenAddress(const QString& address) {
+bool OpenAddress(const QString& address) {
     if (address.isEmpty()) {
-        return;
+        return true;
     }
-    OnUiThread([&] { Desktop::Current().OpenAddress(address); });
+    return OnUiThread([&] { return Desktop::Current().OpenAddress(address); });
 }
 
 } // namespace zr

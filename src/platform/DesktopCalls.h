@@ -27,7 +27,8 @@ QStringList GetOpenFileNames(QWidget* owner, const QString& filter);
 // The folder browser; empty when the user cancelled.
 QString BrowseForFolder(QWidget* owner, const QString& title);
 
-// Opens address with the desktop's handler; an empty address opens nothing. Failures are silent.
-void OpenAddress(const QString& address);
+// Opens address with the desktop's handler; an empty address opens nothing. False when no handler could open it
+// (the caller says so where the user asked for it).
+bool OpenAddress(const QString& address);
 
 } // namespace zr

@@ -4,11 +4,15 @@
 #include "platform/MessageBoxCodes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
 #include <QUrl>
 
 namespace zr {
@@ -72,6 +76,7 @@ MessageBoxAnswer QtDesktop::MessageBox(const MessageBoxRequest& request) {
     QMessageBox box(IconOf(request.style), request.caption, request.text, QMessageBox::NoButton, request.owner);
     AddButtons(box, request.style);
     box.setStyleSheet(QStringLiteral("QMessageBox { border: 1px solid rgb(96, 96, 102); }"));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse); // a path in the text can be copied
     if (!request.checkLabel.isEmpty()) {
         box.setCheckBox(new QCheckBox(request.checkLabel, &box));
     }
@@ -87,16 +92,44 @@ QString QtDesktop::OpenFileName(QWidget* owner, const QString& title, const QStr
     return QFileDialog::getOpenFileName(owner, title, QString(), ToQtFilter(filter));
 }
 
+// Qt's own dialog opens with the filter's pattern in its name field and wide enough for its columns; a desktop's
+// dialog keeps its own look.
 QStringList QtDesktop::OpenFileNames(QWidget* owner, const QString& title, const QString& filter) {
-    return QFileDialog::getOpenFileNames(owner, title, QString(), ToQtFilter(filter));
+    constexpr QSize kSize(900, 560);
+    QFileDialog dialog(owner, title, QString(), ToQtFilter(filter));
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.selectFile(FirstPattern(filter));
+    if (const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(kSize.boundedTo(screen->availableGeometry().size()));
+    else
+        dialog.resize(kSize);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
 }
 
 QString QtDesktop::FolderName(QWidget* owner, const QString& title) {
     return QFileDialog::getExistingDirectory(owner, title);
 }
 
-void QtDesktop::OpenAddress(const QString& address) {
-    QDesktopServices::openUrl(ToUrl(address));
+// xdg-open says when the desktop has no handler for the address, which Qt's own call does not: it ends at once
+// with a failure. A handler that takes longer to answer is taken to have opened it, and the opener runs on.
+bool QtDesktop::OpenAddress(const QString& address) {
+    constexpr int kAnswerMs = 5000;
+    const QUrl url = ToUrl(address);
+    auto* opener = new QProcess(QCoreApplication::instance());
+    QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+    opener->start(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
+    if (!opener->waitForStarted()) {
+        opener->deleteLater();
+        return QDesktopServices::openUrl(url);
+    }
+    if (!opener->waitForFinished(kAnswerMs))
+        return true;
+    return opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+}
+
+QString QtDesktop::FirstPattern(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    return parts.size() >= 2 ? parts[1].section(QLatin1Char(';'), 0, 0) : QString();
 }
 
 QString QtDesktop::ToQtFilter(const QString& filter) {

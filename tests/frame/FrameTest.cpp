@@ -1,5 +1,7 @@
 // The page frame: the chain of pages, Home, the busy guard, Stop, and pages held by a worker.
 #include "PageTestSupport.h"
+#include "app/BuildSettings.h"
+#include "frame/HelpMenu.h"
 #include "frame/WizardPage.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/testing/ScriptedDesktop.h"
@@ -96,6 +98,24 @@ private Q_SLOTS:
         QVERIFY(shown.front() != from);
         QCOMPARE(shown.front()->pos(), QPoint(free.right() + 1 - shown.front()->width(), free.top() + 30));
         QVERIFY(free.contains(shown.front()->frameGeometry()));
+    }
+
+    // Help > Help opens the guide; where no browser starts the user is told where the guide is.
+    void helpSaysWhereTheGuideIsWhenNoBrowserStarts_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a browser starts") << true;
+        QTest::newRow("none does") << false;
+    }
+    void helpSaysWhereTheGuideIsWhenNoBrowserStarts() {
+        QFETCH(bool, opens);
+        m_pDesktop->opensAddresses = opens;
+        m_pMain->OnHelpCommand(zr::HelpMenu::kHelp);
+        const QString guide = zr::BuildSettings::HelpPage();
+        QCOMPARE(m_pDesktop->Addresses(), QStringList{guide});
+        const QStringList expected{QStringLiteral("The user guide could not be opened: no browser started. Open it "
+                                                  "yourself at:\n") +
+                                   guide};
+        QCOMPARE(m_pDesktop->Texts(), opens ? QStringList() : expected);
     }
 
     void homeShowsTheMainPageAndKeepsTheOthersHidden() {

@@ -4,9 +4,14 @@
 #include "platform/testing/ModalDialogDriver.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 class QtDesktopTest : public QObject {
     Q_OBJECT
@@ -77,6 +82,28 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, expected);
         QCOMPARE(zr::QtDesktop::ToQtFilter(filter), expected);
+    }
+
+    // Add files opens with the filter's pattern in the name field, wide enough for its columns but within the screen.
+    void fileDialogOpensWithThePatternAndRoomForItsColumns() {
+        QString name;
+        QSize size;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            size = dialog->size();
+            dialog->reject();
+        });
+        poll.start(10);
+        const QStringList chosen =
+            zr::QtDesktop().OpenFileNames(nullptr, QString(), QStringLiteral("ZIP File(s) (*.zip)|*.zip||"));
+        QVERIFY(chosen.isEmpty());
+        QCOMPARE(name, QStringLiteral("*.zip"));
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QCOMPARE(size, QSize(900, 560).boundedTo(screen));
     }
 
     void localPathsBecomeFileUrls() {

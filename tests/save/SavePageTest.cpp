@@ -577,6 +577,20 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(out + QStringLiteral("/large_repaired.zip")));
     }
 
+    // Yes to open the output where the desktop has no program for it: the user is told so, with the path.
+    void outputThatCannotBeOpenedIsNamed() {
+        Save* page = OpenSavePage(m_sharedRoad, kStandard);
+        QVERIFY(page);
+        const QString out = Destination();
+        Choose(page, out);
+        m_desktop->opensAddresses = false;
+        m_desktop->QueueAnswer(zr::IDYES);
+        SaveAndWait(page);
+        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        QCOMPARE(m_desktop->Texts().last(),
+                 QStringLiteral("It could not be opened: the desktop has no program for it. Its path, to copy:\n") + out);
+    }
+
     // Several archives, as the multiple-files page hands them over: each saved in turn, one message.
     void severalArchivesAreSavedInTurn() {
         const QStringList archives{m_archives->Road(), m_archives->Road(QStringList{QStringLiteral("dir/b.bin")})};

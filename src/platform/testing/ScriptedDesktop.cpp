@@ -108,9 +108,10 @@ QString ScriptedDesktop::FolderName(QWidget*, const QString& title) {
     return NextPaths(title).value(0);
 }
 
-void ScriptedDesktop::OpenAddress(const QString& address) {
+bool ScriptedDesktop::OpenAddress(const QString& address) {
     QMutexLocker lock(&m_mutex);
     m_addresses << address;
+    return opensAddresses;
 }
 
 } // namespace zr

@@ -35,12 +35,14 @@ public:
 
     // Called while a box is "open", before its answer is returned: lets a test look at the program then.
     std::function<void(const MessageBoxRequest&)> onMessageBox;
+    // Whether the desktop has a handler for the addresses it is asked to open.
+    bool opensAddresses = true;
 
     MessageBoxAnswer MessageBox(const MessageBoxRequest& request) override;
     QString OpenFileName(QWidget* owner, const QString& title, const QString& filter) override;
     QStringList OpenFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString FolderName(QWidget* owner, const QString& title) override;
-    void OpenAddress(const QString& address) override;
+    bool OpenAddress(const QString& address) override;
 
 private:
     QStringList NextPaths(const QString& title);
