@@ -1,7 +1,9 @@
 // A push button showing an image beside its caption, swapped for a "hot" image under the mouse.
 #include "frame/ImageButton.h"
 
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStyleOptionFocusRect>
 
 namespace zr {
 
@@ -39,6 +41,19 @@ void ImageButton::resizeEvent(QResizeEvent* event) {
         setIconSize(event->size() - QSize(2, 2));
     }
     QPushButton::resizeEvent(event);
+}
+
+// A flat button draws no focus frame of its own, so an icon button reached by Tab draws the style's around it.
+void ImageButton::paintEvent(QPaintEvent* event) {
+    QPushButton::paintEvent(event);
+    if (!m_bIconOnly || !hasFocus())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    if (!(option.state & QStyle::State_KeyboardFocusChange))
+        return;
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }
 
 } // namespace zr

@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include <algorithm>
@@ -34,6 +36,40 @@ QString FrameText(const QString& key) {
 WizardPage::WizardPage(int templateId, WizardPage* creator)
     : TemplateDialog(templateId, creator, Qt::Window | Qt::FramelessWindowHint), m_menuHelp(new HelpMenu(this)) {
     BindFrameControls();
+    GiveAccessKeys();
+}
+
+// Push buttons choose first, Stop last (it lies over Save or Next, which keep theirs), then the boxes and dots; each
+// takes the first letter of one of its words that no control took, else any letter of its caption.
+void WizardPage::GiveAccessKeys() {
+    QList<QAbstractButton*> buttons;
+    QList<QAbstractButton*> stops;
+    QList<QAbstractButton*> choices;
+    for (const ControlTemplate& control : Template().controls) {
+        auto* button = Control<QAbstractButton>(control.id);
+        if (button == nullptr || button->text().isEmpty() || !button->text().front().isLetter())
+            continue;
+        auto& group = control.role == u"stop" ? stops : qobject_cast<QPushButton*>(button) ? buttons : choices;
+        group << button;
+    }
+    QString taken;
+    for (QAbstractButton* button : buttons + stops + choices) {
+        const QString text = button->text();
+        qsizetype key = -1;
+        for (qsizetype i = 0; i < text.size() && key < 0; ++i) {
+            const bool wordStart = i == 0 || text[i - 1] == u' ';
+            if (wordStart && text[i].isLetter() && !taken.contains(text[i].toLower()))
+                key = i;
+        }
+        for (qsizetype i = 0; i < text.size() && key < 0; ++i) {
+            if (text[i].isLetter() && !taken.contains(text[i].toLower()))
+                key = i;
+        }
+        if (key < 0)
+            continue;
+        taken += text[key].toLower();
+        button->setText(QString(text).insert(key, u'&'));
+    }
 }
 
 WizardPage::~WizardPage() {
@@ -286,6 +322,11 @@ void WizardPage::GoHome() {
     WizardPage* mainPage = MainPage();
     if (mainPage != this)
         ShowInPlaceOf(*mainPage, *this);
+}
+
+void WizardPage::ExplainFromKeyboard(QWidget* icon) {
+    if (icon->hasFocus() && !icon->underMouse())
+        QToolTip::showText(icon->mapToGlobal(QPoint(0, icon->height())), icon->toolTip(), icon);
 }
 
 void WizardPage::ShowInPlaceOf(WizardPage& page, const WizardPage& shown) {

@@ -127,6 +127,9 @@ protected:
     // Shows page where shown is, moved as little as needed to be wholly on that screen. The position is given again
     // once the window is mapped: a window manager may place a new window by its own rules.
     static void ShowInPlaceOf(WizardPage& page, const WizardPage& shown);
+    // An information icon pressed from the keyboard (it has the focus, the mouse is elsewhere) shows its tooltip at
+    // once below itself, as hovering would.
+    static void ExplainFromKeyboard(QWidget* icon);
     // Back and Home without the busy guard, for pages that do something before them.
     void GoBack();
     void GoHome();
@@ -145,6 +148,8 @@ protected:
 private:
     static void RetirePage(WizardPage* page);
     void BindFrameControls();
+    // Alt+letter for every captioned button, box and dot of the page, the letter underlined.
+    void GiveAccessKeys();
     void PostQuit();
     void EndMainLoop();
     void ReleaseOnUiThread(WorkerKind kind);

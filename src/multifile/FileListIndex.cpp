@@ -12,7 +12,9 @@ QString FileListIndex::Identity(const QString& path) {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return QStringLiteral("path:") + path;
-    return QStringLiteral("file:%1:%2").arg(static_cast<qulonglong>(info.st_dev)).arg(static_cast<qulonglong>(info.st_ino));
+    return QStringLiteral("file:%1:%2")
+        .arg(static_cast<qulonglong>(info.st_dev))
+        .arg(static_cast<qulonglong>(info.st_ino));
 }
 
 void FileListIndex::Add(const QString& path) {

@@ -30,11 +30,13 @@ void COlveskRecModeDlg::OnAdvanced() {
     Control<QRadioButton>(kAdvanced)->setChecked(true);
 }
 
-// The explanation is read by hovering; a click only sets the same tooltip again.
+// The explanation is read by hovering, or shown at once when the icon is pressed from the keyboard; a click only
+// sets the same tooltip again.
 void COlveskRecModeDlg::OnInfo() {
     for (const zr::ControlTemplate& control : Template().controls) {
         if (control.id == kStandardInfo || control.id == kAdvancedInfo) {
             Control(control.id)->setToolTip(control.tooltip);
+            ExplainFromKeyboard(Control(control.id));
         }
     }
 }

@@ -39,7 +39,8 @@ bool HoldsEncryptedEntries(const std::string& archivePath, const std::atomic<int
             for (const std::uint8_t* p = FindLocalHeaderSignature(block.data(), end);
                  p != nullptr && end - p >= static_cast<std::ptrdiff_t>(kLocalHeaderSize);
                  p = FindLocalHeaderSignature(p + 1, end)) {
-                if (IsEncryptedEntry(DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize>(p, kLocalHeaderSize))))
+                if (IsEncryptedEntry(
+                        DecodeLocalFileHeader(std::span<const std::uint8_t, kLocalHeaderSize>(p, kLocalHeaderSize))))
                     return true;
             }
             if (got < block.size())

@@ -66,6 +66,7 @@ void COlveskSaveFilesDlg::OnOriginalFolder() {
 
 void COlveskSaveFilesDlg::OnInfo() {
     m_btnInfo->setToolTip(Text(QStringLiteral("infoClicked")));
+    ExplainFromKeyboard(m_btnInfo);
 }
 
 // A cancelled browser, or a choice that is not an existing folder once trimmed, leaves the edit as it was.
@@ -141,9 +142,8 @@ bool COlveskSaveFilesDlg::AcceptOwnFolders(zr::SaveJob& job) {
     QStringList shown = refused.mid(0, zr::SaveMessage::kListedArchives);
     if (refused.size() > shown.size())
         shown << Text(QStringLiteral("andMoreFolders")).arg(refused.size() - shown.size());
-    const bool none = std::all_of(job.items.begin(), job.items.end(), [&](const zr::SaveItem& item) {
-        return check.IsRefused(item.destinationFolder);
-    });
+    const bool none = std::all_of(job.items.begin(), job.items.end(),
+                                  [&](const zr::SaveItem& item) { return check.IsRefused(item.destinationFolder); });
     if (none) {
         zr::ShowMessageBox(this, Text(QStringLiteral("noFolderWritable")).arg(shown.join(u'\n')), AppTitle(),
                            zr::MB_ICONINFORMATION);
@@ -243,7 +243,8 @@ void COlveskSaveFilesDlg::ShowLooking(int index, int count) {
 std::vector<QString> COlveskSaveFilesDlg::AskPasswords(const QStringList& archives) {
     return zr::ArchivePasswordsDialog::Ask(
         this,
-        {AppTitle(), Text(archives.size() > 1 ? QStringLiteral("passwordsPrompt") : QStringLiteral("passwordsPromptOne")),
+        {AppTitle(),
+         Text(archives.size() > 1 ? QStringLiteral("passwordsPrompt") : QStringLiteral("passwordsPromptOne")),
          Text(QStringLiteral("passwordsSame")), Text(QStringLiteral("passwordOk")),
          Text(QStringLiteral("passwordSkip"))},
         archives);
@@ -298,9 +299,10 @@ void COlveskSaveFilesDlg::OfferRetry(const std::vector<zr::SaveResult>& results)
     }
     if (job.items.empty() || job.summaryFolder.isEmpty())
         return;
-    const QString question = job.items.size() == 1 ? Text(QStringLiteral("retryPasswordsOne"))
-                                                         .arg(QFileInfo(job.items.front().archivePath).fileName())
-                                                   : Text(QStringLiteral("retryPasswords")).arg(job.items.size());
+    const QString question =
+        job.items.size() == 1
+            ? Text(QStringLiteral("retryPasswordsOne")).arg(QFileInfo(job.items.front().archivePath).fileName())
+            : Text(QStringLiteral("retryPasswords")).arg(job.items.size());
     if (zr::ShowMessageBox(this, question, AppTitle(), zr::MB_YESNO | zr::MB_ICONQUESTION) == zr::IDYES)
         StartSave(std::move(job));
 }

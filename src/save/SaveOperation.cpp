@@ -42,8 +42,8 @@ void SaveOperation::Run() {
     m_results.resize(Reached());
     QString summaryPath;
     if (m_job.severalArchives)
-        summaryPath = RunSummaryReport::Write(m_job.summaryFolder,
-                                              RunSummaryReport::Text(m_job.mode, m_job.items, m_results));
+        summaryPath =
+            RunSummaryReport::Write(m_job.summaryFolder, RunSummaryReport::Text(m_job.mode, m_job.items, m_results));
     CallOnUiThread(&m_page, [&] { m_page.EndSave(m_job.mode, count, m_results, summaryPath, m_job.summaryFolder); });
 }
 

@@ -9,6 +9,7 @@
 #include "preview/COlveskFilePreviewDlg.h"
 #include "save/COlveskSaveFilesDlg.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QLineEdit>
@@ -155,6 +156,19 @@ QList<QWidget*> Walk(QWidget* window, const zr::ScriptedDesktop& desktop) {
         if (!Follows(round.at(i - 1), round.at(i))) {
             faults << QStringLiteral("%1 before %2").arg(Label(round.at(i - 1)), Label(round.at(i)));
         }
+    }
+    // Every captioned button, box and dot of a page has its own Alt+letter, shown underlined.
+    QString keys;
+    for (QWidget* control : controls) {
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString text = button != nullptr ? button->text() : QString();
+        if (qobject_cast<zr::WizardPage*>(window) == nullptr || text.isEmpty() || text.startsWith(u'.'))
+            continue;
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= text.size() || keys.contains(text[amp + 1].toLower()))
+            faults << QStringLiteral("no access key of its own: %1").arg(Label(control));
+        else
+            keys += text[amp + 1].toLower();
     }
     for (QProgressBar* bar : window->findChildren<QProgressBar*>()) {
         if (Name(bar).isEmpty()) {

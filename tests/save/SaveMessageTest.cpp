@@ -126,7 +126,8 @@ private Q_SLOTS:
                    "Recovery process failed.\n\n"
                    "Zip files: 2\nFailed: 2\n\n"
                    "Verified files: 0\nDamaged files, left out of the repaired archive: 0\nOther files left out: 0\n\n"
-                   "Zip files that failed:\na.zip: The archive could not be read.\nb.zip: The archive could not be read.\n"
+                   "Zip files that failed:\na.zip: The archive could not be read.\nb.zip: The archive could not be "
+                   "read.\n"
                    "The zip files themselves were not changed.")
             << QString();
     }
@@ -189,9 +190,9 @@ private Q_SLOTS:
     // A summary that could not be written is named by the folder it was meant for; nothing is offered to open.
     void unwrittenSummaryIsSaid() {
         const auto texts = zr::DialogTemplate::Load(132).texts;
-        const SaveMessage message = SaveMessage::Compose(
-            texts, OutputForm::RecoveredFiles, 2, {Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}, {},
-            QStringLiteral("/in"));
+        const SaveMessage message =
+            SaveMessage::Compose(texts, OutputForm::RecoveredFiles, 2,
+                                 {Failed("/in/a.zip", "/out"), Failed("/in/b.zip", "/out")}, {}, QStringLiteral("/in"));
         QVERIFY2(message.text.endsWith(QStringLiteral("The summary of the run could not be written into /in.")),
                  qPrintable(message.text));
         QVERIFY(message.summaryToOpen.isEmpty());

@@ -9,8 +9,8 @@
 #include "platform/testing/ScriptedDesktop.h"
 #include "preview/COlveskFilePreviewDlg.h"
 #include "recover/run/RecoveryEngine.h"
-#include "save/COlveskSaveFilesDlg.h"
 #include "save/ArchivePasswordsDialog.h"
+#include "save/COlveskSaveFilesDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(page->windowTitle(), QStringLiteral("Olvesk Zip Repair(Demo) v22.0"));
         QVERIFY(!page->Control<QCheckBox>(Save::kOriginalFolder)->isChecked());
         QCOMPARE(page->Control<QCheckBox>(Save::kOriginalFolder)->text(),
-                 QStringLiteral("Save output files in original files folder"));
+                 QStringLiteral("Save output &files in original files folder"));
         QCOMPARE(page->Control(Save::kSave)->toolTip(), QStringLiteral("Click Save button to save repaired file."));
         QCOMPARE(page->Control(Save::kStop)->toolTip(),
                  QStringLiteral("Click Stop button to stop the running process."));
@@ -588,7 +588,8 @@ private Q_SLOTS:
         SaveAndWait(page);
         QCOMPARE(m_desktop->Addresses(), QStringList{out});
         QCOMPARE(m_desktop->Texts().last(),
-                 QStringLiteral("It could not be opened: the desktop has no program for it. Its path, to copy:\n") + out);
+                 QStringLiteral("It could not be opened: the desktop has no program for it. Its path, to copy:\n") +
+                     out);
     }
 
     // Several archives, as the multiple-files page hands them over: each saved in turn, one message.
@@ -684,7 +685,8 @@ private Q_SLOTS:
              {QStringLiteral("1. ") + whole + done, QStringLiteral("2. ") + missing + failed,
               QStringLiteral("3. ") + damaged + done, QStringLiteral("4. ") + noEntry + failed})
             QVERIFY2(summary.contains(outcome), qPrintable(summary));
-        QVERIFY2(summary.contains(QStringLiteral("Zip files: 4; saved with damage 2, failed 2\n")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("Zip files: 4; saved with damage 2, failed 2\n")),
+                 qPrintable(summary));
     }
 
     // Archives run side by side. Stop while two are under way: the first one's output stays, nothing of either
@@ -825,8 +827,8 @@ private Q_SLOTS:
         QVERIFY2(texts[1].startsWith(QStringLiteral("Recovery process completed.\n\nZip files: 2\n"
                                                     "Saved with damage: 1\nFailed: 1\n\n")),
                  qPrintable(texts[1]));
-        QVERIFY2(texts[1].contains(QStringLiteral("road.zip: Files cannot be saved in its folder (%1).\n")
-                                       .arg(lockedFolder)),
+        QVERIFY2(texts[1].contains(
+                     QStringLiteral("road.zip: Files cannot be saved in its folder (%1).\n").arg(lockedFolder)),
                  qPrintable(texts[1]));
         QCOMPARE(test::SaveTestArchives::UnzipTest(QFileInfo(writable).absolutePath() +
                                                    QStringLiteral("/road_repaired.zip")),
@@ -956,8 +958,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("savedFiles");
         const QString alpha = QStringLiteral("alpha"), beta = QStringLiteral("beta");
         QTest::newRow("a password each") << QStringList{alpha, beta} << QStringList{alpha, beta} << false
-                                         << QStringLiteral("Zip files: 3\nSaved whole: 2\nSaved with damage: 1\n")
-                                         << 4;
+                                         << QStringLiteral("Zip files: 3\nSaved whole: 2\nSaved with damage: 1\n") << 4;
         QTest::newRow("the same for all") << QStringList{alpha, alpha} << QStringList{alpha, QString()} << true
                                           << QStringLiteral("Verified files: 8\n") << 4;
         QTest::newRow("one wrong") << QStringList{alpha, beta} << QStringList{alpha, alpha} << false
@@ -1001,9 +1002,10 @@ private Q_SLOTS:
         QCOMPARE(FilesUnder(out).filter(QRegularExpression(QStringLiteral("^(one|two)_recovered/"))).size(),
                  savedFiles);
         if (savedFiles > 0)
-            QCOMPARE(test::SaveTestArchives::Read(out + (answers[0].isEmpty() ? QStringLiteral("/two_recovered/a.txt")
-                                                                               : QStringLiteral("/one_recovered/a.txt"))),
-                     QByteArray(5000, 'a'));
+            QCOMPARE(
+                test::SaveTestArchives::Read(out + (answers[0].isEmpty() ? QStringLiteral("/two_recovered/a.txt")
+                                                                         : QStringLiteral("/one_recovered/a.txt"))),
+                QByteArray(5000, 'a'));
     }
 
     // A wrong password is said per zip file, and the user may try again: the save runs once more for those zip
@@ -1029,8 +1031,8 @@ private Q_SLOTS:
         const QStringList texts = m_desktop->Texts();
         QVERIFY2(texts[1].startsWith(QStringLiteral("The password did not open the encrypted files of two.zip.")),
                  qPrintable(texts[1]));
-        QCOMPARE(script.listed,
-                 (QList<QStringList>{{QStringLiteral("one.zip"), QStringLiteral("two.zip")}, {QStringLiteral("two.zip")}}));
+        QCOMPARE(script.listed, (QList<QStringList>{{QStringLiteral("one.zip"), QStringLiteral("two.zip")},
+                                                    {QStringLiteral("two.zip")}}));
         QVERIFY2(texts[2].contains(QStringLiteral("Verified files: 2\n")), qPrintable(texts[2]));
         // The first run made no folder for two.zip, as nothing of it could be saved.
         QCOMPARE(test::SaveTestArchives::Read(out + QStringLiteral("/two_recovered/b.txt")), QByteArray("bee\n"));
