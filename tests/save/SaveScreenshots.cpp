@@ -1,6 +1,7 @@
 // Drives the road of one damaged archive to the save page on a real X server and saves a picture of the preview
 // and of each step of a save: the page ready, the page while it saves, the final message, and a refused
-// destination; then the preview of the same archive in Advanced Mode. Run under Xvfb (see CMakeLists.txt); not a
+// destination; then the preview of the same archive in Advanced Mode; then a list save with its passwords asked up
+// front and its short final message. Run under Xvfb (see CMakeLists.txt); not a
 // test.
 #include "SaveTestArchives.h"
 #include "ScreenShooter.h"
@@ -9,14 +10,19 @@
 #include "pages/COlveskRecModeDlg.h"
 #include "preview/COlveskFilePreviewDlg.h"
 #include "program/AppLook.h"
+#include "save/ArchivePasswordsDialog.h"
 #include "save/COlveskSaveFilesDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +57,74 @@ bool WaitFor(const std::function<bool()>& done) {
     std::fprintf(stderr, "timed out\n");
     g_shooter.Fail();
     return false;
+}
+
+// A zip file of two small files encrypted with password, made by zip.
+QString EncryptedZip(const QString& folder, const QString& name, const QString& password) {
+    QDir().mkpath(folder);
+    for (const char* file : {"minutes.txt", "budget.csv"}) {
+        QFile text(folder + u'/' + QLatin1String(file));
+        if (text.open(QIODevice::WriteOnly))
+            text.write(QByteArray(3000, 'm'));
+    }
+    QProcess zip;
+    zip.setWorkingDirectory(folder);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-P"), password, name,
+                                      QStringLiteral("minutes.txt"), QStringLiteral("budget.csv")});
+    zip.waitForFinished();
+    return folder + u'/' + name;
+}
+
+// A list of three encrypted archives and many that are gone: the passwords asked up front, and the short message
+// at the end however many failed.
+void ShootListSave(zr::WizardPage& mainPage, const QTemporaryDir& work) {
+    const QString folder = work.filePath(QStringLiteral("Meetings"));
+    QStringList list;
+    int n = 0;
+    for (const char* name : {"board-2023.zip", "board-2024.zip", "team-offsite.zip"})
+        list << EncryptedZip(folder, QLatin1String(name), QStringLiteral("secret%1").arg(++n));
+    for (int i = 1; i <= 40; ++i)
+        list << work.filePath(QStringLiteral("Archive/backup-%1.zip").arg(i, 2, 10, QLatin1Char('0')));
+    const QString out = work.filePath(QStringLiteral("Repaired"));
+    QDir().mkpath(out);
+    theApp.m_nInputMode = zr::InputMode::Multiple;
+    theApp.m_nRecoveryMode = zr::ScanMode::Standard;
+    auto* page = new COlveskSaveFilesDlg(&mainPage);
+    page->SetArchives(list);
+    page->move(QGuiApplication::primaryScreen()->geometry().center() - page->rect().center());
+    page->show();
+    page->Control<QLineEdit>(COlveskSaveFilesDlg::kDestination)->setText(out);
+    auto* timer = new QTimer(page);
+    QObject::connect(timer, &QTimer::timeout, page, [=] {
+        auto* dialog = qobject_cast<zr::ArchivePasswordsDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        timer->deleteLater();
+        int field = 0;
+        for (auto* edit : dialog->findChildren<QLineEdit*>())
+            edit->setText(QStringLiteral("secret%1").arg(++field == 3 ? 9 : field));
+        g_shooter.Shoot(QStringLiteral("passwords"), dialog->frameGeometry());
+        dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        ShootNextBox(QStringLiteral("list-done"), page);
+    });
+    timer->start(100);
+    // The offer to try the wrong password again is declined.
+    auto* retry = new QTimer(page);
+    QObject::connect(retry, &QTimer::timeout, page, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->text().startsWith(QStringLiteral("The password did not open"))) {
+            retry->deleteLater();
+            box->button(QMessageBox::No)->click();
+        }
+    });
+    retry->start(100);
+    page->OnSave();
+    QPointer<QTimer> retryLeft(retry);
+    WaitFor([&] {
+        return theApp.m_nRunning.load() == 0 && QApplication::activeModalWidget() == nullptr &&
+               page->Control(COlveskSaveFilesDlg::kSave)->isVisible() && retryLeft.isNull();
+    });
+    zr::WizardPage::WaitForWorkers(mainPage);
 }
 
 } // namespace
@@ -128,5 +202,6 @@ int main(int argc, char* argv[]) {
         }))
         g_previewShooter.Shoot(QStringLiteral("advanced"), preview->frameGeometry());
     zr::WizardPage::WaitForWorkers(mainPage);
+    ShootListSave(mainPage, work);
     return std::max(g_shooter.ExitCode(), g_previewShooter.ExitCode());
 }
