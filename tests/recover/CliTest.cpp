@@ -72,6 +72,9 @@ TEST_F(CliTest, ParallelJobsReportInInputOrder) {
         at = result.output.find('\n', at);
     }
     EXPECT_EQ(order, expected) << result.output;
+    // After several archives one line sorts each into one outcome, in the words the window program uses.
+    EXPECT_NE(result.output.find("\narchives: 6; saved whole 3, saved with damage 3\n"), std::string::npos)
+        << result.output;
     EXPECT_TRUE(Exists(m_dir / "out/good4_repaired.zip"));
     EXPECT_TRUE(Exists(m_dir / "out/cut5_repaired.zip"));
 }
@@ -99,6 +102,7 @@ TEST_F(CliTest, AnArchiveThatCannotBeProcessedOutweighsDamage) {
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.output.find("text.zip: No ZIP entries were found in the archive."), std::string::npos)
         << result.output;
+    EXPECT_NE(result.output.find("archives: 2; saved with damage 1, failed 1\n"), std::string::npos) << result.output;
 }
 
 // Entries that the archive shows were there but are gone make a run that is not clean, even when every entry
