@@ -16,6 +16,17 @@
 
 namespace zr {
 
+namespace {
+
+// The password the user typed, as the engine takes it; the text is overwritten as soon as it is copied.
+recover::Password TakePassword(QString& typed) {
+    QByteArray bytes = typed.toUtf8();
+    typed.fill(QChar(u' '));
+    return recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())});
+}
+
+} // namespace
+
 SaveOperation::SaveOperation(::COlveskSaveFilesDlg& page, SaveJob job, const std::atomic<int>& running)
     : m_page(page), m_job(std::move(job)), m_running(running), m_results(m_job.items.size()),
       m_progress(m_job.items.size()),
@@ -71,12 +82,8 @@ bool SaveOperation::AskPasswordsUpFront() {
         return true;
     std::vector<QString> answers = CallOnUiThread(&m_page, [&] { return m_page.AskPasswords(encrypted); });
     for (std::size_t k = 0; k < positions.size() && k < answers.size(); ++k) {
-        QByteArray bytes = answers[k].toUtf8();
-        answers[k].fill(QChar(u' '));
-        if (bytes.isEmpty())
-            continue;
-        m_keepers[positions[k]] = std::make_unique<recover::PasswordKeeper>(
-            recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())}));
+        if (!answers[k].isEmpty())
+            m_keepers[positions[k]] = std::make_unique<recover::PasswordKeeper>(TakePassword(answers[k]));
     }
     return m_running.load(std::memory_order_relaxed) != 0;
 }
@@ -157,16 +164,11 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
     summary = std::move(kept);
 }
 
-// The page's answer as the engine takes it; the text typed is overwritten as soon as it is copied.
 std::optional<recover::Password> SaveOperation::AskPassword(const std::string& archive) {
     std::optional<QString> answer = CallOnUiThread(&m_page, [&] { return m_page.AskPassword(FromLocalPath(archive)); });
     if (!answer)
         return std::nullopt;
-    QByteArray bytes = answer->toUtf8();
-    std::optional<recover::Password> password =
-        recover::Password::TakeFrom({bytes.data(), static_cast<std::size_t>(bytes.size())});
-    answer->fill(QChar(u' '));
-    return password;
+    return TakePassword(*answer);
 }
 
 } // namespace zr
