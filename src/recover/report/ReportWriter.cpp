@@ -97,6 +97,7 @@ void ReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
     Line(mode == OutputForm::RepairedArchive ? "Mode: Standard Mode (a repaired archive)"
                                              : "Mode: Advanced Mode (the recovered files in a folder)");
     Line("");
+    m_headingSize = m_file.Size();
     Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
 }
 
