@@ -210,6 +210,9 @@ void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
         zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
         return;
     }
-    if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES)
-        zr::OpenAddress(message.folderToOpen);
+    if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) != zr::IDYES)
+        return;
+    zr::OpenAddress(message.folderToOpen);
+    if (!message.mapToOpen.isEmpty())
+        zr::OpenAddress(message.mapToOpen);
 }

@@ -14,6 +14,8 @@ struct SaveMessage {
     QString text;
     // The folder the user is offered to open; empty when nothing was written.
     QString folderToOpen;
+    // The map of the archive (the HTML report) offered with the folder; empty unless one archive's was written.
+    QString mapToOpen;
 
     // texts: the save page's texts by name. archives: how many archives the job had; results holds those that
     // were started, in order. summaryReport: the summary of a run over several archives, if one was written.

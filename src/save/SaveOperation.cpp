@@ -44,6 +44,7 @@ std::vector<recover::RecoveryRequest> SaveOperation::Requests() {
         request.headerOffsets = item.headerOffsets;
         request.destinationFolder = ToLocalPath(item.destinationFolder);
         request.passwords = &m_passwords;
+        request.htmlReport = true; // the map of the archive, offered at the end
         requests.push_back(std::move(request));
     }
     return requests;
@@ -106,10 +107,12 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
         else
             QFile::remove(output);
     }
-    if (!summary.reportPath.empty())
-        QFile::remove(FromLocalPath(summary.reportPath));
+    for (const std::string* report : {&summary.reportPath, &summary.htmlReportPath})
+        if (!report->empty())
+            QFile::remove(FromLocalPath(*report));
     summary.outputPath.clear();
     summary.reportPath.clear();
+    summary.htmlReportPath.clear();
 }
 
 // The page's answer as the engine takes it; the text typed is overwritten as soon as it is copied.

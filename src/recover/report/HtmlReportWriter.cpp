@@ -35,7 +35,7 @@ constexpr const char* kStyle = R"(<style>
 body{font-family:sans-serif;margin:1.5em;color:#111;background:#fff}
 h1{font-size:1.5em;margin:0 0 .3em}h2{font-size:1.15em;margin:1.2em 0 .4em}
 .diagnosis li{margin:.3em 0}.diagnosis code,.muted{color:#555}
-svg.map{width:100%;height:auto;border:1px solid #777}
+svg.map{width:100%;height:auto}
 .legend{list-style:none;padding:0;display:flex;flex-wrap:wrap;gap:.4em 1.2em;font-size:.9em}
 .swatch{display:inline-block;width:1em;height:1em;border:1px solid #555;vertical-align:-.15em;margin-right:.3em}
 table{border-collapse:collapse;font-size:.9em}th,td{border:1px solid #bbb;padding:.15em .5em;text-align:left}
@@ -208,6 +208,7 @@ std::string HtmlReportWriter::Map() const {
         }
         column = next;
     }
+    svg += "<rect x=\"0\" y=\"0\" width=\"1000\" height=\"40\" fill=\"none\" stroke=\"#555\"/>\n";
     for (int tick = 0; tick <= 4; ++tick) {
         const double x = tick * kWidth / 4;
         const char* anchor = tick == 0 ? "start" : tick == 4 ? "end" : "middle";
