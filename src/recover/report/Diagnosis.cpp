@@ -51,10 +51,12 @@ void Unreadable(const DamageEvidence& e, Findings& found) {
     for (const auto& [first, last] : e.unreadable)
         bytes += last - first + 1;
     found.Add("unreadable-ranges", "Parts of the file could not be read.",
-              "The device reported read errors: " + Number(bytes) + " bytes in " +
-                  Number(static_cast<std::int64_t>(e.unreadable.size())) +
-                  " stretches could not be read (the first from offset " + Number(e.unreadable.front().first) +
-                  "). The disk or medium is failing: copy what you can off it with a tool that retries bad "
+              "The device reported read errors: " + Number(bytes) + " bytes could not be read, from offset " +
+                  Number(e.unreadable.front().first) +
+                  (e.unreadable.size() > 1
+                       ? " on, in " + Number(static_cast<std::int64_t>(e.unreadable.size())) + " stretches"
+                       : std::string()) +
+                  ". The disk or medium is failing: copy what you can off it with a tool that retries bad "
                   "sectors, and work on the copy.",
               {{"ranges", static_cast<std::int64_t>(e.unreadable.size())},
                {"bytes", bytes},
