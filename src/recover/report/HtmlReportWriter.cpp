@@ -3,6 +3,7 @@
 
 #include "recover/EntryPathMapper.h"
 #include "recover/JsonWriter.h"
+#include "recover/report/NumberText.h"
 
 #include <array>
 #include <cstdio>
@@ -90,17 +91,6 @@ std::string Utf8(const std::string& bytes) {
         }
     }
     return out;
-}
-
-std::string Grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t at = 0; at < digits.size(); ++at) {
-        if (at > 0 && digits[at - 1] != '-' && (digits.size() - at) % 3 == 0)
-            grouped += ',';
-        grouped += digits[at];
-    }
-    return grouped;
 }
 
 const char* StatusClass(EntryStatus status) {
