@@ -8,7 +8,7 @@ build-essential cmake ninja-build pkg-config clang-format
 qt6-base-dev qt6-base-dev-tools libqt6svg6 adwaita-icon-theme shared-mime-info
 zlib1g-dev libbz2-dev liblzma-dev libzstd-dev libisal-dev libdeflate-dev libssl-dev
 googletest libgtest-dev libbenchmark-dev
-xvfb xauth imagemagick
+xvfb xauth imagemagick chromium
 desktop-file-utils appstream groff-base
 clang libclang-rt-14-dev
 zip unzip 7zip libarchive-tools python3 openjdk-17-jdk-headless hyperfine

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|flips|headerflips|encrypted|salvage|speed|small|libraries|deflate64|all]
+#   ./bench/recover/run.sh [recovery|flips|headerflips|encrypted|salvage|speed|small|reports|libraries|deflate64|all]
 #   (default all)
 set -eu
 cd "$(dirname "$0")/../.."
@@ -33,6 +33,9 @@ if [ "$what" = speed ] || [ "$what" = all ]; then
 fi
 if [ "$what" = small ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py small "$cli" "$work"
+fi
+if [ "$what" = reports ] || [ "$what" = all ]; then
+    "$python" bench/recover/reports.py "$cli" "$work/reports"
 fi
 if [ "$what" = libraries ] || [ "$what" = all ]; then
     # The intact copy of the speed archive, made by the speed benchmark.

@@ -12,10 +12,11 @@ constexpr std::size_t kWidestLabel = 18;
 constexpr std::size_t kIndent = 2;
 constexpr std::size_t kGap = 3;
 
-std::string Names(const Option& option, const char* separator) {
+// "a or b", "a, b or c".
+std::string Names(const Option& option) {
     std::string names;
-    for (const OptionChoice& choice : option.choices)
-        names += (names.empty() ? "" : separator) + std::string(choice.name);
+    for (std::size_t i = 0; i < option.choices.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == option.choices.size() ? " or " : ", ") + std::string(option.choices[i].name);
     return names;
 }
 
@@ -56,7 +57,7 @@ std::optional<std::string> OptionGrammar::Parse(const std::vector<std::string>& 
         if (option->value == nullptr && equals != std::string::npos)
             return "option " + name + " takes no value";
         if (option->value != nullptr && equals == std::string::npos && i + 1 >= args.size())
-            return "option " + name + " needs " + (option->needs != nullptr ? option->needs : Names(*option, " or "));
+            return "option " + name + " needs " + (option->needs != nullptr ? option->needs : Names(*option));
         const std::string value = option->value == nullptr      ? ""
                                   : equals != std::string::npos ? arg.substr(equals + 1)
                                                                 : args[++i];
@@ -72,7 +73,7 @@ std::optional<std::string> OptionGrammar::Take(const Option& option, const std::
         option.choices.empty() || std::any_of(option.choices.begin(), option.choices.end(),
                                               [&](const OptionChoice& choice) { return value == choice.name; });
     if (!known)
-        return "unknown " + std::string(option.noun) + " '" + value + "' (" + Names(option, " or ") + ")";
+        return "unknown " + std::string(option.noun) + " '" + value + "' (" + Names(option) + ")";
     parsed.options[option.longName] = value;
     return std::nullopt;
 }

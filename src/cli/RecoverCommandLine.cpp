@@ -50,6 +50,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
                   const recover::RecoverySummary& summary) {
     std::printf("%s: %d verified, %d not verified, %d damaged, %d left out", archive.c_str(), summary.verified,
                 summary.notVerified, summary.damaged, summary.leftOut);
+    for (std::size_t i = 0; i < summary.diagnosis.size(); ++i)
+        std::printf("%s%s", i == 0 ? "; diagnosis: " : ", ", summary.diagnosis[i].kind.c_str());
     if (!summary.outputPath.empty())
         std::printf("; %s: %s", command.output == recover::OutputForm::RepairedArchive ? "repaired archive" : "folder",
                     summary.outputPath.c_str());
@@ -57,6 +59,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
         std::printf("; report: %s", summary.reportPath.c_str());
     if (!summary.jsonReportPath.empty())
         std::printf("; JSON report: %s", summary.jsonReportPath.c_str());
+    if (!summary.htmlReportPath.empty())
+        std::printf("; HTML report: %s", summary.htmlReportPath.c_str());
     if (summary.stopped)
         std::printf("; stopped");
     std::printf("\n");
@@ -167,6 +171,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.destinationFolder = options.output.value_or(FolderOf(archive));
         request.passwords = &passwords;
         request.jsonReport = options.jsonReport;
+        request.htmlReport = options.htmlReport;
         requests.push_back(std::move(request));
     }
     // One shared progress line; the archives' results are printed in input order as they become due.

@@ -25,8 +25,10 @@ OptionGrammar Grammar(const RecoverCommandLine& command) {
         {.longName = "report-format",
          .value = "FORMAT",
          .noun = "report format",
-         .choices = {{"text"}, {"json"}},
-         .help = "text (the default), or json: also NAME_recovery-report.json, one object per entry"},
+         .choices = {{"text"}, {"json"}, {"html"}},
+         .help = "text (the default); json: also NAME_recovery-report.json, one object per entry, with\n"
+                 "the diagnosis in summary.diagnosis; html: also NAME_recovery-report.html, the\n"
+                 "diagnosis, a map of the archive and a table of the entries, to open in a browser"},
         {.shortName = 'q', .longName = "quiet", .help = "print no progress and no summary, only errors"},
     });
 }
@@ -70,6 +72,7 @@ std::optional<std::string> RecoverOptions::Parse(const std::vector<std::string>&
     help = parsed.Has("help");
     quiet = parsed.Has("quiet");
     jsonReport = parsed.Has("report-format") && parsed.Value("report-format") == "json";
+    htmlReport = parsed.Has("report-format") && parsed.Value("report-format") == "html";
     if (parsed.Has("output"))
         output = parsed.Value("output");
     if (parsed.Has("password-file"))

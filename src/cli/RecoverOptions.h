@@ -25,6 +25,7 @@ public:
     bool quiet = false;
     bool help = false;
     bool jsonReport = false;
+    bool htmlReport = false;
     std::vector<std::string> archives;
 
 private:

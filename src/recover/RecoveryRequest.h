@@ -26,6 +26,7 @@ struct RecoveryRequest {
     // encrypted entries stay closed.
     PasswordKeeper* passwords = nullptr;
     bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
+    bool htmlReport = false; // also "<name>_recovery-report.html", a map of the archive to look at
 };
 
 } // namespace zr::recover

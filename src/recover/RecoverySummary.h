@@ -1,6 +1,7 @@
 // What a recovery run returns: its counts, where the output and the report went, and whether it failed or stopped.
 #pragma once
 
+#include "recover/DamageFinding.h"
 #include "recover/RecoverError.h"
 
 #include <cstdint>
@@ -30,6 +31,8 @@ struct RecoverySummary {
     std::string outputPath;                                        // empty when nothing was written
     std::string reportPath;                                        // empty when no report could be written
     std::string jsonReportPath;                                    // empty when none was asked for or written
+    std::string htmlReportPath;                                    // empty when none was asked for or written
+    std::vector<DamageFinding> diagnosis; // the causes of damage found, most telling first; empty: none seen
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed

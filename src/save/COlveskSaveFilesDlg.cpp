@@ -280,9 +280,13 @@ void COlveskSaveFilesDlg::EndSave(zr::recover::OutputForm mode, int archives,
     const QString toOpen = !message.summaryToOpen.isEmpty() ? message.summaryToOpen : message.folderToOpen;
     if (toOpen.isEmpty())
         zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_ICONINFORMATION);
-    else if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES &&
-             !zr::OpenAddress(toOpen))
-        zr::ShowMessageBox(this, Text(QStringLiteral("notOpened")).arg(toOpen), AppTitle(), zr::MB_ICONINFORMATION);
+    else if (zr::ShowMessageBox(this, message.text, AppTitle(), zr::MB_YESNO | zr::MB_ICONINFORMATION) == zr::IDYES) {
+        if (!zr::OpenAddress(toOpen))
+            zr::ShowMessageBox(this, Text(QStringLiteral("notOpened")).arg(toOpen), AppTitle(), zr::MB_ICONINFORMATION);
+        else if (!message.mapToOpen.isEmpty() && !zr::OpenAddress(message.mapToOpen))
+            zr::ShowMessageBox(this, Text(QStringLiteral("notOpened")).arg(message.mapToOpen), AppTitle(),
+                               zr::MB_ICONINFORMATION);
+    }
     if (archives > 1)
         OfferRetry(results);
 }

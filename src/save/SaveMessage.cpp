@@ -79,6 +79,13 @@ private:
 
 void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
     const RecoverySummary& summary = result.summary;
+    // What happened to the zip file comes first, one line per cause.
+    if (!summary.diagnosis.empty()) {
+        text.Add("diagnosis");
+        for (const recover::DamageFinding& finding : summary.diagnosis)
+            text.Add("diagnosisLine", QString::fromStdString(finding.headline));
+        text.End();
+    }
     if (Failed(result)) {
         text.Add(QString::fromStdString(summary.failureMessage));
         text.Add("notTouched");
@@ -99,6 +106,8 @@ void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
     }
     if (!summary.reportPath.empty())
         text.Add("report", FromLocalPath(summary.reportPath));
+    if (!summary.htmlReportPath.empty())
+        text.Add("map", FromLocalPath(summary.htmlReportPath));
     text.End();
 }
 
@@ -209,6 +218,8 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputFor
         SeveralArchives(text, mode, archives, results);
     SaveMessage message;
     message.folderToOpen = FolderToOpen(mode, results);
+    if (archives == 1 && results.size() == 1 && !message.folderToOpen.isEmpty())
+        message.mapToOpen = FromLocalPath(results[0].summary.htmlReportPath);
     if (archives > 1 && std::any_of(results.begin(), results.end(), WroteSomething)) {
         const bool oneFolder = !message.folderToOpen.isEmpty();
         text.Add(oneFolder ? text.Text("outputFolder").arg(message.folderToOpen) : text.Text("outputBeside"));
@@ -226,7 +237,7 @@ SaveMessage SaveMessage::Compose(const QHash<QString, QString>& texts, OutputFor
         message.summaryToOpen = summaryReport;
         text.Add("openSummary");
     } else if (!message.folderToOpen.isEmpty()) {
-        text.Add("openFolder");
+        text.Add(message.mapToOpen.isEmpty() ? "openFolder" : "openFolderAndMap");
     }
     message.text = text.Joined();
     return message;

@@ -21,6 +21,8 @@ struct SaveMessage {
 
     // Lists of archives (failures, wrong passwords) show this many and count the rest.
     static constexpr qsizetype kListedArchives = 5;
+    // The map of the archive (the HTML report) offered with the folder; empty unless one archive's was written.
+    QString mapToOpen;
 
     // texts: the save page's texts by name. archives: how many archives the job had; results holds those that
     // were started, in order. summaryReport: the summary of a run over several archives, if one was written;

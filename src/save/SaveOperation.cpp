@@ -99,6 +99,7 @@ std::vector<recover::RecoveryRequest> SaveOperation::Requests() {
         request.headerOffsets = item.headerOffsets;
         request.destinationFolder = ToLocalPath(item.destinationFolder);
         request.passwords = m_job.severalArchives ? m_keepers[i].get() : &m_passwords;
+        request.htmlReport = true; // the map of the archive, offered at the end
         requests.push_back(std::move(request));
     }
     return requests;
@@ -157,8 +158,9 @@ void SaveOperation::DiscardOutput(recover::RecoverySummary& summary) {
         else
             QFile::remove(output);
     }
-    if (!summary.reportPath.empty())
-        QFile::remove(FromLocalPath(summary.reportPath));
+    for (const std::string* report : {&summary.reportPath, &summary.htmlReportPath})
+        if (!report->empty())
+            QFile::remove(FromLocalPath(*report));
     recover::RecoverySummary kept;
     kept.stopped = true;
     summary = std::move(kept);

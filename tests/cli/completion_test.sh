@@ -66,7 +66,7 @@ expect "other.zip sub" zip-repair-cli extract -o ''
 expect "other.zip sub" zip-repair-cli extract --output = ''
 expect "pass.txt" zip-repair-cli repair --password-file pa
 expect "pass.txt" zip-repair-cli extract --password-file = pa
-expect "json text" zip-repair-cli repair --report-format ''
+expect "html json text" zip-repair-cli repair --report-format ''
 expect "json" zip-repair-cli extract --report-format = j
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
 expect "sub/inner.zip" zip-repair-cli repair --quiet sub/

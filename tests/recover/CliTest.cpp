@@ -46,7 +46,8 @@ TEST_F(CliTest, ExtractIntoAnOutputFolderReportsDamageWithStatusOne) {
     const CommandResult result = Cli("extract --output " + ShellQuote(m_dir / "out") + " " +
                                      ShellQuote(m_dir / "cut.zip") + " " + ShellQuote(m_dir / "good.zip"));
     EXPECT_EQ(result.status, 1) << result.output;
-    EXPECT_NE(result.output.find("cut.zip: 1 verified, 0 not verified, 1 damaged, 0 left out; folder: "),
+    EXPECT_NE(result.output.find(
+                  "cut.zip: 1 verified, 0 not verified, 1 damaged, 0 left out; diagnosis: truncated; folder: "),
               std::string::npos)
         << result.output;
     EXPECT_EQ(ReadFile(m_dir / "out/cut_recovered/b (damaged).txt"), std::string(1000 - 100, 'b'));
@@ -208,12 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "zip-repair-cli scan: option --progress takes no value\n", nullptr},
         CommandLineCase{"scanTwoArchives", "scan good.zip -- good.zip", 2,
                         "zip-repair-cli scan: give exactly one archive\n", nullptr},
-        CommandLineCase{"repairUnknownFormat", "repair --report-format xml good.zip", 2,
-                        "zip-repair-cli repair: unknown report format 'xml' (text or json)\n\nUsage: zip-repair-cli "
-                        "repair [--output DIR] [--jobs N]",
-                        nullptr},
+        CommandLineCase{
+            "repairUnknownFormat", "repair --report-format xml good.zip", 2,
+            "zip-repair-cli repair: unknown report format 'xml' (text, json or html)\n\nUsage: zip-repair-cli "
+            "repair [--output DIR] [--jobs N]",
+            nullptr},
         CommandLineCase{"repairMissingFormat", "repair good.zip --report-format", 2,
-                        "zip-repair-cli repair: option --report-format needs text or json\n", nullptr},
+                        "zip-repair-cli repair: option --report-format needs text, json or html\n", nullptr},
         CommandLineCase{"extractMissingFolder", "extract good.zip -o", 2,
                         "zip-repair-cli extract: option -o needs a folder\n", nullptr},
         CommandLineCase{"extractMissingFile", "extract good.zip --password-file", 2,

@@ -140,6 +140,10 @@ TEST(DamageTest, ReadErrorDamagesOnlyTheEntryItHits) {
     EXPECT_NE(report.find("Unreadable: bytes " + at(first) + "\u2013" + at(last) + " (read as zeros).\n"),
               std::string::npos)
         << report;
+    // What happened: the failed reads, first; the archive was built without its central directory.
+    ASSERT_EQ(summary.diagnosis.size(), 2u) << report;
+    EXPECT_EQ(summary.diagnosis[0].kind, "unreadable-ranges");
+    EXPECT_EQ(summary.diagnosis[1].kind, "truncated");
 }
 
 TEST(DamageTest, EncryptedEntriesAreCopiedButNotExtractedWithoutThePassword) {

@@ -25,7 +25,7 @@ OTHER = os.path.join(OUT, "other")
 FILE_TIME = 0x6AFA0AA4
 os.environ["TZ"] = "UTC"  # the tools write DOS times in local time
 DAMAGES = ["intact", "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3", "junk1000",
-           "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8", "flipmid"]
+           "concat", "bitflip", "crlf", "desc4k", "cutentry", "bitflip8", "flipmid", "zero4k", "removed"]
 
 
 def make_sources():
@@ -245,6 +245,18 @@ def damage(kind, data, listing, other):
                 hit.append(e[5] + 5000)
         return bytes(flipped), (-1, -1), [e[:5] + ((-1, -1) if any(e[5] <= at < e[6] for at in hit) else e[5:7])
                                           for e in listing]
+    if kind == "zero4k":
+        # A failing disk's lost block: the first whole 4 KiB block inside the largest entry's data, zeroed.
+        largest = max(listing, key=lambda e: e[6] - e[5])
+        at = (largest[5] + 200 + 4095) // 4096 * 4096
+        assert at + 4096 <= largest[6]
+        return data[:at] + bytes(4096) + data[at + 4096:], (at, at + 4096), listing
+    if kind == "removed":
+        # 100 bytes lost from the middle of the largest entry: the entries after it move.
+        largest = max(listing, key=lambda e: e[6] - e[5])
+        at = (largest[5] + largest[6]) // 2
+        return data[:at] + data[at + 100:], (at, at + 100), [
+            e[:5] + ((e[5] - 100, e[6] - 100) if e[5] > at else e[5:7]) for e in listing]
     raise ValueError(kind)
 
 

@@ -225,7 +225,8 @@ private Q_SLOTS:
     }
 
     // Standard Mode: the repaired archive holds the entries that check out and passes unzip -t; the damaged
-    // archive is not changed; Yes opens the folder holding the output.
+    // archive is not changed; the message says first what happened to it; Yes opens the folder holding the output
+    // and the map of the archive.
     void standardRoadGivesArchiveThatUnzipAccepts() {
         const QString archive = m_archives->Road(QStringList{QStringLiteral("dir/b.bin")});
         const QByteArray before = test::SaveTestArchives::Read(archive);
@@ -237,19 +238,22 @@ private Q_SLOTS:
         const QString message = SaveAndWait(page);
         const QString repaired = out + QStringLiteral("/road_repaired.zip");
         const QString report = out + QStringLiteral("/road_recovery-report.txt");
+        const QString map = out + QStringLiteral("/road_recovery-report.html");
         QCOMPARE(message,
                  QStringLiteral(
                      "Recovery process completed.\n\n"
+                     "What happened to the zip file:\n- The archive ends early.\n\n"
                      "Verified files: 3\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n"
                      "Not a clean run: the end of the zip file was not found, so files after the end of the "
                      "data may be lost.\n\n"
-                     "Repaired zip file: %1\nReport: %2\n\n"
-                     "Do you want to open the output folder?")
-                     .arg(repaired, report));
+                     "Repaired zip file: %1\nReport: %2\nMap of the zip file: %3\n\n"
+                     "Do you want to open the output folder, and the map of the zip file in the browser?")
+                     .arg(repaired, report, map));
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
-        QCOMPARE(m_desktop->Addresses(), QStringList{out});
+        QCOMPARE(m_desktop->Addresses(), (QStringList{out, map}));
         QCOMPARE(FilesUnder(out),
-                 (QStringList{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road_repaired.zip")}));
+                 (QStringList{QStringLiteral("road_recovery-report.html"), QStringLiteral("road_recovery-report.txt"),
+                              QStringLiteral("road_repaired.zip")}));
         QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
         QCOMPARE(test::SaveTestArchives::UnzipNames(repaired),
                  (QStringList{QStringLiteral("a.txt"), QStringLiteral("docs/c.txt"), QStringLiteral("docs/d.txt")}));
@@ -432,9 +436,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("standard") << kStandard << QStringLiteral("No repaired zip file was saved.\n")
-                                  << QStringList{QStringLiteral("large_recovery-report.txt")};
+                                  << QStringList{QStringLiteral("large_recovery-report.html"),
+                                                 QStringLiteral("large_recovery-report.txt")};
         QTest::newRow("advanced") << kAdvanced << QStringLiteral("Files saved before the stop were kept.\n")
                                   << QStringList{QStringLiteral("large_recovered/a-first.txt"),
+                                                 QStringLiteral("large_recovery-report.html"),
                                                  QStringLiteral("large_recovery-report.txt")};
     }
 
@@ -747,10 +753,11 @@ private Q_SLOTS:
                                            : QStringLiteral("Zip files: 3; saved with damage 1, stopped 2\n")),
                  qPrintable(summary));
         const QString suffix = mode == kStandard ? QStringLiteral("_repaired.zip") : QStringLiteral("_recovered");
-        QStringList expected{QStringLiteral("road_recovery-report.txt"), QStringLiteral("road") + suffix,
-                             QStringLiteral("zip-repair-summary.txt")};
+        QStringList expected{QStringLiteral("road_recovery-report.html"), QStringLiteral("road_recovery-report.txt"),
+                             QStringLiteral("road") + suffix, QStringLiteral("zip-repair-summary.txt")};
         if (hugeDone)
-            expected << QStringLiteral("huge_recovery-report.txt") << QStringLiteral("huge") + suffix;
+            expected << QStringLiteral("huge_recovery-report.html") << QStringLiteral("huge_recovery-report.txt")
+                     << QStringLiteral("huge") + suffix;
         expected.sort();
         const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));

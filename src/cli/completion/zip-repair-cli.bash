@@ -25,8 +25,12 @@ _zip_repair_cli() {
         mapfile -t COMPREPLY < <(compgen -W 'standard advanced' -- "$cur")
         return
         ;;
-    scan:--format | repair:--report-format | extract:--report-format)
+    scan:--format)
         mapfile -t COMPREPLY < <(compgen -W 'text json' -- "$cur")
+        return
+        ;;
+    repair:--report-format | extract:--report-format)
+        mapfile -t COMPREPLY < <(compgen -W 'text json html' -- "$cur")
         return
         ;;
     repair:-j | repair:--jobs | extract:-j | extract:--jobs)

@@ -121,6 +121,7 @@ CentralDirectory CentralDirectory::Read(ByteSource& source) {
         // Bytes added or lost before the directory move it; the distance to the end record tells by how much.
         const std::int64_t start = end->start - static_cast<std::int64_t>(end->size);
         const std::int64_t shift = start - static_cast<std::int64_t>(end->offset);
+        directory.m_shift = shift;
         std::array<std::uint8_t, 4> first{};
         const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && HasSignature(first, kCentralHeaderSignature);
         // A directory that does not begin where it should (bytes were added inside it) is searched further back,
@@ -174,6 +175,7 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
             entry.uncompressedSize = h.local.uncompressedSize;
             entry.localOffset = h.localHeaderOffset;
             ApplyZip64(std::span(header).subspan(h.local.nameLength), h, entry);
+            entry.statedOffset = entry.localOffset;
             // An entry that begins on another part of a split archive is not in this file at that offset.
             if (h.diskStart != kZip64Marker16 && h.diskStart != disk)
                 entry.localOffset = -1;
@@ -227,6 +229,11 @@ int CentralDirectory::NameSupport(const std::string& name, const CentralEntry& o
     const std::string extension = ExtensionOf(name);
     return count(m_folders, folder, folder == FolderOf(own.name)) +
            count(m_extensions, extension, extension == ExtensionOf(own.name));
+}
+
+const CentralEntry* CentralDirectory::Named(const std::string& name) const {
+    const auto found = m_byName.find(name);
+    return found != m_byName.end() ? &m_entries[found->second] : nullptr;
 }
 
 const CentralEntry* CentralDirectory::At(std::int64_t offset) const {

@@ -21,7 +21,8 @@ struct CentralEntry {
     std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
-    std::int64_t localOffset = 0; // where its local header should be in this file
+    std::int64_t localOffset = 0;  // where its local header should be in this file
+    std::int64_t statedOffset = 0; // the offset as the directory states it
 };
 
 class CentralDirectory {
@@ -33,12 +34,16 @@ public:
     bool Found() const { return m_found; }
     // How many entries the end record says the directory holds (at least the headers read).
     std::uint64_t StatedEntries() const { return m_stated; }
+    // How far the directory lies from where its end record places it: bytes added (> 0) or lost before it.
+    std::int64_t Shift() const { return m_shift; }
     const std::vector<CentralEntry>& Entries() const { return m_entries; }
 
     // The entry that names a local header at offset, or else the one entry of that name; each is given once.
     const CentralEntry* Match(std::int64_t offset, const std::string& name);
     // What Match would give now, without taking it.
     const CentralEntry* Peek(std::int64_t offset, const std::string& name) const;
+    // The one entry of that name, matched or not; null when none or several have it.
+    const CentralEntry* Named(const std::string& name) const;
     // The entry whose local header should be at offset, matched or not; null when none is.
     const CentralEntry* At(std::int64_t offset) const;
     // Where the entries' local headers should be, each once, in increasing order.
@@ -56,6 +61,7 @@ private:
 
     bool m_found = false;
     std::uint64_t m_stated = 0;
+    std::int64_t m_shift = 0;
     std::vector<CentralEntry> m_entries;
     std::unordered_map<std::int64_t, std::size_t> m_byOffset;
     std::unordered_map<std::string, std::size_t> m_byName; // names given once only

@@ -208,4 +208,19 @@ void OutputFile::RemoveName(int directoryFd, const std::string& name) const {
         ::unlinkat(directoryFd, name.c_str(), 0);
 }
 
+void OutputFile::Append(OutputFile& other, std::uint64_t first, std::uint64_t end, const char* what) {
+    other.Flush();
+    ByteBuffer piece(static_cast<std::size_t>(std::clamp<std::uint64_t>(end - std::min(first, end), 64, 1 << 20)));
+    while (first < end) {
+        const ssize_t n = ::pread(other.m_fd, piece.data(), std::min<std::uint64_t>(piece.size(), end - first),
+                                  static_cast<off_t>(first));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw OutputFailure(RecoverError::OutputWrite, std::string("reading back ") + what, n < 0 ? errno : EIO);
+        Write({piece.data(), static_cast<std::size_t>(n)});
+        first += static_cast<std::uint64_t>(n);
+    }
+}
+
 } // namespace zr::recover

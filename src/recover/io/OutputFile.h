@@ -39,6 +39,9 @@ public:
     // straight to the file. A file still held in memory keeps its bytes, in a buffer cut to their size.
     void Settle();
     std::uint64_t Size() const { return m_size; }
+    // Writes the bytes [first, end) of another file that is not held in memory, flushing it first; what names
+    // them in a message. Raises RecoverFailure.
+    void Append(OutputFile& other, std::uint64_t first, std::uint64_t end, const char* what);
     // Drops everything written after size bytes.
     void Rewind(std::uint64_t size);
     void Restart() override { Rewind(0); }

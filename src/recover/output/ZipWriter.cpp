@@ -1,12 +1,5 @@
 // Entry-by-entry archive writing.
 #include "recover/output/ZipWriter.h"
-#include "recover/io/ByteBuffer.h"
-
-#include "recover/RecoverError.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace zr::recover {
 
@@ -40,17 +33,7 @@ void ZipWriter::DropEntry() {
 
 void ZipWriter::Finish() {
     const std::uint64_t centralOffset = m_archive.Size();
-    m_central.Flush();
-    ByteBuffer piece(static_cast<std::size_t>(std::clamp<std::uint64_t>(m_central.Size(), 64, 1 << 20)));
-    for (std::uint64_t at = 0; at < m_central.Size();) {
-        const ssize_t n = ::pread(m_central.Fd(), piece.data(), piece.size(), static_cast<off_t>(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw OutputFailure(RecoverError::OutputWrite, "reading back the central directory", n < 0 ? errno : EIO);
-        m_archive.Write({piece.data(), static_cast<std::size_t>(n)});
-        at += static_cast<std::uint64_t>(n);
-    }
+    m_archive.Append(m_central, 0, m_central.Size(), "the central directory");
     m_archive.Write(Bytes(ZipRecords::EndRecords(m_count, centralOffset, m_central.Size())));
     m_archive.Flush();
 }

@@ -257,6 +257,22 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     }
     json.EndArray();
     count("other_signatures", otherSignatures);
+    json.Key("diagnosis");
+    json.BeginArray();
+    for (const DamageFinding& finding : summary.diagnosis) {
+        json.BeginObject();
+        json.Key("kind");
+        json.Value(finding.kind);
+        json.Key("text");
+        json.Value(finding.text);
+        json.Key("evidence");
+        json.BeginObject();
+        for (const auto& [name, value] : finding.evidence)
+            count(name.c_str(), value);
+        json.EndObject();
+        json.EndObject();
+    }
+    json.EndArray();
     json.Key("output");
     TextOrNull(json, summary.outputPath);
     json.Key("stopped");

@@ -6,6 +6,7 @@
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
 #include "recover/report/CorrectionText.h"
+#include "recover/report/NumberText.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -18,19 +19,6 @@ std::string Hex32(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08" PRIX32, value);
     return text;
-}
-
-// 1048576 as "1,048,576".
-std::string Grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value);
-    const std::size_t sign = digits[0] == '-' ? 1 : 0;
-    std::string grouped = digits.substr(0, sign);
-    for (std::size_t at = sign; at < digits.size(); ++at) {
-        if (at > sign && (digits.size() - at) % 3 == 0)
-            grouped += ',';
-        grouped += digits[at];
-    }
-    return grouped;
 }
 
 std::string Sizes(const EntryHeader& header, const EntryOutcome& outcome) {
@@ -97,6 +85,7 @@ void ReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
     Line(mode == OutputForm::RepairedArchive ? "Mode: Standard Mode (a repaired archive)"
                                              : "Mode: Advanced Mode (the recovered files in a folder)");
     Line("");
+    m_headingSize = m_file.Size();
     Line("Entries (number. name | offset | method | compressed -> uncompressed size | status):");
 }
 

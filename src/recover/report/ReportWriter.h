@@ -17,11 +17,15 @@ public:
     void Entry(const EntryReport& entry) override;
     void End(const RecoverySummary& summary, std::int64_t otherSignatures) override;
 
+    // The bytes of the heading (archive and mode), after which the diagnosis goes.
+    std::uint64_t HeadingSize() const { return m_headingSize; }
+
 private:
     void Line(const std::string& text);
 
     OutputFile& m_file;
     OutputForm m_mode = OutputForm::RepairedArchive;
+    std::uint64_t m_headingSize = 0;
 };
 
 } // namespace zr::recover

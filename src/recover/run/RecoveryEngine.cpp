@@ -10,7 +10,11 @@
 #include "recover/io/ProgressMeter.h"
 #include "recover/output/ExtractDriver.h"
 #include "recover/output/RepairDriver.h"
+#include "recover/report/Diagnosis.h"
+#include "recover/report/EvidenceRecorder.h"
+#include "recover/report/HtmlReportWriter.h"
 #include "recover/report/JsonReportWriter.h"
+#include "recover/report/ReportFront.h"
 #include "recover/report/ReportSet.h"
 #include "recover/report/ReportWriter.h"
 #include "recover/walk/EntryWalker.h"
@@ -134,6 +138,15 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         }
         report.Begin(request.archivePath, request.output);
         CentralDirectory central = CentralDirectory::Read(source);
+        EvidenceRecorder evidence(source, central);
+        report.Add(evidence);
+        std::optional<OutputFile> htmlFile;
+        std::optional<HtmlReportWriter> htmlReport;
+        if (request.htmlReport) {
+            htmlFile.emplace(destination.Fd(), "the HTML report");
+            report.Add(htmlReport.emplace(*htmlFile, evidence.Map()));
+            htmlReport->Begin(request.archivePath, request.output);
+        }
         PasswordKeeper none;
         PasswordKeeper passwords(request.passwords != nullptr ? *request.passwords : none, request.archivePath);
         EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
@@ -159,12 +172,22 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         }
         walker.Missing(summary);
         summary.unreadable = candidates->Unreadable();
+        evidence.Finish(summary);
+        summary.diagnosis = Diagnosis::Decide(evidence.Evidence());
         report.End(summary, walker.OtherSignatures());
+        OutputFile fullReport(destination.Fd(), "the report");
+        ReportFront::Compose(
+            reportFile, textReport.HeadingSize(),
+            ReportFront::Lines(summary.diagnosis, summary.failure == RecoverError::None && !summary.stopped),
+            fullReport);
         int n = 1;
-        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem + "_recovery-report.txt", n));
+        summary.reportPath = JoinPath(folder, PublishReport(fullReport, destination, stem + "_recovery-report.txt", n));
         if (jsonFile)
             summary.jsonReportPath =
                 JoinPath(folder, PublishReport(*jsonFile, destination, stem + "_recovery-report.json", n));
+        if (htmlFile)
+            summary.htmlReportPath =
+                JoinPath(folder, PublishReport(*htmlFile, destination, stem + "_recovery-report.html", n));
     } catch (const RecoverFailure& failure) {
         SetFailure(summary, failure.Error(), failure.what());
     }
