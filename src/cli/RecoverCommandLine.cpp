@@ -6,6 +6,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/RecoverOptions.h"
 #include "cli/TerminalPassword.h"
+#include "recover/LostPart.h"
 #include "recover/RecoveryBatch.h"
 
 #include <atomic>
@@ -72,6 +73,17 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
             std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
                         summary.centralNamed);
     }
+    // A split archive's parts, when one could not be read whole; a part alone, by the names looked for.
+    if (!summary.partsLost.empty())
+        std::printf("  parts read: %s\n", recover::PartsReadText(summary.partsRead, summary.partsLost).c_str());
+    constexpr std::size_t kPartsShown = 20;
+    for (std::size_t i = 0; i < summary.partsLost.size() && i < kPartsShown; ++i)
+        std::printf("  %s\n", recover::LostPartText(summary.partsLost[i]).c_str());
+    if (summary.partsLost.size() > kPartsShown)
+        std::printf("  ... and %zu more parts missing or unreadable (see the report)\n",
+                    summary.partsLost.size() - kPartsShown);
+    if (!summary.lonePartLookedFor.empty())
+        std::printf("  %s\n", recover::LonePartText(summary.lonePartLookedFor).c_str());
     if (summary.wrongPassword > 0)
         std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);

@@ -1,6 +1,7 @@
 // What a recovery run returns: its counts, where the output and the report went, and whether it failed or stopped.
 #pragma once
 
+#include "recover/LostPart.h"
 #include "recover/RecoverError.h"
 
 #include <cstdint>
@@ -27,9 +28,15 @@ struct RecoverySummary {
     int centralRecovered = 0;
     std::vector<std::string> missingNames;
     std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
-    std::string outputPath;                                        // empty when nothing was written
-    std::string reportPath;                                        // empty when no report could be written
-    std::string jsonReportPath;                                    // empty when none was asked for or written
+    // A split archive: the parts read whole, in order, and those that could not be.
+    std::vector<std::string> partsRead;
+    std::vector<LostPart> partsLost;
+    // Not empty when the archive looks like one part of a split archive whose other parts were not found: the
+    // names looked for.
+    std::string lonePartLookedFor;
+    std::string outputPath;     // empty when nothing was written
+    std::string reportPath;     // empty when no report could be written
+    std::string jsonReportPath; // empty when none was asked for or written
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed
@@ -38,7 +45,7 @@ struct RecoverySummary {
     // Nothing was lost: every entry verified, and the archive's end says none is missing.
     bool Complete() const {
         return failure == RecoverError::None && !stopped && notVerified == 0 && damaged == 0 && leftOut == 0 &&
-               endFound && missingNames.empty();
+               endFound && missingNames.empty() && partsLost.empty();
     }
 };
 
