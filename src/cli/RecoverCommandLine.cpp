@@ -105,8 +105,12 @@ recover::PasswordKeeper::Ask TerminalAsk() {
 // The archive's failure on stderr and its summary on stdout.
 void Report(const RecoverCommandLine& command, const RecoverOptions& options, const std::string& archive,
             const recover::RecoverySummary& summary) {
-    if (summary.failure != recover::RecoverError::None)
+    if (summary.failure != recover::RecoverError::None) {
         std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
+        if (!summary.lonePartLookedFor.empty())
+            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(),
+                         recover::LonePartText(summary.lonePartLookedFor).c_str());
+    }
     if (!options.quiet && summary.failure != recover::RecoverError::NoEntries &&
         (summary.Entries() > 0 || summary.stopped))
         PrintSummary(command, archive, summary);

@@ -29,6 +29,19 @@ std::optional<unsigned> EndRecordDisk(ByteSource& file) {
     return std::nullopt;
 }
 
+// Numbered volumes whose last found part is as long as the one before it and ends with no end record: more parts
+// followed it.
+bool GoesOn(const VolumeNames& names) {
+    const std::vector<VolumeName>& parts = names.Parts();
+    if (parts.size() < 2 || parts.back().state != VolumeNameState::Found ||
+        parts[parts.size() - 2].size != parts.back().size)
+        return false;
+    FileSource last;
+    if (last.Open(names.Folder() + parts.back().name) != FileOpenResult::Opened)
+        return false;
+    return !EndRecordDisk(last);
+}
+
 } // namespace
 
 ArchiveSource OpenArchiveSource(const std::string& path) {
@@ -39,7 +52,9 @@ ArchiveSource OpenArchiveSource(const std::string& path) {
     if (opened.result != FileOpenResult::Opened)
         return opened;
     const std::optional<unsigned> disk = EndRecordDisk(*file);
-    const VolumeNames names = VolumeNames::Find(path, disk.value_or(0));
+    VolumeNames names = VolumeNames::Find(path, disk.value_or(0));
+    if (names.IsSet() && !names.LastKnown() && GoesOn(names))
+        names.AddNextMissing();
     if (names.IsSet()) {
         if (auto set = VolumeSet::Open(names)) {
             opened.source = std::move(set);

@@ -118,6 +118,14 @@ std::string VolumeNames::SetName(const std::string& fileName) {
     return part->scheme == Scheme::Lettered ? part->stem + ".zip" : part->stem;
 }
 
+void VolumeNames::AddNextMissing() {
+    if (m_nextName.empty() || m_lastKnown)
+        return;
+    m_parts.push_back({m_nextName, VolumeNameState::Missing, 0, 0, 0});
+    m_nextName.clear();
+    m_lastKnown = true;
+}
+
 bool VolumeNames::IsSet() const {
     return std::count_if(m_parts.begin(), m_parts.end(),
                          [](const VolumeName& part) { return part.state != VolumeNameState::Missing; }) >= 2;
@@ -163,12 +171,14 @@ VolumeNames VolumeNames::Find(const std::string& path, unsigned lastDisk) {
             names.m_parts.push_back(Examine(fd, spelled->second, seen));
     }
     ::closedir(folder);
+    if (!names.m_lastKnown && count < kMaxParts)
+        names.m_nextName = nameOf(count + 1);
     // The last part of a lettered set holds its central directory: named even when missing.
     if (lettered && !names.m_lastKnown)
         names.m_parts.push_back({zipName, VolumeNameState::Missing, 0, 0, 0});
-    const unsigned long shown = std::max<unsigned long>(count > 1 ? count - 1 : 1, lastDisk);
-    names.m_lookedFor = lettered ? nameOf(1) + " \u2026 " + nameOf(std::max<unsigned long>(shown, 1)) + ", " + zipName
-                                 : nameOf(1) + ", " + nameOf(2) + ", \u2026";
+    const unsigned long shown = std::max<unsigned long>({names.m_lastKnown ? count - 1 : count, lastDisk, 1});
+    const std::string numbered = shown == 1 ? nameOf(1) : nameOf(1) + " \u2026 " + nameOf(shown);
+    names.m_lookedFor = lettered ? numbered + ", " + zipName : nameOf(1) + ", " + nameOf(2) + ", \u2026";
     return names;
 }
 

@@ -53,6 +53,9 @@ public:
     bool LastKnown() const { return m_lastKnown; }
     // The names looked for, in words ("set.z01 … set.z99, set.zip").
     const std::string& LookedFor() const { return m_lookedFor; }
+    // Adds the part after the last listed as missing, when what was read shows the set goes on: a set of numbered
+    // volumes whose last found is as long as the others and holds no end record.
+    void AddNextMissing();
     // Names numbered beyond kMaxParts, left out.
     int TooHigh() const { return m_tooHigh; }
 
@@ -62,6 +65,7 @@ private:
     bool m_looksLikePart = false;
     bool m_lastKnown = false;
     std::string m_lookedFor;
+    std::string m_nextName; // the name of the part after the last listed, when more may follow
     int m_tooHigh = 0;
 };
 

@@ -49,6 +49,9 @@ void PartTally::Entry(const EntryReport& entry) {
     if (outcome.status == EntryStatus::Verified || m_layout.parts.empty())
         return;
     const std::int64_t from = entry.header.offset;
+    // A header inside a lost stretch was never read: the entry is counted as lost, from the central directory.
+    if (!m_layout.PartsLostIn(from, from + 1).empty())
+        return;
     const std::int64_t to =
         outcome.extentKnown
             ? outcome.recordEnd
