@@ -144,6 +144,7 @@ VolumeNames VolumeNames::Find(const std::string& path, unsigned lastDisk) {
         return names;
     std::map<unsigned long, std::string> found = ReadFolder(folder, *given, givenName, names.m_tooHigh);
     const bool lettered = given->scheme == Scheme::Lettered;
+    names.m_numbered = !lettered;
     const auto zip = lettered ? found.find(0) : found.end();
     const unsigned long highest = found.empty() || found.rbegin()->first == 0 ? 0 : found.rbegin()->first;
     // A .zip is a part only when z-numbered parts lie beside it or its end record says it is not the first.

@@ -36,6 +36,9 @@ public:
     // its end record (0-based), when known: parts before it that no name shows are missing ones.
     static VolumeNames Find(const std::string& path, unsigned lastDisk = 0);
 
+    // Numbered volumes (NAME.001 …), which are cut at exact sizes; else NAME.z01 … NAME.zip, whose parts end
+    // short of the part size where a record did not fit.
+    bool Numbered() const { return m_numbered; }
     // A part's file name as its set's: "set.z03" and "set.zip" give "set.zip", "vol.zip.002" gives "vol.zip",
     // "vol.002" gives "vol"; any other name as it is.
     static std::string SetName(const std::string& fileName);
@@ -64,6 +67,7 @@ private:
     std::vector<VolumeName> m_parts;
     bool m_looksLikePart = false;
     bool m_lastKnown = false;
+    bool m_numbered = false;
     std::string m_lookedFor;
     std::string m_nextName; // the name of the part after the last listed, when more may follow
     int m_tooHigh = 0;

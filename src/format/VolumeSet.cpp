@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,28 +36,25 @@ PartState StateOf(VolumeNameState state) {
     return PartState::Missing;
 }
 
-// The size every part before the last has: the most common among those found, the larger on a tie; 0 when none
-// tells it.
+// The size the parts before the last were cut at: the largest of those found; 0 when none tells it.
 std::int64_t PartSize(const std::vector<VolumeName>& names) {
-    std::map<std::int64_t, int> counts;
-    for (std::size_t i = 0; i + 1 < names.size(); ++i)
-        if (names[i].state == VolumeNameState::Found && names[i].size > 0)
-            ++counts[names[i].size];
     std::int64_t size = 0;
-    int most = 0;
-    for (const auto& [value, count] : counts)
-        if (count >= most) {
-            size = value;
-            most = count;
-        }
+    for (std::size_t i = 0; i + 1 < names.size(); ++i)
+        if (names[i].state == VolumeNameState::Found)
+            size = std::max(size, names[i].size);
     return size;
 }
+
+// zip -s never splits a record's fixed part and name across parts, so its parts may end that much short of the
+// part size; numbered volumes are cut at the exact size.
+constexpr std::int64_t kRecordSlack = 4096;
 
 VolumeLayout Lay(const VolumeNames& names) {
     VolumeLayout layout;
     layout.lastKnown = names.LastKnown();
     const std::vector<VolumeName>& parts = names.Parts();
     const std::int64_t size = PartSize(parts);
+    const std::int64_t slack = names.Numbered() ? 0 : kRecordSlack;
     std::int64_t at = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
@@ -68,7 +64,7 @@ VolumeLayout Lay(const VolumeNames& names) {
         part.start = at;
         if (part.state == PartState::Read) {
             part.present = part.length = parts[i].size;
-            if (!last && part.present < size) {
+            if (!last && part.present < size - slack) {
                 part.state = PartState::CutShort;
                 part.length = size;
             }

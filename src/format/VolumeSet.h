@@ -1,8 +1,10 @@
 // The parts of a split archive read as one stream. A part that is missing or cannot be used is a stretch whose reads
 // fail like bad sectors, never zeros: its length is that of its neighbours when they tell it (the parts before the
-// last all have one size), else unknown and held as 1 byte. A part shorter than its neighbours is read as far as it
-// goes, and the rest of its length fails the same way. Parts are opened as they are read, a few at a time, each
-// checked to be the file found when the set was opened.
+// last are cut at one size), else unknown and held as 1 byte. A part clearly shorter than its neighbours is read
+// as far as it goes, and the rest of its length fails the same way. Where a part lies in the stream matters to
+// numbered volumes, whose offsets count from the first byte of the set; the records of zip -s sets count from the
+// start of their own part, so a length guessed a few bytes wrong misplaces nothing. Parts are opened as they are read,
+// a few at a time, each checked to be the file found when the set was opened.
 #pragma once
 
 #include "format/ByteSource.h"

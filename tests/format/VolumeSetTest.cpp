@@ -52,26 +52,41 @@ TEST(VolumeSet, ReadsAcrossPartsAndFailsInAMissingOne) {
     EXPECT_TRUE(layout.PartsLostIn(0, 100).empty());
 }
 
+// zip -s ends a part a few bytes short where a record did not fit: that is no part cut short.
 TEST(VolumeSet, KeepsThePlaceOfPartsCutShortEmptyOrUnusable) {
     Folder folder;
-    MakePart(folder, "set.z01", 100, 0);
-    MakePart(folder, "set.z02", 60, 1);
+    MakePart(folder, "set.z01", 9990, 0);
+    MakePart(folder, "set.z02", 3000, 1);
     MakePart(folder, "set.z03", 0, 2);
     folder.Make("set.z04|");
-    MakePart(folder, "set.z05", 100, 4);
+    MakePart(folder, "set.z05", 10000, 4);
     MakePart(folder, "set.zip", 10, 5);
     const auto set = OpenSet(folder, "set.z05");
     const VolumeLayout& layout = *set->Volumes();
     ASSERT_EQ(layout.parts.size(), 6u);
+    EXPECT_EQ(layout.parts[0].state, PartState::Read);
     EXPECT_EQ(layout.parts[1].state, PartState::CutShort);
     EXPECT_EQ(layout.parts[2].state, PartState::CutShort) << "a part of 0 bytes";
     EXPECT_EQ(layout.parts[3].state, PartState::NotAFile);
-    EXPECT_EQ(set->Size(), 510);
-    EXPECT_EQ(Read(*set, 150, 10), std::string(10, 'b'));
-    EXPECT_THROW(Read(*set, 160, 1), SourceReadError);
-    EXPECT_THROW(Read(*set, 250, 1), SourceReadError);
-    EXPECT_THROW(Read(*set, 350, 1), SourceReadError) << "a pipe is never read";
-    EXPECT_EQ(Read(*set, 400, 110), std::string(100, 'e') + std::string(10, 'f'));
+    EXPECT_EQ(set->Size(), 50000);
+    EXPECT_EQ(Read(*set, 9980, 20), std::string(10, 'a') + std::string(10, 'b'));
+    EXPECT_THROW(Read(*set, 9990 + 3000, 1), SourceReadError);
+    EXPECT_THROW(Read(*set, 25000, 1), SourceReadError);
+    EXPECT_THROW(Read(*set, 35000, 1), SourceReadError) << "a pipe is never read";
+    EXPECT_EQ(Read(*set, 39990, 10010), std::string(10000, 'e') + std::string(10, 'f'));
+}
+
+// Numbered volumes are cut at one exact size: a byte less is a part cut short.
+TEST(VolumeSet, TakesNumberedVolumesAtTheirExactSize) {
+    Folder folder;
+    MakePart(folder, "vol.zip.001", 1000, 0);
+    MakePart(folder, "vol.zip.002", 999, 1);
+    MakePart(folder, "vol.zip.003", 5, 2);
+    const auto set = OpenSet(folder, "vol.zip.001");
+    EXPECT_EQ(set->Volumes()->parts[1].state, PartState::CutShort);
+    EXPECT_EQ(set->Size(), 2005);
+    EXPECT_THROW(Read(*set, 1999, 1), SourceReadError);
+    EXPECT_EQ(Read(*set, 2000, 5), "ccccc");
 }
 
 TEST(VolumeSet, GivesAPartOfUnknownLengthOneFailingByte) {

@@ -168,8 +168,9 @@ TEST_P(SplitArchiveTest, EveryFileOutsideTheDamageComesBackAndTheLostPartIsNamed
             ADD_FAILURE() << name << " ran into the damage but was saved under its plain name";
         }
     }
-    if (c.damage != Damage::None && c.damage != Damage::LastMissing)
+    if (c.damage != Damage::None && c.damage != Damage::LastMissing) {
         EXPECT_GT(touched, 0) << "the damage reaches some file";
+    }
     EXPECT_EQ(extracted.verified, static_cast<int>(files.size()) - touched);
     EXPECT_EQ(extracted.Complete(), c.damage == Damage::None);
 
