@@ -5,6 +5,24 @@
 
 namespace zr {
 
+const char* PartProblem(PartState state) {
+    switch (state) {
+    case PartState::Read:
+        break;
+    case PartState::Missing:
+        return "is missing";
+    case PartState::NotAFile:
+        return "is not a regular file";
+    case PartState::Link:
+        return "is a link, not followed";
+    case PartState::SameFile:
+        return "is another name of a part read before";
+    case PartState::CutShort:
+        return "is cut short";
+    }
+    return "cannot be read";
+}
+
 std::vector<std::pair<std::int64_t, std::int64_t>> VolumeLayout::Readable() const {
     std::vector<std::pair<std::int64_t, std::int64_t>> stretches;
     for (const VolumePart& part : parts) {

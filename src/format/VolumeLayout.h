@@ -12,6 +12,9 @@ namespace zr {
 
 enum class PartState { Read, Missing, NotAFile, Link, SameFile, CutShort };
 
+// What keeps a part from being read whole, to follow its name: "is missing", "is cut short", ...
+const char* PartProblem(PartState state);
+
 struct VolumePart {
     std::string name;
     PartState state = PartState::Read;

@@ -139,6 +139,14 @@ VolumeNames VolumeNames::Find(const std::string& path, unsigned lastDisk) {
     const std::optional<PartName> given = ParseName(givenName);
     if (!given)
         return names;
+    // A .zip whose end record says it is the first part is a whole archive unless a first part lies beside it: the
+    // folder, which may be large, is read only then.
+    if (given->number == 0 && lastDisk == 0) {
+        struct stat st {};
+        const std::string stem = names.m_folder + given->stem;
+        if (::lstat((stem + ".z01").c_str(), &st) != 0 && ::lstat((stem + ".Z01").c_str(), &st) != 0)
+            return names;
+    }
     DIR* folder = ::opendir(names.m_folder.empty() ? "." : names.m_folder.c_str());
     if (folder == nullptr)
         return names;

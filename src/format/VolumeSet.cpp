@@ -81,24 +81,6 @@ VolumeLayout Lay(const VolumeNames& names) {
     return layout;
 }
 
-std::string Unreadable(const VolumePart& part) {
-    switch (part.state) {
-    case PartState::Read:
-        break;
-    case PartState::Missing:
-        return part.name + " is missing";
-    case PartState::NotAFile:
-        return part.name + " is not a regular file";
-    case PartState::Link:
-        return part.name + " is a link (not followed)";
-    case PartState::SameFile:
-        return part.name + " is another name of a part already read";
-    case PartState::CutShort:
-        return part.name + " is cut short";
-    }
-    return part.name + " cannot be read";
-}
-
 } // namespace
 
 std::unique_ptr<VolumeSet> VolumeSet::Open(const VolumeNames& names) {
@@ -142,7 +124,7 @@ std::size_t VolumeSet::ReadAt(std::int64_t offset, void* buffer, std::size_t cou
         if (take == 0)
             continue;
         if (within + static_cast<std::int64_t>(take) > part.present)
-            throw SourceReadError(Unreadable(part));
+            throw SourceReadError(part.name + " " + PartProblem(part.state));
         ReadPart(i, within, out + done, take);
         done += take;
     }

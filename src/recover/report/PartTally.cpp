@@ -5,28 +5,6 @@
 
 namespace zr::recover {
 
-namespace {
-
-std::string Problem(PartState state) {
-    switch (state) {
-    case PartState::Read:
-        break;
-    case PartState::Missing:
-        return "is missing";
-    case PartState::NotAFile:
-        return "is not a regular file";
-    case PartState::Link:
-        return "is a link, not followed";
-    case PartState::SameFile:
-        return "is another name of a part read before";
-    case PartState::CutShort:
-        return "is cut short";
-    }
-    return "cannot be read";
-}
-
-} // namespace
-
 PartTally::PartTally(const VolumeLayout& layout) : m_layout(layout), m_damaged(layout.parts.size(), 0) {}
 
 long PartTally::PartOf(std::int64_t from, std::int64_t to, bool readError) const {
@@ -81,7 +59,7 @@ void PartTally::Finish(const CentralDirectory& central, RecoverySummary& summary
         LostPart out;
         out.place = i;
         out.name = part.name;
-        out.problem = Problem(part.state);
+        out.problem = PartProblem(part.state);
         out.lengthKnown = part.lengthKnown;
         out.entriesLost = central.Found() ? lost[i] : -1;
         out.entriesDamaged = m_damaged[i];
