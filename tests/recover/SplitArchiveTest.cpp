@@ -3,6 +3,7 @@
 // under its plain name, the lost parts are named with what they held, and the repaired archive tests clean.
 #include "TestFiles.h"
 #include "scan/AdvancedScan.h"
+#include "scan/Zip.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -190,6 +191,14 @@ TEST_P(SplitArchiveTest, EveryFileOutsideTheDamageComesBackAndTheLostPartIsNamed
     } else {
         EXPECT_EQ(extracted.partsRead.size(), set.parts.size());
     }
+
+    // The Standard scan's offsets are the set's: a run from them, as the save page makes it, recovers as much.
+    const std::atomic<int> running(1);
+    Zip zip(running);
+    zip.ScanArchive(given);
+    TempDir listed;
+    EXPECT_EQ(Recover(given, OutputForm::RecoveredFiles, listed.Path(), zip.m_vecHeaderOffsets).verified,
+              extracted.verified);
 
     TempDir repaired;
     const RecoverySummary repair = Recover(given, OutputForm::RepairedArchive, repaired.Path());
