@@ -18,7 +18,7 @@ import subprocess
 import sys
 import time
 
-TIMEOUT = 600
+TIMEOUT = 300
 
 
 def quiet(cmd, **kw):
@@ -122,7 +122,9 @@ def run_tool(tool, cli, target, out):
         if not target.endswith(".zip"):
             return None
         fixed = os.path.join(out, "fixed.zip")
-        quiet(["sh", "-c", "printf 'y\\n' | zip -FF \"$0\" --out \"$1\"", target, fixed])
+        # zip -FF asks whether the archive is single-disk when its end record is gone, and what to do about each
+        # missing part: skip it.
+        quiet(["sh", "-c", "(printf 'y\\n'; yes s | head -n 100000) | zip -FF \"$0\" --out \"$1\"", target, fixed])
         files = os.path.join(out, "files")
         os.makedirs(files)
         if os.path.exists(fixed):
