@@ -28,8 +28,8 @@ def quiet(cmd, **kw):
         return None
 
 
-def make_files(folder, kind, rng):
-    """The originals, by name."""
+def make_files(folder, kind, rng, write=True):
+    """The originals, by name; written below folder unless write is false."""
     files = {}
     if kind == "many":
         for i in range(70000):
@@ -45,6 +45,8 @@ def make_files(folder, kind, rng):
                 data = rng.randbytes(size)
             files["dir%d/file%02d.bin" % (i % 4, i)] = data[:size]
     for name, data in files.items():
+        if not write:
+            break
         path = os.path.join(folder, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -70,17 +72,20 @@ def make_sets(work):
                                     ("7zz -v64k stored", "small", "7z", ["-mx=0", "-v64k"])):
         folder = os.path.join(work, label.replace(" ", "_").replace(",", ""))
         src = os.path.join(folder, "src")
+        given = "set.zip" if tool == "zip" else "vol.zip.001"
+        # A set made by an earlier run is taken again: the originals come from the same seed.
+        if os.path.exists(os.path.join(folder, given)) and not os.path.exists(src):
+            sets.append((label, folder, given, make_files(src, kind, rng, write=False)))
+            continue
         if os.path.isdir(folder):
             shutil.rmtree(folder)
         os.makedirs(src)
         files = make_files(src, kind, rng)
         if tool == "zip":
             subprocess.run(["zip", "-q", "-r"] + args + [os.path.join(folder, "set.zip"), "."], cwd=src, check=True)
-            given = "set.zip"
         else:
             subprocess.run(["7zz", "a", "-tzip", "-bd"] + args + [os.path.join(folder, "vol.zip"), "."], cwd=src,
                            check=True, stdout=subprocess.DEVNULL)
-            given = "vol.zip.001"
         shutil.rmtree(src)
         sets.append((label, folder, given, files))
     return sets
@@ -123,8 +128,9 @@ def run_tool(tool, cli, target, out):
             return None
         fixed = os.path.join(out, "fixed.zip")
         # zip -FF asks whether the archive is single-disk when its end record is gone, and what to do about each
-        # missing part: skip it.
-        quiet(["sh", "-c", "(printf 'y\\n'; yes s | head -n 100000) | zip -FF \"$0\" --out \"$1\"", target, fixed])
+        # missing part: skip it. Given more answers than parts it goes on asking for parts up to .z9999 and then
+        # fails, so it gets a few.
+        quiet(["sh", "-c", "(printf 'y\\n'; yes s | head -n 10) | zip -FF \"$0\" --out \"$1\"", target, fixed])
         files = os.path.join(out, "files")
         os.makedirs(files)
         if os.path.exists(fixed):
@@ -139,6 +145,8 @@ def score(folder, files):
     if folder is None:
         return None
     for name, data in files.items():
+        if not write:
+            break
         path = os.path.join(folder, name)
         if os.path.isfile(path):
             with open(path, "rb") as f:
