@@ -44,9 +44,7 @@ def make_files(folder, kind, rng, write=True):
             else:
                 data = rng.randbytes(size)
             files["dir%d/file%02d.bin" % (i % 4, i)] = data[:size]
-    for name, data in files.items():
-        if not write:
-            break
+    for name, data in files.items() if write else ():
         path = os.path.join(folder, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
@@ -145,8 +143,6 @@ def score(folder, files):
     if folder is None:
         return None
     for name, data in files.items():
-        if not write:
-            break
         path = os.path.join(folder, name)
         if os.path.isfile(path):
             with open(path, "rb") as f:
