@@ -8,7 +8,8 @@ volumes (7zz a -v). Per set: all parts present, a middle part missing, the first
 central directory) missing, a middle part cut to half, a 4 KiB block of a middle part zeroed. Per tool: files
 intact (the original bytes under the original name), files wrong (other bytes under an original name: must stay 0
 for ours), and whether the repaired archive passes unzip -t. Then the time of ours repairing a set of SIZE_MIB
-(default 1024) in 100 MiB parts against the same files in one unsplit archive: the median of 3 of each, as a ratio.
+(default 1024) of files, half text and half random, in 100 MiB parts against the same files in one unsplit archive:
+the median of 3 of each, as a ratio. SPLIT_TIMING_ONLY=1 runs the timing alone.
 """
 import os
 import random
@@ -189,7 +190,9 @@ def timing(cli, work, size_mib):
     src = os.path.join(folder, "src")
     os.makedirs(src)
     rng = random.Random(7)
-    chunk = "".join("row %d value %d\n" % (i, rng.randrange(10 ** 6)) for i in range(100000)).encode()
+    # Half text, half random bytes: the set is about two thirds of the files' size.
+    text = "".join("row %d value %d\n" % (i, rng.randrange(10 ** 6)) for i in range(50000)).encode()
+    chunk = text[: 1 << 20] + rng.randbytes(1 << 20)
     per_file = 16 << 20
     for i in range(max(1, (size_mib << 20) // per_file)):
         with open(os.path.join(src, "part%03d.dat" % i), "wb") as f:
@@ -212,8 +215,9 @@ def timing(cli, work, size_mib):
             quiet([cli, "repair", os.path.join(folder, kind, "set.zip"), "--output", out])
             times[kind].append(time.monotonic() - start)
     split, whole = statistics.median(times["split"]), statistics.median(times["whole"])
-    print("Repair of a %d MiB set in 100 MiB parts: %.2f s; the same files unsplit: %.2f s; ratio %.3f (goal <= 1.10)"
-          % (size_mib, split, whole, split / whole))
+    size = sum(os.path.getsize(os.path.join(folder, "split", n)) for n in os.listdir(os.path.join(folder, "split")))
+    print("Repair of %d MiB of files as a %d MiB set in 100 MiB parts: %.2f s; the same files unsplit: %.2f s; "
+          "ratio %.3f (goal <= 1.10)" % (size_mib, size >> 20, split, whole, split / whole))
     shutil.rmtree(folder)
 
 
@@ -221,7 +225,8 @@ def main():
     cli, work = sys.argv[1], sys.argv[2]
     size = int(sys.argv[3]) if len(sys.argv) > 3 else 1024
     os.makedirs(work, exist_ok=True)
-    recovery(cli, work)
+    if os.environ.get("SPLIT_TIMING_ONLY") != "1":
+        recovery(cli, work)
     timing(cli, work, size)
 
 
