@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds zip-repair-cli and the inflate baseline (bench preset) and measures them against the peer tools:
-#   ./bench/recover/run.sh [recovery|flips|headerflips|encrypted|salvage|speed|small|reports|libraries|deflate64|all]
-#   (default all)
+#   ./bench/recover/run.sh [recovery|flips|headerflips|encrypted|salvage|speed|small|reports|libraries|deflate64|split|all]
+#   (default all; split takes SPLIT_MIB, the size of its timed set, 1024 by default)
 set -eu
 cd "$(dirname "$0")/../.."
 what="${1:-all}"
@@ -43,4 +43,7 @@ if [ "$what" = libraries ] || [ "$what" = all ]; then
 fi
 if [ "$what" = deflate64 ] || [ "$what" = all ]; then
     "$python" bench/recover/bench.py deflate64 "$PWD/build-bench/bench/recover/recover_deflate64_speed" "$work"
+fi
+if [ "$what" = split ] || [ "$what" = all ]; then
+    "$python" bench/recover/split_bench.py "$cli" "$work/split" "${SPLIT_MIB:-1024}"
 fi

@@ -7,6 +7,7 @@
 #include "cli/RecoverOptions.h"
 #include "cli/TerminalPassword.h"
 #include "recover/ArchiveOutcome.h"
+#include "recover/LostPart.h"
 #include "recover/RecoveryBatch.h"
 
 #include <atomic>
@@ -77,6 +78,17 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
             std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
                         summary.centralNamed);
     }
+    // A split archive's parts, when one could not be read whole; a part alone, by the names looked for.
+    if (!summary.partsLost.empty())
+        std::printf("  parts read: %s\n", recover::PartsReadText(summary.partsRead, summary.partsLost).c_str());
+    constexpr std::size_t kPartsShown = 20;
+    for (std::size_t i = 0; i < summary.partsLost.size() && i < kPartsShown; ++i)
+        std::printf("  %s\n", recover::LostPartText(summary.partsLost[i]).c_str());
+    if (summary.partsLost.size() > kPartsShown)
+        std::printf("  ... and %zu more parts missing or unreadable (see the report)\n",
+                    summary.partsLost.size() - kPartsShown);
+    if (!summary.lonePartLookedFor.empty())
+        std::printf("  %s\n", recover::LonePartText(summary.lonePartLookedFor).c_str());
     if (summary.wrongPassword > 0)
         std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);
@@ -98,8 +110,12 @@ recover::PasswordKeeper::Ask TerminalAsk() {
 // The archive's failure on stderr and its summary on stdout.
 void Report(const RecoverCommandLine& command, const RecoverOptions& options, const std::string& archive,
             const recover::RecoverySummary& summary) {
-    if (summary.failure != recover::RecoverError::None)
+    if (summary.failure != recover::RecoverError::None) {
         std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(), summary.failureMessage.c_str());
+        if (!summary.lonePartLookedFor.empty())
+            std::fprintf(stderr, "zip-repair-cli: %s: %s\n", archive.c_str(),
+                         recover::LonePartText(summary.lonePartLookedFor).c_str());
+    }
     if (!options.quiet && summary.failure != recover::RecoverError::NoEntries &&
         (summary.Entries() > 0 || summary.stopped))
         PrintSummary(command, archive, summary);

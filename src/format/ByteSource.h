@@ -7,6 +7,8 @@
 
 namespace zr {
 
+struct VolumeLayout;
+
 // A read of the archive failed: an I/O error, not the end of the file.
 class SourceReadError : public std::runtime_error {
 public:
@@ -21,6 +23,8 @@ public:
     // Copies up to count bytes from offset into buffer and returns how many: fewer only at the end.
     // Raises SourceReadError when the bytes cannot be read.
     virtual std::size_t ReadAt(std::int64_t offset, void* buffer, std::size_t count) = 0;
+    // The parts when the source is a split archive's parts read as one; null for one file.
+    virtual const VolumeLayout* Volumes() const { return nullptr; }
 };
 
 } // namespace zr

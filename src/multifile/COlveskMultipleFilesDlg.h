@@ -51,7 +51,8 @@ public:
 
     // UI thread: true when no row names the file path names (FileListIndex).
     bool IsNotInList(const QString& path) const;
-    // A regular file (a link to one counts) whose name ends in ".zip", ASCII letters folded.
+    // A regular file (a link to one counts) whose name ends in ".zip", or a set's first volume ".zip.001", ASCII
+    // letters folded.
     static bool IsArchiveFile(const QString& path);
     // Appends the archive files of paths that are not listed yet, in order, without a message for the others.
     void ListFiles(const QStringList& paths);

@@ -71,6 +71,12 @@ bool FolderSearch::HasExtension(std::string_view name, std::string_view extensio
     return true;
 }
 
+bool FolderSearch::IsFirstVolume(std::string_view name, std::string_view extension) {
+    constexpr std::string_view kFirst = ".001";
+    return name.size() > kFirst.size() && name.substr(name.size() - kFirst.size()) == kFirst &&
+           HasExtension(name.substr(0, name.size() - kFirst.size()), extension);
+}
+
 std::string FolderSearch::Join(const std::string& folder, const std::string& name) {
     return !folder.empty() && folder.back() == '/' ? folder + name : folder + '/' + name;
 }
@@ -85,7 +91,7 @@ std::vector<FolderSearch::Entry> FolderSearch::Read(const std::string& folder, s
         if (name == "." || name == "..")
             continue;
         // Only a name with the extension can be a file that counts: the others need no look at their kind.
-        const bool candidate = HasExtension(name, extension);
+        const bool candidate = HasExtension(name, extension) || IsFirstVolume(name, extension);
         if (!candidate && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
         const Kind kind = KindOf(reader.Fd(), *entry);

@@ -18,12 +18,16 @@ public:
     // running: read at every entry; 0 ends the walk with what it found so far.
     explicit FolderSearch(const std::atomic<int>& running) : m_running(running) {}
 
-    // Appends every file below folder whose extension is extension (ASCII letters folded) to found.
+    // Appends every file below folder whose extension is extension (ASCII letters folded), or that is the first of
+    // a set of numbered volumes of such files, to found.
     void Run(const std::string& folder, std::string_view extension, std::vector<std::string>& found);
 
     // name ends in "." and then extension, ASCII letters folded: "a.ZIP" and ".zip" match "zip"; "a.zip.bak",
     // "a.zipx" and "zip" do not.
     static bool HasExtension(std::string_view name, std::string_view extension);
+    // name is the first of a set of numbered volumes of such files: "a.zip.001" for "zip", ASCII letters folded.
+    // The set is listed once, by its first volume; the other volumes and the .z01 parts of a set are never listed.
+    static bool IsFirstVolume(std::string_view name, std::string_view extension);
     // folder and name with one "/" between them, also when folder is "/".
     static std::string Join(const std::string& folder, const std::string& name);
 

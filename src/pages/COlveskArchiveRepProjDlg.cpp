@@ -44,7 +44,11 @@ QString COlveskArchiveRepProjDlg::DraggedArchive(const QMimeData* data) {
         return QString();
     }
     const QString path = urls.front().toLocalFile();
-    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ? path : QString();
+    // A zip file, or the first volume of a set of them.
+    return path.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) ||
+                   path.endsWith(QStringLiteral(".zip.001"), Qt::CaseInsensitive)
+               ? path
+               : QString();
 }
 
 QStringList COlveskArchiveRepProjDlg::DraggedArchives(const QMimeData* data) {

@@ -2,7 +2,7 @@
 #include "preview/COlveskFilePreviewDlg.h"
 
 #include "app/COlveskArchiveRepProjApp.h"
-#include "format/FileSource.h"
+#include "format/ArchiveSource.h"
 #include "platform/DesktopCalls.h"
 #include "platform/MessageBoxCodes.h"
 #include "preview/SavedName.h"
@@ -25,10 +25,8 @@ const QString kLongestDateTime = QStringLiteral("Wednesday, September 28, 2022 1
 
 COlveskFilePreviewDlg::SourceOpener& COlveskFilePreviewDlg::OpenSource() {
     static SourceOpener opener = [](const std::string& path) -> std::unique_ptr<zr::ByteSource> {
-        auto file = std::make_unique<zr::FileSource>();
-        if (file->Open(path) != zr::FileOpenResult::Opened)
-            return nullptr;
-        return file;
+        // A part of a split archive opens with the parts beside it.
+        return zr::OpenArchiveSource(path).source;
     };
     return opener;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "recover/DamageFinding.h"
+#include "recover/LostPart.h"
 #include "recover/RecoverError.h"
 
 #include <cstdint>
@@ -33,6 +34,12 @@ struct RecoverySummary {
     std::string jsonReportPath;                                    // empty when none was asked for or written
     std::string htmlReportPath;                                    // empty when none was asked for or written
     std::vector<DamageFinding> diagnosis; // the causes of damage found, most telling first; empty: none seen
+    // A split archive: the parts read whole, in order, and those that could not be.
+    std::vector<std::string> partsRead;
+    std::vector<LostPart> partsLost;
+    // Not empty when the archive looks like one part of a split archive whose other parts were not found: the
+    // names looked for.
+    std::string lonePartLookedFor;
     bool stopped = false;
     RecoverError failure = RecoverError::None;
     std::string failureMessage; // the error's message and what failed
@@ -41,7 +48,7 @@ struct RecoverySummary {
     // Nothing was lost: every entry verified, and the archive's end says none is missing.
     bool Complete() const {
         return failure == RecoverError::None && !stopped && notVerified == 0 && damaged == 0 && leftOut == 0 &&
-               endFound && missingNames.empty();
+               endFound && missingNames.empty() && partsLost.empty();
     }
 };
 

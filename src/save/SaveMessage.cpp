@@ -3,6 +3,7 @@
 
 #include "recover/ArchiveOutcome.h"
 #include "save/LocalPath.h"
+#include "save/SplitPartLines.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -96,6 +97,9 @@ void OneArchive(Paragraphs& text, OutputForm mode, const SaveResult& result) {
         const bool ran = !Failed(result) && !summary.stopped;
         text.Missing(ran && !summary.endFound ? 1 : 0, ran ? static_cast<int>(summary.missingNames.size()) : 0, false);
     }
+    for (const QString& line : SplitPartLines(summary))
+        text.Add(line);
+    text.End();
     const bool standard = mode == OutputForm::RepairedArchive;
     if (!summary.outputPath.empty()) {
         text.Add(standard ? "repairedFile" : "recoveredFolder", FromLocalPath(summary.outputPath));

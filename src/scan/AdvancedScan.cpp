@@ -1,7 +1,7 @@
 // The Advanced scan's entry points: open the archive, empty the list, search, tell what the search came to.
 #include "scan/AdvancedScan.h"
 
-#include "format/FileSource.h"
+#include "format/SliceSource.h"
 #include "scan/AdvancedSearch.h"
 #include "scan/ArchiveFile.h"
 #include "scan/DateText.h"
@@ -13,15 +13,28 @@ namespace zr {
 
 namespace {
 
-// A failed read ends the search; what it found before stays found.
+// A failed read ends the search; what it found before stays found. Each stretch is searched as a file of its own;
+// the offsets found are the source's.
 ScanOutcome Search(ByteSource& source, const FoundEntrySink& sink) {
     bool found = false;
-    const FoundEntrySink counted = [&sink, &found](const FoundEntry& entry) {
+    std::int64_t from = 0;
+    const FoundEntrySink counted = [&sink, &found, &from](const FoundEntry& entry) {
         found = true;
-        sink(entry);
+        if (from == 0) {
+            sink(entry);
+            return;
+        }
+        FoundEntry moved = entry;
+        moved.headerOffset += from;
+        moved.dataOffset += from;
+        sink(moved);
     };
     try {
-        AdvancedSearch(source, counted).Run();
+        for (const auto& stretch : ScannedStretches(source)) {
+            from = stretch.first;
+            SliceSource slice(source, stretch.first, stretch.second);
+            AdvancedSearch(slice, counted).Run();
+        }
     } catch (const SourceReadError& error) {
         return ScanOutcome::Unread(error.what());
     }
@@ -29,10 +42,10 @@ ScanOutcome Search(ByteSource& source, const FoundEntrySink& sink) {
 }
 
 template <typename Out> ScanOutcome ScanFile(const std::string& path, Out& out) {
-    FileSource file;
-    if (const auto problem = OpenArchiveFile(file, path))
+    std::unique_ptr<ByteSource> source;
+    if (const auto problem = OpenArchiveFile(source, path))
         return ScanOutcome::Unread(*problem);
-    return ScanArchiveAdvanced(file, out);
+    return ScanArchiveAdvanced(*source, out);
 }
 
 } // namespace

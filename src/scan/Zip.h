@@ -21,7 +21,8 @@ public:
     // it early (the headers found so far are still reported); Unreadable when the file cannot be opened or a read
     // fails part way.
     ScanOutcome ScanArchive(const std::string& path);
-    // The same over bytes the caller holds open (tests, fuzzers); source must outlive the call.
+    // The same over bytes the caller holds open (tests, fuzzers); source must outlive the call. A split archive's
+    // parts are scanned stretch by stretch where parts are missing.
     ScanOutcome ScanArchive(ByteSource& source);
 
     ArchiveReader m_file;
@@ -29,7 +30,7 @@ public:
     ScanTarget* m_hWndTarget = nullptr;
 
 private:
-    ScanOutcome Scan();
+    ScanOutcome Scan(std::vector<std::int64_t>& offsets, ScanTarget* target);
 
     const std::atomic<int>& m_running;
 };

@@ -49,7 +49,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 mkdir sub other.zip
-touch a.zip B.ZIP notes.txt pass.txt 'with space.zip' -- -odd.zip sub/inner.zip
+touch a.zip B.ZIP notes.txt pass.txt 'with space.zip' -- -odd.zip sub/inner.zip sub/vol.zip.001 sub/vol.zip.002
 
 expect "extract repair scan" zip-repair-cli ''
 expect "repair" zip-repair-cli re
@@ -69,7 +69,7 @@ expect "pass.txt" zip-repair-cli extract --password-file = pa
 expect "html json text" zip-repair-cli repair --report-format ''
 expect "json" zip-repair-cli extract --report-format = j
 expect "-odd.zip B.ZIP a.zip other.zip sub with space.zip" zip-repair-cli scan ''
-expect "sub/inner.zip" zip-repair-cli repair --quiet sub/
+expect "sub/inner.zip sub/vol.zip.001" zip-repair-cli repair --quiet sub/
 expect "$(nproc)" zip-repair-cli extract --jobs ''
 expect "$(nproc)" zip-repair-cli repair --jobs = ''
 

@@ -34,7 +34,7 @@ void ReferenceWalk(const std::string& folder, std::vector<std::string>& found) {
         if (S_ISDIR(info.st_mode))
             ReferenceWalk(path, found);
         else if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-                 zr::FolderSearch::HasExtension(name, "zip"))
+                 (zr::FolderSearch::HasExtension(name, "zip") || zr::FolderSearch::IsFirstVolume(name, "zip")))
             found.push_back(path);
     }
     ::closedir(dir);
@@ -84,6 +84,17 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, matches);
         QCOMPARE(zr::FolderSearch::HasExtension(name.toStdString(), "zip"), matches);
+    }
+
+    void aSetIsListedOnceByItsZipOrFirstVolume() {
+        QTemporaryDir root;
+        for (const char* name : {"set.z01", "set.z02", "set.zip", "vol.zip.001", "vol.zip.002", "VOL2.ZIP.001",
+                                 "vol3.zip.0001", "other.001"})
+            QVERIFY(Touch(root.path() + QLatin1Char('/') + QLatin1String(name)));
+        QStringList found = Names(Walk(root.path()), root.path());
+        found.sort();
+        QCOMPARE(found, (QStringList{QStringLiteral("VOL2.ZIP.001"), QStringLiteral("set.zip"),
+                                     QStringLiteral("vol.zip.001")}));
     }
 
     void joinNeverDoublesTheSeparator() {

@@ -78,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << false << false;
         QTest::newRow("capitals") << QStringLiteral("ARCHIVE.ZIP") << true << true;
         QTest::newRow("extension in the middle") << QStringLiteral("a.zip.bak") << true << true;
+        QTest::newRow("first volume of a split archive") << QStringLiteral("v.zip.001") << true << true;
         QTest::newRow("folder named x.zip") << QStringLiteral("x.zip/") << true << true;
         QTest::newRow("missing file") << QStringLiteral("missing.zip") << false << false;
         QTest::newRow("no zip in the name") << QStringLiteral("archive.rar") << true << false;
@@ -155,6 +156,11 @@ private Q_SLOTS:
                                         << QString();
         QTest::newRow("zip not at the end")
             << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/a.zip.bak"))} << false << QString();
+        QTest::newRow("first volume of a split archive")
+            << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/v.zip.001"))} << false
+            << QStringLiteral("/d/v.zip.001");
+        QTest::newRow("later volume") << QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/d/v.zip.002"))} << false
+                                      << QString();
         QTest::newRow("two missing archives")
             << QList<QUrl>{archive, QUrl::fromLocalFile(QStringLiteral("/d/b.zip"))} << false << QString();
         QTest::newRow("remote") << QList<QUrl>{QUrl(QStringLiteral("https://example.com/a.zip"))} << false << QString();

@@ -178,6 +178,42 @@ private Q_SLOTS:
         QVERIFY(!IsShown(page, COlveskFilePreviewDlg::kProgress));
     }
 
+    // A split archive given by its first volume is scanned whole; a missing volume takes only its own entries.
+    void splitArchiveListsTheEntriesOfEveryVolume_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("middleMissing");
+        QTest::newRow("standard, every volume") << 1 << false;
+        QTest::newRow("advanced, every volume") << 2 << false;
+        QTest::newRow("standard, middle volume missing") << 1 << true;
+        QTest::newRow("advanced, middle volume missing") << 2 << true;
+    }
+
+    void splitArchiveListsTheEntriesOfEveryVolume() {
+        QFETCH(int, mode);
+        QFETCH(bool, middleMissing);
+        QByteArray bytes;
+        QStringList names;
+        for (int i = 1; i <= 6; ++i) {
+            names << QStringLiteral("e%1.tx").arg(i);
+            bytes += LocalEntry({names.back().toUtf8(), QByteArray(100, 'x'), {}, {}});
+        }
+        QTemporaryDir dir;
+        const auto volume = bytes.size() / 3; // two entries each
+        for (int v = 0; v < 3; ++v) {
+            const QString name = QStringLiteral("vol.zip.%1").arg(v + 1, 3, 10, QLatin1Char('0'));
+            if (!middleMissing || v != 1)
+                QVERIFY(zr::test::WriteFile(dir.filePath(name), bytes.mid(v * volume, volume)));
+        }
+        if (middleMissing)
+            names = QStringList{names[0], names[1], names[4], names[5]};
+        COlveskFilePreviewDlg* page = Open(dir.filePath(QStringLiteral("vol.zip.001")), mode);
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page), kWaitMs);
+        QTRY_COMPARE(Rows(page), names.size());
+        for (int row = 0; row < names.size(); ++row)
+            QCOMPARE(Cell(page, row, 0), names[row]);
+    }
+
     void missingArchiveIsReported() {
         COlveskFilePreviewDlg* page = Open(m_dir.filePath(QStringLiteral("missing.zip")), 1);
         QTRY_VERIFY_WITH_TIMEOUT(IsIdle(page) && m_desktop->Texts() == QStringList{kAborted}, kWaitMs);

@@ -114,10 +114,10 @@ TEST_F(CliTest, LostEntriesMakeTheRunNotClean) {
     builder.Add(MakeEntry("b.txt", "beta", 8));
     const std::string whole = builder.Build(true);
     WriteFile(m_dir / "boundary.zip", whole.substr(0, static_cast<std::size_t>(builder.HeaderOffsets()[1])));
-    // A split archive whose first part is lost: its last part still holds the whole central directory.
+    // The last part of a split archive alone: it still holds the whole central directory.
     const CommandResult made =
         RunCommand("cd " + ShellQuote(m_dir.Path()) + " && head -c 200000 /dev/urandom > big.bin" +
-                   " && echo small > small.txt && zip -q -s 64k split.zip big.bin small.txt");
+                   " && echo small > small.txt && zip -q -s 64k split.zip big.bin small.txt && rm split.z0*");
     ASSERT_EQ(made.status, 0) << made.output;
 
     const CommandResult cut = Cli("extract " + ShellQuote(m_dir / "boundary.zip"));
@@ -131,6 +131,10 @@ TEST_F(CliTest, LostEntriesMakeTheRunNotClean) {
     const CommandResult split = Cli("repair " + ShellQuote(m_dir / "split.zip"));
     EXPECT_EQ(split.status, 1) << split.output;
     EXPECT_NE(split.output.find("missing: 1 of the 2 entries its central directory names"), std::string::npos)
+        << split.output;
+    EXPECT_NE(split.output.find("looks like one part of a split archive, but no other part was found beside it "
+                                "(looked for split.z01 \u2026 split.z03, split.zip)"),
+              std::string::npos)
         << split.output;
     const std::string report = ReadFile(m_dir / "split_recovery-report.txt");
     EXPECT_NE(report.find("Missing: 1 entries it names were not found in the data:\n  big.bin\n"), std::string::npos)

@@ -87,6 +87,18 @@ private Q_SLOTS:
                               "Output folder: /out\n\n"
                               "Do you want to open the output folder?")
             << QStringLiteral("/out");
+        SaveResult parts = Result("/in/set.zip", "/out", 5, 0, 1, "/out/set_repaired.zip");
+        parts.summary.partsRead = {"set.z01", "set.zip"};
+        parts.summary.partsLost = {{1, "set.z02", "is missing", true, 3, 1}};
+        QTest::newRow("a split archive names the part it lost")
+            << standard << 1 << std::vector{parts}
+            << QStringLiteral(
+                   "Recovery process completed.\n\n"
+                   "Verified files: 5\nDamaged files, left out of the repaired archive: 1\nOther files left out: 0\n\n"
+                   "set.z02 is missing: 3 entries lost, 1 damaged.\n\n"
+                   "Repaired zip file: /out/set_repaired.zip\nReport: /out/report.txt\n\n"
+                   "Do you want to open the output folder?")
+            << QStringLiteral("/out");
         QTest::newRow("nothing could be saved")
             << advanced << 1 << std::vector{Result("/in/a.zip", "/out", 0, 0, 0, {})}
             << QStringLiteral("Recovery process completed.\n\nNo recovered file was saved.") << QString();

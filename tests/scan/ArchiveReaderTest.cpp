@@ -50,7 +50,7 @@ TEST(ArchiveReader, SeekBeforeTheStartRaises) {
 }
 
 TEST(ArchiveReader, OpensRegularFilesOnly) {
-    FileSource file;
+    std::unique_ptr<ByteSource> file;
     EXPECT_EQ(OpenArchiveFile(file, "/nonexistent/file.zip"), "cannot open: No such file or directory");
     EXPECT_EQ(OpenArchiveFile(file, std::filesystem::temp_directory_path().string()), "not a regular file")
         << "a folder is no archive";
@@ -58,7 +58,7 @@ TEST(ArchiveReader, OpensRegularFilesOnly) {
     std::ofstream(path, std::ios::binary) << "PK\x03\x04tail";
     ASSERT_EQ(OpenArchiveFile(file, path.string()), std::nullopt);
     ArchiveReader reader;
-    reader.Open(file);
+    reader.Open(*file);
     EXPECT_EQ(reader.GetLength(), 8);
     char text[8] = {};
     reader.Seek(4);

@@ -1,5 +1,6 @@
 # Tab completion of zip-repair-cli in bash: the commands, each command's options and values, folders after
-# --output, any file after --password-file and, for archives, .zip files (and folders to walk into).
+# --output, any file after --password-file and, for archives, .zip files and the first volumes .zip.001 of split
+# ones (and folders to walk into).
 _zip_repair_cli() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
@@ -60,5 +61,6 @@ _zip_repair_cli() {
     mapfile -t COMPREPLY < <({
         compgen -d -- "$cur"
         compgen -f -X '!*.[Zz][Ii][Pp]' -- "$cur"
+        compgen -f -X '!*.[Zz][Ii][Pp].001' -- "$cur"
     } | sort -u)
 } && complete -F _zip_repair_cli zip-repair-cli

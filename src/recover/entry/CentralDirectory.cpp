@@ -5,6 +5,7 @@
 #include "format/CentralFileHeader.h"
 #include "format/EndOfCentralDirectory.h"
 #include "format/ExtraField.h"
+#include "format/VolumeLayout.h"
 #include "format/Zip64EndLocator.h"
 #include "format/Zip64EndRecord.h"
 #include "recover/io/ByteBuffer.h"
@@ -20,7 +21,8 @@ constexpr std::size_t kScanPiece = 1 << 20;
 
 struct EndValues {
     std::int64_t start = 0; // of the end records (the ZIP64 one when there is one)
-    std::uint16_t disk = 0;
+    std::uint32_t disk = 0;
+    std::uint32_t directoryDisk = 0; // the part the directory begins on
     std::uint64_t entries = 0;
     std::uint64_t size = 0;
     std::uint64_t offset = 0;
@@ -35,6 +37,8 @@ void ApplyZip64End(ByteSource& source, EndValues& end) {
         return;
     if (const std::optional<Zip64EndRecord> record = DecodeZip64EndRecord(bytes)) {
         end.start = at;
+        end.disk = record->disk;
+        end.directoryDisk = record->directoryDisk;
         end.entries = record->entries;
         end.size = record->directorySize;
         end.offset = record->directoryOffset;
@@ -46,11 +50,18 @@ std::optional<EndValues> FindEnd(ByteSource& source) {
     const std::int64_t size = source.Size();
     const auto tailLength =
         static_cast<std::size_t>(std::min<std::int64_t>(size, kEndRecordSize + kEndCommentMax + kZip64EndLocatorSize));
-    const std::int64_t tailStart = size - static_cast<std::int64_t>(tailLength);
-    std::vector<std::uint8_t> tail(tailLength);
-    if (source.ReadAt(tailStart, tail.data(), tailLength) != tailLength)
+    std::int64_t tailStart = size - static_cast<std::int64_t>(tailLength);
+    // A split archive's last part may be shorter than the tail: the part before it may be missing.
+    if (const VolumeLayout* volumes = source.Volumes()) {
+        const auto readable = volumes->Readable();
+        if (!readable.empty() && readable.back().second == size)
+            tailStart = std::max(tailStart, readable.back().first);
+    }
+    const auto tailSize = static_cast<std::size_t>(size - tailStart);
+    std::vector<std::uint8_t> tail(tailSize);
+    if (source.ReadAt(tailStart, tail.data(), tailSize) != tailSize)
         return std::nullopt;
-    for (std::size_t i = tailLength >= kEndRecordSize ? tailLength - kEndRecordSize + 1 : 0; i-- > 0;) {
+    for (std::size_t i = tailSize >= kEndRecordSize ? tailSize - kEndRecordSize + 1 : 0; i-- > 0;) {
         const std::optional<EndOfCentralDirectory> record =
             DecodeEndOfCentralDirectory(std::span(tail).subspan(i, kEndRecordSize));
         if (!record)
@@ -58,6 +69,7 @@ std::optional<EndValues> FindEnd(ByteSource& source) {
         EndValues end;
         end.start = tailStart + static_cast<std::int64_t>(i);
         end.disk = record->disk;
+        end.directoryDisk = record->directoryDisk;
         end.entries = record->entries;
         end.size = record->directorySize;
         end.offset = record->directoryOffset;
@@ -73,7 +85,8 @@ std::optional<EndValues> FindEnd(ByteSource& source) {
 }
 
 // The ZIP64 record's values for the central header fields that hold the marker.
-void ApplyZip64(std::span<const std::uint8_t> extra, const CentralFileHeader& header, CentralEntry& entry) {
+void ApplyZip64(std::span<const std::uint8_t> extra, const CentralFileHeader& header, CentralEntry& entry,
+                std::uint32_t& diskStart) {
     ForEachExtraRecord(extra, [&](const ExtraRecord& record) {
         if (record.id != kZip64ExtraId)
             return true;
@@ -93,6 +106,9 @@ void ApplyZip64(std::span<const std::uint8_t> extra, const CentralFileHeader& he
             take(value);
             entry.localOffset = static_cast<std::int64_t>(value);
         }
+        if (header.diskStart == kZip64Marker16)
+            if (const std::uint32_t value = in.Le32(); in.Ok())
+                diskStart = value;
         return false;
     });
 }
@@ -120,7 +136,10 @@ CentralDirectory CentralDirectory::Read(ByteSource& source) {
         directory.m_stated = end->entries;
         // Bytes added or lost before the directory move it; the distance to the end record tells by how much.
         const std::int64_t start = end->start - static_cast<std::int64_t>(end->size);
-        const std::int64_t shift = start - static_cast<std::int64_t>(end->offset);
+        // A split archive's offsets count from the start of their part.
+        const VolumeLayout* volumes = source.Volumes();
+        const std::int64_t partStart = volumes != nullptr ? volumes->PartStart(end->directoryDisk).value_or(0) : 0;
+        const std::int64_t shift = start - partStart - static_cast<std::int64_t>(end->offset);
         directory.m_shift = shift;
         std::array<std::uint8_t, 4> first{};
         const bool aligned = source.ReadAt(start, first.data(), 4) == 4 && HasSignature(first, kCentralHeaderSignature);
@@ -128,7 +147,7 @@ CentralDirectory CentralDirectory::Read(ByteSource& source) {
         // as far again as its stated size.
         const std::int64_t from =
             aligned ? start : std::max<std::int64_t>(0, start - static_cast<std::int64_t>(end->size) - 4096);
-        directory.ReadHeaders(source, from, end->start, end->disk);
+        directory.ReadHeaders(source, from, end->start, end->disk, volumes);
         for (CentralEntry& entry : directory.m_entries)
             entry.localOffset = entry.localOffset < 0 ? -1 : entry.localOffset + shift;
         directory.m_stated = std::max<std::uint64_t>(directory.m_stated, directory.m_entries.size());
@@ -139,7 +158,8 @@ CentralDirectory CentralDirectory::Read(ByteSource& source) {
     return directory;
 }
 
-void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk) {
+void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk,
+                                   const VolumeLayout* volumes) {
     ByteBuffer piece(kScanPiece + 3);
     std::vector<std::uint8_t> header;
     std::int64_t next = from; // signatures before it lie inside a header already read
@@ -174,11 +194,17 @@ void CentralDirectory::ReadHeaders(ByteSource& source, std::int64_t from, std::i
             entry.compressedSize = h.local.compressedSize;
             entry.uncompressedSize = h.local.uncompressedSize;
             entry.localOffset = h.localHeaderOffset;
-            ApplyZip64(std::span(header).subspan(h.local.nameLength), h, entry);
+            std::uint32_t diskStart = h.diskStart;
+            ApplyZip64(std::span(header).subspan(h.local.nameLength), h, entry, diskStart);
             entry.statedOffset = entry.localOffset;
-            // An entry that begins on another part of a split archive is not in this file at that offset.
-            if (h.diskStart != kZip64Marker16 && h.diskStart != disk)
+            if (volumes != nullptr) {
+                const std::optional<std::int64_t> part = volumes->PartStart(diskStart);
+                entry.localOffset = part ? *part + entry.localOffset : -1;
+                entry.statedOffset = entry.localOffset >= 0 ? entry.localOffset : entry.statedOffset;
+            } else if (diskStart != kZip64Marker16 && diskStart != disk) {
+                // An entry that begins on another part of a split archive is not in this file at that offset.
                 entry.localOffset = -1;
+            }
             m_entries.push_back(std::move(entry));
             next = at + static_cast<std::int64_t>(total);
         }

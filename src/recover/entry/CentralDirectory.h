@@ -55,8 +55,10 @@ public:
     std::vector<const CentralEntry*> Unmatched() const;
 
 private:
-    // disk: the number of the part this file is; 0 unless the archive was split.
-    void ReadHeaders(ByteSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk);
+    // disk: the number of the part this file is; 0 unless the archive was split. volumes: the parts when source is
+    // a whole split archive, whose entries' offsets count from their own part's start.
+    void ReadHeaders(ByteSource& source, std::int64_t from, std::int64_t to, std::uint32_t disk,
+                     const VolumeLayout* volumes);
     void Index();
 
     bool m_found = false;

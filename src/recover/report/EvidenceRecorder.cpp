@@ -3,6 +3,8 @@
 
 #include "format/EndOfCentralDirectory.h"
 #include "format/Signatures.h"
+#include "format/VolumeLayout.h"
+#include "recover/LostPart.h"
 
 #include <algorithm>
 #include <array>
@@ -337,6 +339,10 @@ void EvidenceRecorder::Tail() {
 void EvidenceRecorder::Finish(const RecoverySummary& summary) {
     m_evidence.endFound = summary.endFound;
     m_evidence.unreadable = summary.unreadable;
+    // A part cut short shows as the damage it left; the others are not there at all.
+    for (const LostPart& part : summary.partsLost)
+        if (part.problem != PartProblem(PartState::CutShort))
+            m_evidence.missingParts.push_back(static_cast<int>(part.place) + 1);
     m_evidence.centralStated = m_central.StatedEntries();
     m_evidence.centralRead = m_central.Entries().size();
     Tail();

@@ -223,6 +223,39 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     m_firstEntry = false;
 }
 
+namespace {
+
+// A split archive's parts: the names read, and each part lost with what it held (entries_lost null when unknown).
+void SplitParts(JsonWriter& json, const RecoverySummary& summary) {
+    json.Key("parts_read");
+    json.BeginArray();
+    for (const std::string& name : summary.partsRead)
+        json.Value(name);
+    json.EndArray();
+    json.Key("parts_lost");
+    json.BeginArray();
+    for (const LostPart& part : summary.partsLost) {
+        json.BeginObject();
+        json.Key("name");
+        json.Value(part.name);
+        json.Key("problem");
+        json.Value(part.problem);
+        json.Key("length_known");
+        json.Value(part.lengthKnown);
+        json.Key("entries_lost");
+        if (part.entriesLost >= 0)
+            json.Value(static_cast<std::int64_t>(part.entriesLost));
+        else
+            json.Null();
+        json.Key("entries_damaged");
+        json.Value(static_cast<std::int64_t>(part.entriesDamaged));
+        json.EndObject();
+    }
+    json.EndArray();
+}
+
+} // namespace
+
 void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatures) {
     JsonWriter json;
     json.BeginObject();
@@ -273,6 +306,12 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
         json.EndObject();
     }
     json.EndArray();
+    if (!summary.partsRead.empty() || !summary.partsLost.empty())
+        SplitParts(json, summary);
+    if (!summary.lonePartLookedFor.empty()) {
+        json.Key("lone_part_looked_for");
+        json.Value(summary.lonePartLookedFor);
+    }
     json.Key("output");
     TextOrNull(json, summary.outputPath);
     json.Key("stopped");

@@ -2,6 +2,7 @@
 #include "recover/report/ReportWriter.h"
 
 #include "recover/EntryPathMapper.h"
+#include "recover/LostPart.h"
 #include "recover/RecoverError.h"
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
@@ -147,6 +148,15 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
                 Line("  " + name);
         }
     }
+    if (!summary.partsRead.empty() || !summary.partsLost.empty()) {
+        Line("Parts of the split archive read: " + std::to_string(summary.partsRead.size()) + " of " +
+             std::to_string(summary.partsRead.size() + summary.partsLost.size()) +
+             (summary.partsRead.empty() ? "." : ": " + PartsReadText(summary.partsRead, summary.partsLost) + "."));
+        for (const LostPart& part : summary.partsLost)
+            Line("Part " + LostPartText(part) + ".");
+    }
+    if (!summary.lonePartLookedFor.empty())
+        Line(LonePartText(summary.lonePartLookedFor));
     for (const auto& [first, last] : summary.unreadable)
         Line("Unreadable: bytes " + Grouped(first) + "\u2013" + Grouped(last) + " (read as zeros).");
     if (otherSignatures > 0)

@@ -1,7 +1,9 @@
 // One recovery run: the walk over the entries with the mode's handler, then the output and the report named.
 #include "recover/run/RecoveryEngine.h"
 
-#include "format/FileSource.h"
+#include "format/ArchiveSource.h"
+#include "format/VolumeLayout.h"
+#include "format/VolumeNames.h"
 #include "recover/UniqueName.h"
 #include "recover/entry/CentralDirectory.h"
 #include "recover/io/BlockCache.h"
@@ -14,6 +16,7 @@
 #include "recover/report/EvidenceRecorder.h"
 #include "recover/report/HtmlReportWriter.h"
 #include "recover/report/JsonReportWriter.h"
+#include "recover/report/PartTally.h"
 #include "recover/report/ReportFront.h"
 #include "recover/report/ReportSet.h"
 #include "recover/report/ReportWriter.h"
@@ -74,7 +77,8 @@ std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, 
 } // namespace
 
 std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
-    std::string name = archivePath.substr(archivePath.find_last_of('/') + 1);
+    // The parts of a split archive make one output, named after the set.
+    std::string name = VolumeNames::SetName(archivePath.substr(archivePath.find_last_of('/') + 1));
     if (name.size() > 4) {
         std::string tail = name.substr(name.size() - 4);
         for (char& c : tail)
@@ -91,21 +95,27 @@ int RecoveryEngine::DefaultThreads() {
 }
 
 RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request) {
-    FileSource source;
-    const FileOpenResult opened = source.Open(request.archivePath);
-    if (opened != FileOpenResult::Opened) {
+    // A part of a split archive opens with the parts beside it.
+    const ArchiveSource opened = OpenArchiveSource(request.archivePath);
+    if (opened.result != FileOpenResult::Opened) {
         RecoverySummary summary;
-        if (opened == FileOpenResult::CannotOpen)
-            SetFailure(summary, RecoverError::ArchiveOpen, std::strerror(source.OpenErrorNumber()));
+        if (opened.result == FileOpenResult::CannotOpen)
+            SetFailure(summary, RecoverError::ArchiveOpen, std::strerror(opened.errorNumber));
         else
             SetFailure(summary, RecoverError::ArchiveNotFile, "");
         return summary;
     }
-    return Run(request, source);
+    return Run(request, *opened.source, opened.lonePartLookedFor);
 }
 
 RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& source) {
+    return Run(request, source, {});
+}
+
+RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& source,
+                                    const std::string& lonePartLookedFor) {
     RecoverySummary summary;
+    summary.lonePartLookedFor = lonePartLookedFor;
     if (source.Size() == 0) {
         SetFailure(summary, RecoverError::ArchiveEmpty, "");
         return summary;
@@ -147,6 +157,9 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             report.Add(htmlReport.emplace(*htmlFile, evidence.Map()));
             htmlReport->Begin(request.archivePath, request.output);
         }
+        std::optional<PartTally> parts;
+        if (const VolumeLayout* volumes = source.Volumes())
+            report.Add(parts.emplace(*volumes));
         PasswordKeeper none;
         PasswordKeeper passwords(request.passwords != nullptr ? *request.passwords : none, request.archivePath);
         EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
@@ -171,6 +184,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             return summary;
         }
         walker.Missing(summary);
+        if (parts)
+            parts->Finish(central, summary);
         summary.unreadable = candidates->Unreadable();
         evidence.Finish(summary);
         summary.diagnosis = Diagnosis::Decide(evidence.Evidence());

@@ -10,6 +10,7 @@
 #include "recover/RecoverySummary.h"
 
 #include <atomic>
+#include <string>
 
 namespace zr::recover {
 
@@ -25,12 +26,16 @@ public:
     // The source is read by several threads at once.
     RecoverySummary Run(const RecoveryRequest& request, ByteSource& source);
 
-    // "<name>" of "<folder>/<name>.zip" (any case of ".zip"), the start of every output name.
+    // "<name>" of "<folder>/<name>.zip" (any case of ".zip"), the start of every output name; a part of a split
+    // archive gives its set's ("set.z02" and "set.zip.002" give "set").
     static std::string ArchiveStem(const std::string& archivePath);
     // The number of cores this process may use.
     static int DefaultThreads();
 
 private:
+    // lonePartLookedFor: the names looked for when the archive looks like one part of a split archive alone.
+    RecoverySummary Run(const RecoveryRequest& request, ByteSource& source, const std::string& lonePartLookedFor);
+
     const std::atomic<int>& m_running;
     RecoveryProgress* m_progress;
     int m_threads;
