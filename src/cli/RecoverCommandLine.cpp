@@ -75,6 +75,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     if (summary.wrongPassword > 0)
         std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);
+    if (summary.encryptedUnchecked > 0)
+        std::printf("  encrypted, not checked: %d (copied as they stand)\n", summary.encryptedUnchecked);
     if (summary.encryptedLocked > 0)
         std::printf("  encrypted entries not opened: %d; give their password at the prompt (on a terminal) or with "
                     "--password-file FILE\n",

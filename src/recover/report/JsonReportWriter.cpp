@@ -238,6 +238,7 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     count("inside_other_entries", summary.insideOtherEntries);
     count("encrypted_not_opened", summary.encryptedLocked);
     count("wrong_password", summary.wrongPassword);
+    count("encrypted_not_checked", summary.encryptedUnchecked);
     json.Key("end_found");
     json.Value(summary.endFound);
     count("central_directory_entries", summary.centralNamed);

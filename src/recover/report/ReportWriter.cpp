@@ -142,6 +142,9 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
     if (summary.wrongPassword > 0)
         Line("Wrong password: encrypted entries the password given does not open: " +
              std::to_string(summary.wrongPassword) + "; nothing of them was decrypted.");
+    if (summary.encryptedUnchecked > 0)
+        Line("Encrypted, not checked: " + std::to_string(summary.encryptedUnchecked) +
+             " (copied into the repaired archive as they stand, still encrypted; nothing checked their data).");
     if (summary.encryptedLocked > 0)
         Line("Encrypted: entries not opened, as no password was given: " + std::to_string(summary.encryptedLocked) +
              "; run again with their password to decrypt and check them.");

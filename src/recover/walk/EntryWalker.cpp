@@ -213,7 +213,20 @@ void EntryWalker::Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool)
     batch = Batch();
 }
 
-bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary) {
+void EntryWalker::SettlePassword(EntryOutcome& outcome, const Ahead& ahead) const {
+    if (outcome.reason != EntryReason::WrongPassword || m_passwords == nullptr)
+        return;
+    for (auto later = ahead.begin(); later != ahead.end() && !m_passwords->Proven(); ++later)
+        if ((*later)->started)
+            (*later)->done.wait();
+    if (!m_passwords->Proven())
+        return;
+    outcome.status = EntryStatus::Damaged;
+    outcome.reason = EntryReason::PasswordFails;
+}
+
+bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, const Ahead& ahead,
+                         RecoverySummary& summary) {
     EntryHeader& header = pending.header;
     if (pending.unreadable) {
         const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
@@ -247,6 +260,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
         }
         if (pending.prepared.mended)
             header = *pending.prepared.mended;
+        SettlePassword(pending.prepared.outcome, ahead);
         // Decoded ahead, the entry counts as done only now: a stop here leaves it out.
         const EntryOutcome& measured = pending.prepared.outcome;
         m_meter.At(measured.extentKnown ? measured.recordEnd : header.dataStart);
@@ -269,6 +283,10 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
             ++m_centralRecovered;
         if (result.outcome.status == EntryStatus::NotVerified)
             summary.unverifiedNames.push_back(name);
+        const bool locked =
+            result.outcome.reason == EntryReason::Encrypted || result.outcome.reason == EntryReason::WrongPassword;
+        if (locked && !result.written.empty())
+            ++summary.encryptedUnchecked;
     }
     Count(result.outcome, summary);
     m_report.Entry({m_number, header, result.outcome, result.note, result.written});
@@ -331,7 +349,7 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         // Every entry still to come begins after this one: what lies before it is read no more.
         if (m_cache != nullptr)
             m_cache->Forget(next->offset);
-        if (!Finish(*next, handler, pool, summary))
+        if (!Finish(*next, handler, pool, ahead, summary))
             break;
     }
     m_meter.Limit(INT64_MAX);

@@ -64,7 +64,11 @@ private:
     // Hands the batch's entries to a pool thread and empties it.
     void Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool);
     // Reports the entry, in order; false when the run stopped inside it.
-    bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary);
+    bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, const Ahead& ahead,
+                RecoverySummary& summary);
+    // Once the password has opened an entry of the archive, an entry it fails on is damaged, not locked; the
+    // entries measured ahead are waited for, as one of them may be the first it opens.
+    void SettlePassword(EntryOutcome& outcome, const Ahead& ahead) const;
     bool InsideCover(std::int64_t offset) const { return offset > m_coverStart && offset < m_coverEnd; }
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
     // The header at offset as it was before a text-mode transfer, when it reads plausibly so.
