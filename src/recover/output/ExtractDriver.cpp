@@ -7,6 +7,7 @@
 #include "recover/decode/DecoderFactory.h"
 #include "recover/entry/LocalHeaderReader.h"
 #include "recover/output/DosTimestamp.h"
+#include "recover/salvage/DamageLocator.h"
 #include "recover/salvage/DeflateSalvage.h"
 
 #include <algorithm>
@@ -30,11 +31,34 @@ bool Salvageable(const EntryHeader& header, const EntryOutcome& outcome) {
            header.fields.method == kMethodDeflate;
 }
 
+// Says only what is known: the bytes before the damage when something locates it, none otherwise.
 std::string DamagedNote(const EntryOutcome& outcome, const std::string& saved) {
-    std::string note = "the first " + std::to_string(outcome.decodedBytes) + " bytes";
+    std::string note = "decoded " + std::to_string(outcome.decodedBytes) + " bytes";
+    const std::uint64_t good = outcome.good.Prefix();
+    if (good >= outcome.decodedBytes && good > 0)
+        note += ", all of them before the damage";
+    else if (good > 0)
+        note += ", the first " + std::to_string(good) + " of them before the damage";
+    else if (outcome.decodedBytes > 0 && outcome.reason == EntryReason::CrcMismatch)
+        note += "; the CRC-32 does not match and the damage could not be located";
+    else if (outcome.decodedBytes > 0)
+        note += "; the damage could not be located, so none of them is known to be right";
     if (outcome.salvaged && !outcome.salvaged->parts.empty())
-        note += " and " + std::to_string(outcome.salvaged->Bytes()) + " bytes decoded after the damage";
-    return note + " saved as \"" + saved + "\"";
+        note += "; " + std::to_string(outcome.salvaged->Bytes()) + " bytes decoded after the damage";
+    return note + "; saved as \"" + saved + "\"";
+}
+
+// The stretches of a damaged file's saved bytes that are known right.
+GoodRanges KnownGood(const EntryHeader& header, const EntryOutcome& outcome, EntryMeasurer& measurer) {
+    GoodRanges good;
+    DamageLocator locator(measurer.Source(), [&measurer] { return measurer.Running(); });
+    if (const std::uint64_t prefix = locator.GoodPrefix(header, outcome); prefix > 0)
+        good.Add(0, prefix - 1);
+    if (outcome.salvaged)
+        for (const SalvagedPart& part : outcome.salvaged->parts)
+            if (part.wholeBlocks > 0)
+                good.AddKnown(part.first, part.first + part.wholeBlocks - 1, part.unknown);
+    return good;
 }
 
 std::string LongNameNote(const EntryHeader& header) {
@@ -124,6 +148,8 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
             return;
         }
     }
+    if (prepared.outcome.status == EntryStatus::Damaged)
+        prepared.outcome.good = KnownGood(header, prepared.outcome, measurer);
     if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
         file.SetModificationTime(*time);
     file.Settle(); // freed on this thread, while it waits to be named

@@ -201,6 +201,19 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     json.Key("reason");
     TextOrNull(json, ReasonText(outcome.reason));
     Salvaged(json, outcome);
+    json.Key("good");
+    if (outcome.status != EntryStatus::Damaged) {
+        json.Null();
+    } else {
+        json.BeginArray();
+        for (const auto& [first, last] : outcome.good.ranges) {
+            json.BeginArray();
+            json.Value(first);
+            json.Value(last);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
     json.Key("correction");
     CorrectionOrNull(json, outcome.correction ? &outcome.correction->change : nullptr);
     json.Key("correction_bound");
