@@ -72,6 +72,9 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
             std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
                         summary.centralNamed);
     }
+    if (!summary.notReachedNames.empty())
+        std::printf("  not reached: %zu of the entries its central directory names (the run stopped first)\n",
+                    summary.notReachedNames.size());
     if (summary.wrongPassword > 0)
         std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);

@@ -27,6 +27,8 @@ struct RecoverySummary {
     int centralNamed = 0;
     int centralRecovered = 0;
     std::vector<std::string> missingNames;
+    // Named by the directory but beyond where a run that ended early got: not known to be missing.
+    std::vector<std::string> notReachedNames;
     std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
     std::string outputPath;                                        // empty when nothing was written
     std::string reportPath;                                        // empty when no report could be written

@@ -77,3 +77,20 @@ INSTANTIATE_TEST_SUITE_P(Limits, ExtractDiskFullTest, testing::Values(kLimit, rl
 
 } // namespace
 } // namespace zr::recover::test
+
+namespace zr::recover::test {
+namespace {
+
+// The entries after the one that met the full disk were never reached: the report says so, and does not call
+// them missing from the archive.
+TEST(DiskFullTest, EntriesNotReachedAreNotCalledMissing) {
+    TempDir dir;
+    WriteFile(dir / "in.zip", Archive());
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()), RecoverError::DiskFull);
+    const std::string report = ReadFile(dir / "in_recovery-report.txt");
+    EXPECT_NE(report.find("f3.bin | not reached: the run stopped (disk full)"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Missing:"), std::string::npos) << report;
+}
+
+} // namespace
+} // namespace zr::recover::test

@@ -203,6 +203,20 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
     return result;
 }
 
+// Saved below a folder named after the holder, "<holder>.contents/", never among the archive's own files.
+EntryHandler::Result ExtractDriver::Nested(const EntryHeader& header, int number, PreparedEntry& prepared,
+                                           const std::string& holder) {
+    EntryHeader inside = header;
+    inside.name = holder + ".contents/" + header.name;
+    Result result = Commit(inside, number, prepared);
+    if (result.outcome.stopped || result.falseHeader)
+        return result;
+    const std::string where =
+        "inside the stored data of \"" + EntryPathMapper::DisplayName(holder, header.fields.flags) + "\"";
+    result.note = result.note.empty() ? where : where + "; " + result.note;
+    return result;
+}
+
 std::string ExtractDriver::Finish() {
     if (!m_savedAny && ::unlinkat(m_destination.Fd(), m_folderName.c_str(), AT_REMOVEDIR) == 0)
         return {};

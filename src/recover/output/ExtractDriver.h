@@ -20,6 +20,7 @@ public:
 
     void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) override;
     Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) override;
+    Result Nested(const EntryHeader& header, int number, PreparedEntry& prepared, const std::string& holder) override;
 
     // The folder's name; the folder is removed again, and the name empty, when nothing was saved in it.
     std::string Finish();

@@ -261,6 +261,11 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     for (const std::string& name : summary.missingNames)
         json.Value(name);
     json.EndArray();
+    json.Key("not_reached");
+    json.BeginArray();
+    for (const std::string& name : summary.notReachedNames)
+        json.Value(name);
+    json.EndArray();
     json.Key("unreadable");
     json.BeginArray();
     for (const auto& [first, last] : summary.unreadable) {
