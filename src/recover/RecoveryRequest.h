@@ -12,7 +12,7 @@ namespace zr::recover {
 
 // What a run writes: the Standard Mode gives a repaired archive, the Advanced Mode a folder of files.
 enum class OutputForm {
-    RepairedArchive, // a new archive "<name>_repaired.zip"
+    RepairedArchive, // a new archive "<name>_repaired.zip" (a document keeps its extension: "<name>_repaired.docx")
     RecoveredFiles,  // the recovered files in a folder "<name>_recovered"
 };
 

@@ -174,15 +174,15 @@ EntryHandler::Result RepairDriver::Write(const EntryHeader& header, PreparedEntr
     return result;
 }
 
-std::string RepairDriver::Finish(const std::string& stem) {
+std::string RepairDriver::Finish(const std::string& name) {
     if (m_writer.EntryCount() == 0)
         return {};
     m_writer.Finish();
     int n = 1;
-    std::string name = m_archive.PublishUnique(m_destination.Fd(), UniqueName(stem + "_repaired.zip"), n);
-    if (name.empty())
-        throw RecoverFailure(RecoverError::NoFreeName, stem + "_repaired.zip");
-    return name;
+    std::string taken = m_archive.PublishUnique(m_destination.Fd(), UniqueName(name), n);
+    if (taken.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, name);
+    return taken;
 }
 
 } // namespace zr::recover

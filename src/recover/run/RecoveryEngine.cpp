@@ -17,11 +17,14 @@
 #include "recover/walk/LocalHeaderSearch.h"
 #include "recover/walk/OffsetCandidates.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace zr::recover {
@@ -79,6 +82,21 @@ std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
             name.resize(name.size() - 4);
     }
     return name.empty() ? "archive" : name;
+}
+
+std::string RecoveryEngine::RepairedName(const std::string& archivePath) {
+    static constexpr std::array<std::string_view, 9> kKept = {".docx", ".xlsx", ".pptx", ".odt", ".ods",
+                                                              ".odp",  ".epub", ".jar",  ".apk"};
+    const std::string name = archivePath.substr(archivePath.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        std::string extension = name.substr(dot);
+        for (char& c : extension)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (std::find(kKept.begin(), kKept.end(), extension) != kKept.end())
+            return name.substr(0, dot) + "_repaired" + name.substr(dot);
+    }
+    return ArchiveStem(archivePath) + "_repaired.zip";
 }
 
 int RecoveryEngine::DefaultThreads() {
@@ -142,7 +160,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             Guarded(summary, [&] {
                 walker.Walk(*candidates, driver, summary);
                 if (summary.failure == RecoverError::None && !summary.stopped)
-                    summary.outputPath = JoinPath(folder, driver.Finish(stem));
+                    summary.outputPath = JoinPath(folder, driver.Finish(RepairedName(request.archivePath)));
             });
         } else {
             std::error_code error;
