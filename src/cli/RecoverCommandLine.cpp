@@ -119,6 +119,8 @@ int Severity(int status) {
 } // namespace
 
 int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::string>& args) {
+    // First of all, so that a Ctrl-C at any moment ends the command with its documented status.
+    CatchStopSignals();
     RecoverOptions options(command);
     if (const auto error = options.Parse(args)) {
         std::fprintf(stderr, "zip-repair-cli %s: %s\n\n%s", command.command, error->c_str(), options.Usage().c_str());
@@ -148,7 +150,6 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
     }
     // One password for the whole run: from the file, or asked at the first encrypted entry of any archive.
     recover::PasswordKeeper passwords(std::move(fromFile), TerminalAsk());
-    CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     std::vector<recover::RecoveryRequest> requests;
     for (const std::string& archive : options.archives) {

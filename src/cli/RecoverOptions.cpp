@@ -26,7 +26,7 @@ OptionGrammar Grammar(const RecoverCommandLine& command) {
          .value = "FORMAT",
          .noun = "report format",
          .choices = {{"text"}, {"json"}},
-         .help = "text (the default), or json: also NAME_recovery-report.json, one object per entry"},
+         .help = "text (the default), or json: also the report as JSON, one object per entry"},
         {.shortName = 'q', .longName = "quiet", .help = "print no progress and no summary, only errors"},
     });
 }

@@ -25,7 +25,7 @@ struct RecoveryRequest {
     // Opens encrypted entries; the archives of a run share one, so that the password is asked for once. None:
     // encrypted entries stay closed.
     PasswordKeeper* passwords = nullptr;
-    bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
+    bool jsonReport = false; // also "<name>_repair-report.json" or "<name>_extract-report.json", for scripts
 };
 
 } // namespace zr::recover

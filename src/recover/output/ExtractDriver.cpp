@@ -12,15 +12,49 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zr::recover {
 
 namespace {
 
 constexpr std::size_t kMaxPath = 4095; // bytes of a path the system takes, without its final zero
+// Folders below this depth are left in place by the clean-up, which holds one handle per level.
+constexpr int kMaxCleanDepth = 64;
+
+// Removes the empty folders below the folder at fd, deepest first, never through a link; a folder that holds
+// anything else stays.
+void RemoveEmptyFolders(int fd, int depth) {
+    if (depth >= kMaxCleanDepth)
+        return;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
+            folders.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : folders) {
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0)
+            continue;
+        RemoveEmptyFolders(child, depth + 1);
+        ::close(child);
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
 
 // A deflate stream that broke off in the middle, or ran astray over damage to a wrong size, after the search for
 // a correction found none.
@@ -109,7 +143,6 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
         return result;
     const bool shortened = Fit(path);
     const OutputTree::Folder& folder = m_tree->OpenDirectory(path.directories);
-    m_savedAny = true;
     result.note = "folder \"" + folder.relative + "\"";
     result.written = folder.relative;
     if (shortened)
@@ -218,8 +251,11 @@ EntryHandler::Result ExtractDriver::Nested(const EntryHeader& header, int number
 }
 
 std::string ExtractDriver::Finish() {
-    if (!m_savedAny && ::unlinkat(m_destination.Fd(), m_folderName.c_str(), AT_REMOVEDIR) == 0)
-        return {};
+    if (!m_savedAny) {
+        RemoveEmptyFolders(m_folder.Fd(), 0);
+        if (::unlinkat(m_destination.Fd(), m_folderName.c_str(), AT_REMOVEDIR) == 0)
+            return {};
+    }
     return m_folderName;
 }
 

@@ -62,6 +62,11 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
     }
 }
 
+// Each command has its own report name, so that a repair and an extract into one folder keep theirs apart.
+std::string ReportStem(const std::string& stem, OutputForm mode) {
+    return stem + (mode == OutputForm::RepairedArchive ? "_repair-report" : "_extract-report");
+}
+
 // n: the number to try first (" (n)" after the stem), set to the one taken, so the JSON report can follow the text.
 std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& name, int& n) {
     std::string published = file.PublishUnique(destination.Fd(), UniqueName(name), n);
@@ -179,10 +184,10 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
         summary.unreadable = candidates->Unreadable();
         report.End(summary, walker.OtherSignatures());
         int n = 1;
-        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, stem + "_recovery-report.txt", n));
+        const std::string reportStem = ReportStem(stem, request.output);
+        summary.reportPath = JoinPath(folder, PublishReport(reportFile, destination, reportStem + ".txt", n));
         if (jsonFile)
-            summary.jsonReportPath =
-                JoinPath(folder, PublishReport(*jsonFile, destination, stem + "_recovery-report.json", n));
+            summary.jsonReportPath = JoinPath(folder, PublishReport(*jsonFile, destination, reportStem + ".json", n));
     } catch (const RecoverFailure& failure) {
         SetFailure(summary, failure.Error(), failure.what());
     }
