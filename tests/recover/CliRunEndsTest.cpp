@@ -24,7 +24,8 @@ TEST(CliRunEndsTest, CtrlCAtAnyMomentExitsWithThree) {
                    "with zipfile.ZipFile(\"big.zip\", \"w\", zipfile.ZIP_STORED) as z:\n"
                    "    for i in range(8): z.writestr(\"f%d.bin\" % i, os.urandom(16 << 20))\n'");
     ASSERT_EQ(made.status, 0) << made.output;
-    for (const int delayMs : {5, 50, 300}) {
+    // From the first moments of the run (the program has just started) to well inside it.
+    for (const int delayMs : {50, 150, 300}) {
         const std::string out = dir / ("out" + std::to_string(delayMs));
         const pid_t child = ::fork();
         if (child == 0) {

@@ -434,8 +434,8 @@ private Q_SLOTS:
         QTest::newRow("standard") << kStandard << QStringLiteral("No repaired zip file was saved.\n")
                                   << QStringList{QStringLiteral("large_repair-report.txt")};
         QTest::newRow("advanced") << kAdvanced << QStringLiteral("Files saved before the stop were kept.\n")
-                                  << QStringList{QStringLiteral("large_recovered/a-first.txt"),
-                                                 QStringLiteral("large_extract-report.txt")};
+                                  << QStringList{QStringLiteral("large_extract-report.txt"),
+                                                 QStringLiteral("large_recovered/a-first.txt")};
     }
 
     void stopKeepsNoPartialFile() {
