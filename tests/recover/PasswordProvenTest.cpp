@@ -15,8 +15,8 @@ namespace {
 const std::string kSecret = "s3cret pass";
 constexpr int kFiles = 6;
 
-// Random files: the encrypted bytes of the large first ones hold CR LF pairs, those of the small ones none. The
-// first entry fails before any other could prove the password.
+// Random files, stored as they are (they do not compress): the first two large, so that damage in their middle
+// lies in their data; the first entry fails before any other could prove the password.
 std::string MakeArchive(const TempDir& dir) {
     std::filesystem::create_directory(dir / "src");
     std::mt19937 rng(23);
@@ -33,13 +33,12 @@ std::string MakeArchive(const TempDir& dir) {
     return dir / "plain.zip";
 }
 
-// A text-mode transfer that turned every CR LF into LF.
-std::string CrLfToLf(const std::string& bytes) {
-    std::string out;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
-            out += bytes[i];
-    return out;
+// 32 bytes changed in the middle of each of the first two entries' data: more than a correction search undoes.
+std::string Damaged(std::string bytes) {
+    for (const std::size_t at : {60000u, 200000u})
+        for (std::size_t i = 0; i < 32; ++i)
+            bytes[at + i] = static_cast<char>(bytes[at + i] ^ 0xFF);
+    return bytes;
 }
 
 RecoverySummary Repair(const std::string& path, const std::string& destination, std::optional<std::string> password,
@@ -56,15 +55,15 @@ RecoverySummary Repair(const std::string& path, const std::string& destination, 
 TEST(PasswordProven, EntriesThePasswordFailsOnAreLeftOutOfTheRepair) {
     TempDir dir;
     const std::string plain = MakeArchive(dir);
-    WriteFile(dir / "moved.zip", CrLfToLf(ReadFile(plain)));
+    WriteFile(dir / "damaged.zip", Damaged(ReadFile(plain)));
     // One thread measures the entries in order, several ahead of the walk in any order: the same outcome.
     for (const int threads : {1, 4}) {
         TempDir out;
-        const RecoverySummary repaired = Repair(dir / "moved.zip", out.Path(), kSecret, threads);
+        const RecoverySummary repaired = Repair(dir / "damaged.zip", out.Path(), kSecret, threads);
         ASSERT_EQ(repaired.failure, RecoverError::None) << repaired.failureMessage;
         EXPECT_GT(repaired.verified, 0);
-        EXPECT_GT(repaired.damaged, 0) << "some entries lost CRs that cannot be told apart";
-        EXPECT_EQ(repaired.verified + repaired.damaged, kFiles);
+        EXPECT_EQ(repaired.damaged, 2);
+        EXPECT_EQ(repaired.verified, kFiles - 2);
         EXPECT_EQ(repaired.wrongPassword, 0);
         EXPECT_EQ(repaired.encryptedUnchecked, 0);
         const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
