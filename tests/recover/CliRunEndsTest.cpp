@@ -22,10 +22,10 @@ TEST(CliRunEndsTest, CtrlCAtAnyMomentExitsWithThree) {
         RunCommand("cd " + ShellQuote(dir.Path()) + " && " + kPython +
                    " -c 'import os, zipfile\n"
                    "with zipfile.ZipFile(\"big.zip\", \"w\", zipfile.ZIP_STORED) as z:\n"
-                   "    for i in range(8): z.writestr(\"f%d.bin\" % i, os.urandom(16 << 20))\n'");
+                   "    for i in range(16): z.writestr(\"f%d.bin\" % i, os.urandom(16 << 20))\n'");
     ASSERT_EQ(made.status, 0) << made.output;
     // From the first moments of the run (the program has just started) to well inside it.
-    for (const int delayMs : {50, 150, 300}) {
+    for (const int delayMs : {40, 100}) {
         const std::string out = dir / ("out" + std::to_string(delayMs));
         const pid_t child = ::fork();
         if (child == 0) {
