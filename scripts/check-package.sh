@@ -101,7 +101,7 @@ status=$?
 set -e
 echo "exit status $status"
 [ "$status" -le 1 ] || exit 1
-in_root ls -l /check/damaged_repaired.zip /check/damaged_recovery-report.txt
+in_root ls -l /check/damaged_repaired.zip /check/damaged_repair-report.txt
 
 echo "== zip-repair /check/damaged.zip under Xvfb"
 # Shows the main page with and without an archive, dumps the screen each time.

@@ -25,4 +25,4 @@ mkdir "$report"
 cp res/examples/damaged.zip "$report/"
 (cd "$report" && "$OLDPWD/build/src/cli/zip-repair-cli" extract -q --report-format html damaged.zip) || [ $? -eq 1 ]
 HOME="$report" chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,1150 \
-    --screenshot="$PWD/docs/guide/html-report.png" "file://$report/damaged_recovery-report.html" 2>/dev/null
+    --screenshot="$PWD/docs/guide/html-report.png" "file://$report/damaged_extract-report.html" 2>/dev/null

@@ -521,7 +521,7 @@ def salvage(cli, work):
                 parts = []
                 if tool == "ours":
                     quiet([cli, "extract", "-q", "--report-format", "json", "-o", out, path])
-                    report = json.load(open(os.path.join(out, "damaged_recovery-report.json")))
+                    report = json.load(open(os.path.join(out, "damaged_extract-report.json")))
                     entry = report["entries"][0]
                     saved_path = entry["output"]
                     parts = (entry.get("salvaged") or {}).get("parts", [])

@@ -34,7 +34,7 @@ def run(form):
                     "-o", out, archive], check=True)
     seconds = time.monotonic() - start
     peak = int(open(peak_file).read().split()[-1])
-    stem = os.path.join(out, os.path.basename(archive)[:-4] + "_recovery-report.")
+    stem = os.path.join(out, os.path.basename(archive)[:-4] + "_repair-report.")
     sizes = {ext: os.path.getsize(stem + ext) for ext in ("txt", "json", "html") if os.path.exists(stem + ext)}
     return seconds, peak, sizes
 

@@ -14,7 +14,7 @@ constexpr const char* kDescription =
     "the lost stretch (of unknown length) written as '?', and the report lists their ranges. Encrypted entries "
     "(traditional or AES) are decrypted with the password and\n"
     "checked like the others; without it, or for entries it does not open, nothing of them is saved.\n"
-    "NAME_recovery-report.txt lists every entry and what is missing. Nothing is written outside the folder and\n"
+    "NAME_extract-report.txt lists every entry and what is missing. Nothing is written outside the folder and\n"
     "existing files are never overwritten.\n"
     "Stored, deflate, Deflate64, bzip2, LZMA, Zstandard and XZ entries are decoded and checked against their CRC-32.\n";
 

@@ -78,6 +78,9 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
             std::printf("  missing: %zu of the %d entries its central directory names\n", summary.missingNames.size(),
                         summary.centralNamed);
     }
+    if (!summary.notReachedNames.empty())
+        std::printf("  not reached: %zu of the entries its central directory names (the run stopped first)\n",
+                    summary.notReachedNames.size());
     // A split archive's parts, when one could not be read whole; a part alone, by the names looked for.
     if (!summary.partsLost.empty())
         std::printf("  parts read: %s\n", recover::PartsReadText(summary.partsRead, summary.partsLost).c_str());
@@ -92,6 +95,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
     if (summary.wrongPassword > 0)
         std::printf("  encrypted entries the password does not open: %d (nothing of them was decrypted)\n",
                     summary.wrongPassword);
+    if (summary.encryptedUnchecked > 0)
+        std::printf("  encrypted, not checked: %d (copied as they stand)\n", summary.encryptedUnchecked);
     if (summary.encryptedLocked > 0)
         std::printf("  encrypted entries not opened: %d; give their password at the prompt (on a terminal) or with "
                     "--password-file FILE\n",
@@ -148,6 +153,8 @@ int Severity(int status) {
 } // namespace
 
 int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::string>& args) {
+    // First of all, so that a Ctrl-C at any moment ends the command with its documented status.
+    CatchStopSignals();
     RecoverOptions options(command);
     if (const auto error = options.Parse(args)) {
         std::fprintf(stderr, "zip-repair-cli %s: %s\n\n%s", command.command, error->c_str(), options.Usage().c_str());
@@ -177,7 +184,6 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
     }
     // One password for the whole run: from the file, or asked at the first encrypted entry of any archive.
     recover::PasswordKeeper passwords(std::move(fromFile), TerminalAsk());
-    CatchStopSignals();
     const bool showProgress = !options.quiet && ::isatty(STDERR_FILENO) == 1;
     std::vector<recover::RecoveryRequest> requests;
     for (const std::string& archive : options.archives) {

@@ -26,9 +26,9 @@ OptionGrammar Grammar(const RecoverCommandLine& command) {
          .value = "FORMAT",
          .noun = "report format",
          .choices = {{"text"}, {"json"}, {"html"}},
-         .help = "text (the default); json: also NAME_recovery-report.json, one object per entry, with\n"
-                 "the diagnosis in summary.diagnosis; html: also NAME_recovery-report.html, the\n"
-                 "diagnosis, a map of the archive and a table of the entries, to open in a browser"},
+         .help = "text (the default); json: also the report as JSON, one object per entry, with the\n"
+                 "diagnosis in summary.diagnosis; html: also the report as a page, the diagnosis, a\n"
+                 "map of the archive and a table of the entries, to open in a browser"},
         {.shortName = 'q', .longName = "quiet", .help = "print no progress and no summary, only errors"},
     });
 }

@@ -1,6 +1,7 @@
 // Archives taken in input order by a few threads.
 #include "recover/RecoveryBatch.h"
 
+#include "recover/OpenFileLimit.h"
 #include "recover/run/RecoveryEngine.h"
 
 #include <sys/stat.h>
@@ -55,13 +56,15 @@ RecoveryBatch::RecoveryBatch(const std::atomic<int>& running, int jobs)
 
 void RecoveryBatch::Run(const std::vector<RecoveryRequest>& requests, const Begun& begun, const Ended& ended) {
     m_next = 0;
-    const int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_jobs), requests.size()));
+    int workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_jobs), requests.size()));
     if (workers == 0)
         return;
+    // Each archive decodes on its share of the cores; a lone archive gets them all. As many run side by side as
+    // the open-file limit holds, so that none fails for want of a file the others hold.
+    int threadsEach = 1;
+    workers = OpenFileLimit::FitJobs(workers, RecoveryEngine::DefaultThreads(), threadsEach);
     m_namesake = workers > 1 ? Namesakes(requests) : std::vector<std::size_t>(requests.size(), kNone);
     m_ended.assign(requests.size(), 0);
-    // Each archive decodes on its share of the cores; a lone archive gets them all.
-    const int threadsEach = std::max(1, RecoveryEngine::DefaultThreads() / workers);
     std::vector<std::thread> threads;
     for (int i = 1; i < workers; ++i)
         threads.emplace_back([&] { Serve(requests, threadsEach, begun, ended); });

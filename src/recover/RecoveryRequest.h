@@ -12,7 +12,7 @@ namespace zr::recover {
 
 // What a run writes: the Standard Mode gives a repaired archive, the Advanced Mode a folder of files.
 enum class OutputForm {
-    RepairedArchive, // a new archive "<name>_repaired.zip"
+    RepairedArchive, // a new archive "<name>_repaired.zip" (a document keeps its extension: "<name>_repaired.docx")
     RecoveredFiles,  // the recovered files in a folder "<name>_recovered"
 };
 
@@ -25,8 +25,8 @@ struct RecoveryRequest {
     // Opens encrypted entries; the archives of a run share one, so that the password is asked for once. None:
     // encrypted entries stay closed.
     PasswordKeeper* passwords = nullptr;
-    bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
-    bool htmlReport = false; // also "<name>_recovery-report.html", a map of the archive to look at
+    bool jsonReport = false; // also "<name>_repair-report.json" or "<name>_extract-report.json", for scripts
+    bool htmlReport = false; // also "<name>_repair-report.html" or "..._extract-report.html", a map to look at
 };
 
 } // namespace zr::recover

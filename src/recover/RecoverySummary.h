@@ -20,6 +20,7 @@ struct RecoverySummary {
     int insideOtherEntries = 0; // headers that are part of another entry's data (a zip inside a zip), not entries
     int encryptedLocked = 0;    // encrypted entries not opened, as no password was given
     int wrongPassword = 0;      // encrypted entries the password given does not open
+    int encryptedUnchecked = 0; // encrypted entries copied into the repaired archive as they stand, unopened
     std::vector<std::string> unverifiedNames; // display names of the entries that could not be checked
     // What the archive's own central directory says is missing. endFound false: no end record, so entries after
     // the end of the data may be lost. centralNamed: the entries it names, centralRecovered of them verified;
@@ -28,6 +29,8 @@ struct RecoverySummary {
     int centralNamed = 0;
     int centralRecovered = 0;
     std::vector<std::string> missingNames;
+    // Named by the directory but beyond where a run that ended early got: not known to be missing.
+    std::vector<std::string> notReachedNames;
     std::vector<std::pair<std::int64_t, std::int64_t>> unreadable; // byte ranges [first, last] that failed to read
     std::string outputPath;                                        // empty when nothing was written
     std::string reportPath;                                        // empty when no report could be written

@@ -61,6 +61,8 @@ public:
             Add("wrongPassword", QString::number(counts.wrongPassword));
         if (counts.encryptedLocked > 0)
             Add("encryptedClosed", QString::number(counts.encryptedLocked));
+        if (counts.encryptedUnchecked > 0)
+            Add("encryptedUnchecked", QString::number(counts.encryptedUnchecked));
     }
 
     // What the archive's end says is missing: a run that lost entries is not a clean one.
@@ -154,6 +156,7 @@ void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std:
         totals.leftOut += summary.leftOut;
         totals.wrongPassword += summary.wrongPassword;
         totals.encryptedLocked += summary.encryptedLocked;
+        totals.encryptedUnchecked += summary.encryptedUnchecked;
         const QString name = QFileInfo(result.archivePath).fileName();
         if (!Failed(result) && !summary.stopped && summary.Entries() > 0) {
             endsNotFound += summary.endFound ? 0 : 1;

@@ -36,8 +36,7 @@ TEST_F(CliTest, RepairWritesBesideTheArchiveAndSaysWhat) {
     EXPECT_EQ(result.output, m_dir / "good.zip" +
                                  ": 2 verified, 0 not verified, 0 damaged, 0 left out; repaired "
                                  "archive: " +
-                                 m_dir / "good_repaired.zip" + "; report: " + m_dir / "good_recovery-report.txt" +
-                                 "\n");
+                                 m_dir / "good_repaired.zip" + "; report: " + m_dir / "good_repair-report.txt" + "\n");
     EXPECT_TRUE(Exists(m_dir / "good_repaired.zip"));
 }
 
@@ -136,7 +135,7 @@ TEST_F(CliTest, LostEntriesMakeTheRunNotClean) {
                                 "(looked for split.z01 \u2026 split.z03, split.zip)"),
               std::string::npos)
         << split.output;
-    const std::string report = ReadFile(m_dir / "split_recovery-report.txt");
+    const std::string report = ReadFile(m_dir / "split_repair-report.txt");
     EXPECT_NE(report.find("Missing: 1 entries it names were not found in the data:\n  big.bin\n"), std::string::npos)
         << report;
 }
@@ -196,9 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"extractShort", "extract -o out -j 2 good.zip", 0, "; folder: out/good_recovered",
                         "out/good_recovered/b.txt"},
         CommandLineCase{"repairJoined", "repair --jobs=2 --report-format=json --quiet good.zip", 0, "",
-                        "good_recovery-report.json"},
+                        "good_repair-report.json"},
         CommandLineCase{"repairSpaced", "repair --output out --report-format json good.zip", 0,
-                        "; JSON report: out/good_recovery-report.json", "out/good_repaired.zip"},
+                        "; JSON report: out/good_repair-report.json", "out/good_repaired.zip"},
         CommandLineCase{"archiveLikeAnOption", "repair -o out -- good.zip -q", 3,
                         "zip-repair-cli: -q: The archive could not be opened.", "out/good_repaired.zip"},
         CommandLineCase{"scanHelp", "scan -h", 0, "  --mode advanced   thorough search", nullptr},

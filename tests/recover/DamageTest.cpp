@@ -49,9 +49,8 @@ TEST_P(CutEntryTest, PrefixOfACutEntryIsSavedMarkedDamaged) {
     EXPECT_LT(prefix.size(), second.size());
     EXPECT_EQ(prefix, second.substr(0, prefix.size()));
     EXPECT_NE(ReadFile(summary.reportPath)
-                  .find("damaged: cut off by the end of the archive; the first " + std::to_string(prefix.size()) +
-                        " bytes saved as \"docs/second "
-                        "(damaged).txt\""),
+                  .find("damaged: cut off by the end of the archive; decoded " + std::to_string(prefix.size()) +
+                        " bytes, all of them before the damage; saved as \"docs/second (damaged).txt\""),
               std::string::npos);
 
     const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());

@@ -95,8 +95,8 @@ TEST(DiagnosisReportTest, JsonSummaryHoldsTheDiagnosis) {
                                          ShellQuote(out.Path()) + " " + ShellQuote(clean) + " " + ShellQuote(cut));
     ASSERT_EQ(run.status, 1) << run.output;
     const CommandResult read = RunCommand(kPython + " -c " + ShellQuote(script) + " " +
-                                          ShellQuote(out.Path() + "/zip-intact_recovery-report.json") + " " +
-                                          ShellQuote(out.Path() + "/zip-trunc90_recovery-report.json"));
+                                          ShellQuote(out.Path() + "/zip-intact_repair-report.json") + " " +
+                                          ShellQuote(out.Path() + "/zip-trunc90_repair-report.json"));
     EXPECT_EQ(read.output, "[]\n[('truncated', ['archive_size', 'cut_entry', 'cut_entry_at'], True)]\n");
 }
 
@@ -109,7 +109,7 @@ TEST(DiagnosisReportTest, HtmlReportStandsAlone) {
                                          ShellQuote(out.Path()) + " " + ShellQuote(archive));
     ASSERT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("; diagnosis: zeroed-blocks;"), std::string::npos) << run.output;
-    const std::string html = out.Path() + "/zip-zero4k_recovery-report.html";
+    const std::string html = out.Path() + "/zip-zero4k_extract-report.html";
     EXPECT_NE(run.output.find("; HTML report: " + html), std::string::npos) << run.output;
     const CommandResult check =
         RunCommand(kPython + " " + ShellQuote(std::string(ZR_RECOVER_TEST_DIR) + "/check_html_report.py") + " " +

@@ -57,7 +57,7 @@ TEST(DiskFullTest, RepairFailsAndLeavesNoArchive) {
     EXPECT_EQ(tree.count("in_repaired.zip"), 0u);
     // Only the input and the report, which says what happened.
     EXPECT_EQ(tree.size(), 2u);
-    EXPECT_NE(tree.at("in_recovery-report.txt").find("Failed: The disk is full"), std::string::npos);
+    EXPECT_NE(tree.at("in_repair-report.txt").find("Failed: The disk is full"), std::string::npos);
 }
 
 // The file that meets the limit is written as it is decoded (a large one) or held in memory and written under
@@ -74,6 +74,23 @@ TEST_P(ExtractDiskFullTest, FailsKeepingTheFilesFinishedBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ExtractDiskFullTest, testing::Values(kLimit, rlim_t{16 * 1024}));
+
+} // namespace
+} // namespace zr::recover::test
+
+namespace zr::recover::test {
+namespace {
+
+// The entries after the one that met the full disk were never reached: the report says so, and does not call
+// them missing from the archive.
+TEST(DiskFullTest, EntriesNotReachedAreNotCalledMissing) {
+    TempDir dir;
+    WriteFile(dir / "in.zip", Archive());
+    EXPECT_EQ(RunWithFileSizeLimit(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path()), RecoverError::DiskFull);
+    const std::string report = ReadFile(dir / "in_extract-report.txt");
+    EXPECT_NE(report.find("f3.bin | not reached: the run stopped (disk full)"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Missing:"), std::string::npos) << report;
+}
 
 } // namespace
 } // namespace zr::recover::test

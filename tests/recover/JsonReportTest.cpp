@@ -72,12 +72,11 @@ TEST_P(JsonReportTest, ParsesAndGivesEveryNameAndFileBack) {
     const CommandResult run = RunCommand(kCli + " " + command + " --report-format json --output " +
                                          ShellQuote(m_dir / "out") + " " + ShellQuote(m_dir / "names.zip"));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("; JSON report: " + m_dir / "out/names_recovery-report.json"), std::string::npos)
-        << run.output;
-    EXPECT_TRUE(Exists(m_dir / "out/names_recovery-report.txt"));
-    const CommandResult check =
-        RunCommand(kPython + " " + ShellQuote(kChecker) + " " + ShellQuote(m_dir / "out/names_recovery-report.json") +
-                   " " + ShellQuote(m_dir / "expected.json"));
+    const std::string report = m_dir / ("out/names_" + command + "-report");
+    EXPECT_NE(run.output.find("; JSON report: " + report + ".json"), std::string::npos) << run.output;
+    EXPECT_TRUE(Exists(report + ".txt"));
+    const CommandResult check = RunCommand(kPython + " " + ShellQuote(kChecker) + " " + ShellQuote(report + ".json") +
+                                           " " + ShellQuote(m_dir / "expected.json"));
     EXPECT_EQ(check.status, 0);
     EXPECT_EQ(check.output, "");
 }
@@ -90,15 +89,15 @@ TEST(JsonReportOption, TextIsTheDefaultAndOtherFormatsAreRefused) {
     builder.Add(MakeEntry("a.txt", "alpha", 8));
     WriteFile(dir / "a.zip", builder.Build(true));
     EXPECT_EQ(RunCommand(kCli + " repair -q --report-format text " + ShellQuote(dir / "a.zip")).status, 0);
-    EXPECT_TRUE(Exists(dir / "a_recovery-report.txt"));
-    EXPECT_FALSE(Exists(dir / "a_recovery-report.json"));
+    EXPECT_TRUE(Exists(dir / "a_repair-report.txt"));
+    EXPECT_FALSE(Exists(dir / "a_repair-report.json"));
     const CommandResult refused = RunCommand(kCli + " repair --report-format xml " + ShellQuote(dir / "a.zip"));
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.output.find("unknown report format 'xml'"), std::string::npos) << refused.output;
     // A second run finds both names taken: its reports share the number " (2)".
     EXPECT_EQ(RunCommand(kCli + " repair -q --report-format json " + ShellQuote(dir / "a.zip")).status, 0);
-    EXPECT_TRUE(Exists(dir / "a_recovery-report (2).txt"));
-    EXPECT_TRUE(Exists(dir / "a_recovery-report (2).json"));
+    EXPECT_TRUE(Exists(dir / "a_repair-report (2).txt"));
+    EXPECT_TRUE(Exists(dir / "a_repair-report (2).json"));
 }
 
 enum class JsonDamage { None, DataBit, LfToCrLf, CrLfToLf, LocalCrcBit };
@@ -156,7 +155,7 @@ TEST_P(CorrectionJsonTest, GivesTheCorrectionAsValues) {
     const CommandResult run = RunCommand(kCli + " repair -q --report-format json --output " + ShellQuote(dir / "out") +
                                          " " + ShellQuote(dir / "in.zip"));
     EXPECT_EQ(run.status, 0) << run.output;
-    const CommandResult fields = RunCommand(kPython + kFields + ShellQuote(dir / "out/in_recovery-report.json"));
+    const CommandResult fields = RunCommand(kPython + kFields + ShellQuote(dir / "out/in_repair-report.json"));
     ASSERT_EQ(fields.status, 0) << fields.output;
     std::istringstream lines(fields.output);
     std::string correction, correctionText, crcNote, crcNoteText;
@@ -169,7 +168,7 @@ TEST_P(CorrectionJsonTest, GivesTheCorrectionAsValues) {
         expected.replace(at, 5, std::to_string(std::count(content.begin(), content.end(), '\n')));
     EXPECT_EQ(correction, expected);
     EXPECT_EQ(crcNote, c.crcNote);
-    const std::string text = ReadFile(dir / "out/in_recovery-report.txt");
+    const std::string text = ReadFile(dir / "out/in_repair-report.txt");
     for (const std::string& sentence : {correctionText, crcNoteText})
         EXPECT_TRUE(sentence.empty() || text.find("; " + sentence) != std::string::npos) << sentence << "\n" << text;
 }

@@ -35,18 +35,18 @@ TEST(OutputSafetyTest, TakenOutputNamesGetTheNextNumberAndStayUntouched) {
     TempDir dir;
     WriteFile(dir / "in.zip", Archive(2, 1000));
     WriteFile(dir / "in_repaired.zip", "mine");
-    WriteFile(dir / "in_recovery-report.txt", "my notes");
+    WriteFile(dir / "in_repair-report.txt", "my notes");
     std::filesystem::create_directory(dir / "in_recovered");
     WriteFile(dir / "in_recovered/file0.bin", "keep");
 
     const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.outputPath, dir / "in_repaired (2).zip");
-    EXPECT_EQ(repaired.reportPath, dir / "in_recovery-report (2).txt");
+    EXPECT_EQ(repaired.reportPath, dir / "in_repair-report (2).txt");
     const RecoverySummary extracted = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
     EXPECT_EQ(extracted.outputPath, dir / "in_recovered (2)");
-    EXPECT_EQ(extracted.reportPath, dir / "in_recovery-report (3).txt");
+    EXPECT_EQ(extracted.reportPath, dir / "in_extract-report.txt") << "each command has its own report name";
     EXPECT_EQ(ReadFile(dir / "in_repaired.zip"), "mine");
-    EXPECT_EQ(ReadFile(dir / "in_recovery-report.txt"), "my notes");
+    EXPECT_EQ(ReadFile(dir / "in_repair-report.txt"), "my notes");
     EXPECT_EQ(ReadFile(dir / "in_recovered/file0.bin"), "keep");
 }
 

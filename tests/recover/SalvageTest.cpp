@@ -85,7 +85,8 @@ TEST_P(Salvage, KnownBytesEqualTheOriginal) {
     const std::size_t list = report.find(lead, at);
     ASSERT_NE(list, std::string::npos) << report;
     std::string marked(part.size(), 'k');
-    std::istringstream ranges(report.substr(list + lead.size(), report.find_first_of(";\n", list) - list));
+    const std::size_t listStart = list + lead.size();
+    std::istringstream ranges(report.substr(listStart, report.find_first_of(";\n", listStart) - listStart));
     std::string range;
     while (std::getline(ranges, range, ',')) {
         const std::size_t dash = range.find("\u2013");

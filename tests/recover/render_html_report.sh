@@ -15,7 +15,7 @@ cp "$example" "$work/example.zip"
 "$cli" extract -q --report-format html -o "$work" "$work/example.zip"
 # Chromium refuses to run as root inside its sandbox; the page is our own file, with nothing to fetch.
 HOME="$work" timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1000,900 \
-    --screenshot="$work/shot.png" "file://$work/example_recovery-report.html" >"$work/chromium.log" 2>&1
+    --screenshot="$work/shot.png" "file://$work/example_extract-report.html" >"$work/chromium.log" 2>&1
 if [ ! -s "$work/shot.png" ]; then
     echo "FAIL: no screenshot was made" >&2
     cat "$work/chromium.log" >&2

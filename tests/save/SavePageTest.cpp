@@ -237,8 +237,8 @@ private Q_SLOTS:
         m_desktop->QueueAnswer(zr::IDYES);
         const QString message = SaveAndWait(page);
         const QString repaired = out + QStringLiteral("/road_repaired.zip");
-        const QString report = out + QStringLiteral("/road_recovery-report.txt");
-        const QString map = out + QStringLiteral("/road_recovery-report.html");
+        const QString report = out + QStringLiteral("/road_repair-report.txt");
+        const QString map = out + QStringLiteral("/road_repair-report.html");
         QCOMPARE(message,
                  QStringLiteral(
                      "Recovery process completed.\n\n"
@@ -252,7 +252,7 @@ private Q_SLOTS:
         QCOMPARE(m_desktop->Boxes().last().style, zr::MB_YESNO | zr::MB_ICONINFORMATION);
         QCOMPARE(m_desktop->Addresses(), (QStringList{out, map}));
         QCOMPARE(FilesUnder(out),
-                 (QStringList{QStringLiteral("road_recovery-report.html"), QStringLiteral("road_recovery-report.txt"),
+                 (QStringList{QStringLiteral("road_repair-report.html"), QStringLiteral("road_repair-report.txt"),
                               QStringLiteral("road_repaired.zip")}));
         QCOMPARE(test::SaveTestArchives::UnzipTest(repaired), 0);
         QCOMPARE(test::SaveTestArchives::UnzipNames(repaired),
@@ -332,7 +332,8 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(QStringLiteral("Recovery process completed.")), qPrintable(message));
         const QString beside = QFileInfo(archive).absolutePath();
         QVERIFY(QFileInfo::exists(beside + u'/' + output));
-        QVERIFY(QFileInfo::exists(beside + QStringLiteral("/road_recovery-report.txt")));
+        QVERIFY(QFileInfo::exists(beside + (mode == kStandard ? QStringLiteral("/road_repair-report.txt")
+                                                              : QStringLiteral("/road_extract-report.txt"))));
         QVERIFY(FilesUnder(unused).isEmpty());
     }
 
@@ -436,12 +437,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("standard") << kStandard << QStringLiteral("No repaired zip file was saved.\n")
-                                  << QStringList{QStringLiteral("large_recovery-report.html"),
-                                                 QStringLiteral("large_recovery-report.txt")};
+                                  << QStringList{QStringLiteral("large_repair-report.html"),
+                                                 QStringLiteral("large_repair-report.txt")};
         QTest::newRow("advanced") << kAdvanced << QStringLiteral("Files saved before the stop were kept.\n")
-                                  << QStringList{QStringLiteral("large_recovered/a-first.txt"),
-                                                 QStringLiteral("large_recovery-report.html"),
-                                                 QStringLiteral("large_recovery-report.txt")};
+                                  << QStringList{QStringLiteral("large_extract-report.html"),
+                                                 QStringLiteral("large_extract-report.txt"),
+                                                 QStringLiteral("large_recovered/a-first.txt")};
     }
 
     void stopKeepsNoPartialFile() {
@@ -627,7 +628,7 @@ private Q_SLOTS:
         // Same names from different folders: the second gets its own names, never the first one's.
         for (const QString& name : {QStringLiteral("road_repaired.zip"), QStringLiteral("road_repaired (2).zip")})
             QCOMPARE(test::SaveTestArchives::UnzipTest(out + u'/' + name), 0);
-        QVERIFY(QFileInfo::exists(out + QStringLiteral("/road_recovery-report (2).txt")));
+        QVERIFY(QFileInfo::exists(out + QStringLiteral("/road_repair-report (2).txt")));
     }
 
     // A list with damage of every kind, in both modes and to both destinations: each archive is saved or
@@ -753,11 +754,13 @@ private Q_SLOTS:
                                            : QStringLiteral("Zip files: 3; saved with damage 1, stopped 2\n")),
                  qPrintable(summary));
         const QString suffix = mode == kStandard ? QStringLiteral("_repaired.zip") : QStringLiteral("_recovered");
-        QStringList expected{QStringLiteral("road_recovery-report.html"), QStringLiteral("road_recovery-report.txt"),
-                             QStringLiteral("road") + suffix, QStringLiteral("zip-repair-summary.txt")};
+        const QString report = mode == kStandard ? QStringLiteral("_repair-report") : QStringLiteral("_extract-report");
+        QStringList expected{QStringLiteral("road") + report + QStringLiteral(".html"),
+                             QStringLiteral("road") + report + QStringLiteral(".txt"), QStringLiteral("road") + suffix,
+                             QStringLiteral("zip-repair-summary.txt")};
         if (hugeDone)
-            expected << QStringLiteral("huge_recovery-report.html") << QStringLiteral("huge_recovery-report.txt")
-                     << QStringLiteral("huge") + suffix;
+            expected << QStringLiteral("huge") + report + QStringLiteral(".html")
+                     << QStringLiteral("huge") + report + QStringLiteral(".txt") << QStringLiteral("huge") + suffix;
         expected.sort();
         const QStringList top = QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         QVERIFY2(top == expected, qPrintable(FilesUnder(out).join(u' ')));
@@ -790,9 +793,11 @@ private Q_SLOTS:
         const QString first = mode == kStandard ? QStringLiteral("road_repaired") : QStringLiteral("road_recovered");
         QVERIFY(has(first, QStringLiteral("big.bin")));
         QVERIFY(has(first + QStringLiteral(" (2)"), QStringLiteral("a.txt")));
-        for (const auto& [report, archive] : {std::pair{QStringLiteral("road_recovery-report.txt"), big},
-                                              std::pair{QStringLiteral("road_recovery-report (2).txt"), small}})
-            QVERIFY(test::SaveTestArchives::Read(out + u'/' + report)
+        const QString report =
+            mode == kStandard ? QStringLiteral("road_repair-report") : QStringLiteral("road_extract-report");
+        for (const auto& [name, archive] :
+             {std::pair{report + QStringLiteral(".txt"), big}, std::pair{report + QStringLiteral(" (2).txt"), small}})
+            QVERIFY(test::SaveTestArchives::Read(out + u'/' + name)
                         .contains((QStringLiteral("Archive: ") + archive).toUtf8()));
     }
 

@@ -4,6 +4,7 @@
 #include "recover/entry/Correction.h"
 #include "recover/entry/DataCorrection.h"
 #include "recover/entry/EntryStatus.h"
+#include "recover/entry/GoodRanges.h"
 #include "recover/entry/SalvagedData.h"
 #include "recover/entry/SearchBound.h"
 
@@ -33,6 +34,7 @@ struct EntryOutcome {
     std::optional<SearchBound> searchBound;           // the bound a correction search ended at without one
     std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
     std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
+    GoodRanges good;                                  // of damaged data saved: the bytes known to be right
     std::optional<Correction>
         crcCopy; // a stated CRC-32 one bit away from the data's: which copy, whether another agrees
     std::vector<Correction> headerNotes; // header fields read otherwise than stated, for the data verifies so

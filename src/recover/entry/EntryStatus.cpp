@@ -8,7 +8,7 @@ namespace zr::recover {
 
 namespace {
 
-constexpr std::array<std::pair<EntryReason, const char*>, 20> kReasons{{
+constexpr std::array<std::pair<EntryReason, const char*>, 21> kReasons{{
     {EntryReason::None, ""},
     {EntryReason::Encrypted, "encrypted"},
     {EntryReason::NoDecoder, "no decoder for its compression method"},
@@ -29,6 +29,7 @@ constexpr std::array<std::pair<EntryReason, const char*>, 20> kReasons{{
     {EntryReason::RunsIntoEntry, "its data runs into an entry that verifies, so it is cut there"},
     {EntryReason::WrongPassword, "encrypted, and the password does not open it"},
     {EntryReason::CodeMismatch, "its authentication code does not match: the encrypted data was changed"},
+    {EntryReason::PasswordFails, "the password that opens other entries of the archive fails on it"},
 }};
 
 } // namespace

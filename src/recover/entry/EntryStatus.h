@@ -26,6 +26,7 @@ enum class EntryReason {
     RunsIntoEntry,
     WrongPassword,
     CodeMismatch,
+    PasswordFails, // encrypted, and the password that opened other entries of the archive fails on it
 };
 
 const char* StatusText(EntryStatus status);

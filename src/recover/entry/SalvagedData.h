@@ -14,6 +14,7 @@ struct SalvagedPart {
     std::uint64_t last = 0;
     std::int64_t blockAt = 0; // the archive offset of the byte where its first block begins
     std::vector<std::pair<std::uint64_t, std::uint64_t>> unknown; // [first, last] ranges of the saved file
+    std::uint64_t wholeBlocks = 0; // bytes from first decoded in blocks that ended well; a failing one may be astray
 };
 
 struct SalvagedData {

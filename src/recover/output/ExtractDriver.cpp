@@ -7,19 +7,54 @@
 #include "recover/decode/DecoderFactory.h"
 #include "recover/entry/LocalHeaderReader.h"
 #include "recover/output/DosTimestamp.h"
+#include "recover/salvage/DamageLocator.h"
 #include "recover/salvage/DeflateSalvage.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zr::recover {
 
 namespace {
 
 constexpr std::size_t kMaxPath = 4095; // bytes of a path the system takes, without its final zero
+// Folders below this depth are left in place by the clean-up, which holds one handle per level.
+constexpr int kMaxCleanDepth = 64;
+
+// Removes the empty folders below the folder at fd, deepest first, never through a link; a folder that holds
+// anything else stays.
+void RemoveEmptyFolders(int fd, int depth) {
+    if (depth >= kMaxCleanDepth)
+        return;
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (dir == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> folders;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN))
+            folders.push_back(name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : folders) {
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0)
+            continue;
+        RemoveEmptyFolders(child, depth + 1);
+        ::close(child);
+        ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+}
 
 // A deflate stream that broke off in the middle, or ran astray over damage to a wrong size, after the search for
 // a correction found none.
@@ -30,11 +65,34 @@ bool Salvageable(const EntryHeader& header, const EntryOutcome& outcome) {
            header.fields.method == kMethodDeflate;
 }
 
+// Says only what is known: the bytes before the damage when something locates it, none otherwise.
 std::string DamagedNote(const EntryOutcome& outcome, const std::string& saved) {
-    std::string note = "the first " + std::to_string(outcome.decodedBytes) + " bytes";
+    std::string note = "decoded " + std::to_string(outcome.decodedBytes) + " bytes";
+    const std::uint64_t good = outcome.good.Prefix();
+    if (good >= outcome.decodedBytes && good > 0)
+        note += ", all of them before the damage";
+    else if (good > 0)
+        note += ", the first " + std::to_string(good) + " of them before the damage";
+    else if (outcome.decodedBytes > 0 && outcome.reason == EntryReason::CrcMismatch)
+        note += "; the CRC-32 does not match and the damage could not be located";
+    else if (outcome.decodedBytes > 0)
+        note += "; the damage could not be located, so none of them is known to be right";
     if (outcome.salvaged && !outcome.salvaged->parts.empty())
-        note += " and " + std::to_string(outcome.salvaged->Bytes()) + " bytes decoded after the damage";
-    return note + " saved as \"" + saved + "\"";
+        note += "; " + std::to_string(outcome.salvaged->Bytes()) + " bytes decoded after the damage";
+    return note + "; saved as \"" + saved + "\"";
+}
+
+// The stretches of a damaged file's saved bytes that are known right.
+GoodRanges KnownGood(const EntryHeader& header, const EntryOutcome& outcome, EntryMeasurer& measurer) {
+    GoodRanges good;
+    DamageLocator locator(measurer.Source(), [&measurer] { return measurer.Running(); });
+    if (const std::uint64_t prefix = locator.GoodPrefix(header, outcome); prefix > 0)
+        good.Add(0, prefix - 1);
+    if (outcome.salvaged)
+        for (const SalvagedPart& part : outcome.salvaged->parts)
+            if (part.wholeBlocks > 0)
+                good.AddKnown(part.first, part.first + part.wholeBlocks - 1, part.unknown);
+    return good;
 }
 
 std::string LongNameNote(const EntryHeader& header) {
@@ -85,7 +143,6 @@ EntryHandler::Result ExtractDriver::Directory(const EntryHeader& header, int num
         return result;
     const bool shortened = Fit(path);
     const OutputTree::Folder& folder = m_tree->OpenDirectory(path.directories);
-    m_savedAny = true;
     result.note = "folder \"" + folder.relative + "\"";
     result.written = folder.relative;
     if (shortened)
@@ -124,6 +181,8 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
             return;
         }
     }
+    if (prepared.outcome.status == EntryStatus::Damaged)
+        prepared.outcome.good = KnownGood(header, prepared.outcome, measurer);
     if (const auto time = DosTimestamp(header.fields.modDate, header.fields.modTime))
         file.SetModificationTime(*time);
     file.Settle(); // freed on this thread, while it waits to be named
@@ -177,9 +236,26 @@ EntryHandler::Result ExtractDriver::Commit(const EntryHeader& header, int number
     return result;
 }
 
+// Saved below a folder named after the holder, "<holder>.contents/", never among the archive's own files.
+EntryHandler::Result ExtractDriver::Nested(const EntryHeader& header, int number, PreparedEntry& prepared,
+                                           const std::string& holder) {
+    EntryHeader inside = header;
+    inside.name = holder + ".contents/" + header.name;
+    Result result = Commit(inside, number, prepared);
+    if (result.outcome.stopped || result.falseHeader)
+        return result;
+    const std::string where =
+        "inside the stored data of \"" + EntryPathMapper::DisplayName(holder, header.fields.flags) + "\"";
+    result.note = result.note.empty() ? where : where + "; " + result.note;
+    return result;
+}
+
 std::string ExtractDriver::Finish() {
-    if (!m_savedAny && ::unlinkat(m_destination.Fd(), m_folderName.c_str(), AT_REMOVEDIR) == 0)
-        return {};
+    if (!m_savedAny) {
+        RemoveEmptyFolders(m_folder.Fd(), 0);
+        if (::unlinkat(m_destination.Fd(), m_folderName.c_str(), AT_REMOVEDIR) == 0)
+            return {};
+    }
     return m_folderName;
 }
 

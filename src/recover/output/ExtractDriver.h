@@ -20,8 +20,10 @@ public:
 
     void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) override;
     Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) override;
+    Result Nested(const EntryHeader& header, int number, PreparedEntry& prepared, const std::string& holder) override;
 
-    // The folder's name; the folder is removed again, and the name empty, when nothing was saved in it.
+    // The folder's name; when no file was saved in it, the folder and the empty folders made in it are removed
+    // again, and the name is empty.
     std::string Finish();
     // The folder's name, as made.
     const std::string& FolderName() const { return m_folderName; }
@@ -36,7 +38,7 @@ private:
     std::size_t m_pathBudget = 0; // bytes a path below the folder may take
     DirectoryHandle m_folder;
     std::optional<OutputTree> m_tree;
-    bool m_savedAny = false;
+    bool m_savedAny = false; // a file was saved
 };
 
 } // namespace zr::recover

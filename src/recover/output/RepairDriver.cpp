@@ -119,6 +119,22 @@ EntryHandler::Result RepairDriver::Commit(const EntryHeader& header, int, Prepar
     return result;
 }
 
+// The holder is the thing to repair: what lies inside it stays there.
+EntryHandler::Result RepairDriver::Nested(const EntryHeader& header, int, PreparedEntry& prepared,
+                                          const std::string& holder) {
+    Result result;
+    result.outcome = prepared.outcome;
+    prepared.compressed.reset();
+    result.falseHeader = LocalHeaderReader::IsFalse(header, result.outcome);
+    if (result.outcome.stopped || result.falseHeader)
+        return result;
+    result.outcome.status = EntryStatus::LeftOut;
+    result.outcome.reason = EntryReason::InsideEntry;
+    result.note = "inside the stored data of \"" + EntryPathMapper::DisplayName(holder, header.fields.flags) +
+                  "\"; left out of the repaired archive";
+    return result;
+}
+
 EntryHandler::Result RepairDriver::Write(const EntryHeader& header, PreparedEntry& prepared) {
     Result result;
     result.outcome = prepared.outcome;
@@ -158,15 +174,15 @@ EntryHandler::Result RepairDriver::Write(const EntryHeader& header, PreparedEntr
     return result;
 }
 
-std::string RepairDriver::Finish(const std::string& stem) {
+std::string RepairDriver::Finish(const std::string& name) {
     if (m_writer.EntryCount() == 0)
         return {};
     m_writer.Finish();
     int n = 1;
-    std::string name = m_archive.PublishUnique(m_destination.Fd(), UniqueName(stem + "_repaired.zip"), n);
-    if (name.empty())
-        throw RecoverFailure(RecoverError::NoFreeName, stem + "_repaired.zip");
-    return name;
+    std::string taken = m_archive.PublishUnique(m_destination.Fd(), UniqueName(name), n);
+    if (taken.empty())
+        throw RecoverFailure(RecoverError::NoFreeName, name);
+    return taken;
 }
 
 } // namespace zr::recover

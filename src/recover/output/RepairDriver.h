@@ -21,10 +21,11 @@ public:
 
     void Prepare(const EntryHeader& header, EntryMeasurer& measurer, PreparedEntry& prepared) override;
     Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) override;
+    Result Nested(const EntryHeader& header, int number, PreparedEntry& prepared, const std::string& holder) override;
 
-    // Completes the archive and names it "<stem>_repaired.zip" (or "... (2).zip", ...); returns the name, empty
-    // when no entry was written. Raises RecoverFailure.
-    std::string Finish(const std::string& stem);
+    // Completes the archive and names it `name` (or "... (2)", ...); returns the name taken, empty when no
+    // entry was written. Raises RecoverFailure.
+    std::string Finish(const std::string& name);
 
 private:
     ZipEntryRecord Record(const EntryHeader& header, const EntryOutcome& outcome) const;

@@ -6,6 +6,10 @@
 #include "recover/decode/DecoderFactory.h"
 #include "recover/report/CorrectionText.h"
 
+#include "Version.h"
+
+#include <filesystem>
+
 namespace zr::recover {
 
 namespace {
@@ -22,6 +26,15 @@ std::u16string Widened(const std::string& bytes) {
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
     return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Scripts may read the report from another folder than the one the run was started in.
+std::string Absolute(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
 }
 
 void TextOrNull(JsonWriter& json, const std::string& text) {
@@ -159,14 +172,20 @@ void SearchBoundOrNull(JsonWriter& json, const std::optional<SearchBound>& bound
 
 } // namespace
 
+void JsonReportWriter::FilesIn(const std::string& folder) {
+    m_filesIn = Absolute(folder);
+}
+
 void JsonReportWriter::Write(const std::string& text) {
     m_file.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 void JsonReportWriter::Begin(const std::string& archivePath, OutputForm mode) {
     JsonWriter archive;
-    archive.Value(archivePath);
-    Write("{\"archive\": " + archive.Text() + ",\n \"mode\": \"" +
+    archive.Value(Absolute(archivePath));
+    JsonWriter version;
+    version.Value(build::kVersion);
+    Write("{\"program_version\": " + version.Text() + ",\n \"archive\": " + archive.Text() + ",\n \"mode\": \"" +
           (mode == OutputForm::RepairedArchive ? "repair" : "extract") + "\",\n \"entries\": [");
 }
 
@@ -201,6 +220,19 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     json.Key("reason");
     TextOrNull(json, ReasonText(outcome.reason));
     Salvaged(json, outcome);
+    json.Key("good");
+    if (outcome.status != EntryStatus::Damaged) {
+        json.Null();
+    } else {
+        json.BeginArray();
+        for (const auto& [first, last] : outcome.good.ranges) {
+            json.BeginArray();
+            json.Value(first);
+            json.Value(last);
+            json.EndArray();
+        }
+        json.EndArray();
+    }
     json.Key("correction");
     CorrectionOrNull(json, outcome.correction ? &outcome.correction->change : nullptr);
     json.Key("correction_bound");
@@ -271,6 +303,7 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     count("inside_other_entries", summary.insideOtherEntries);
     count("encrypted_not_opened", summary.encryptedLocked);
     count("wrong_password", summary.wrongPassword);
+    count("encrypted_not_checked", summary.encryptedUnchecked);
     json.Key("end_found");
     json.Value(summary.endFound);
     count("central_directory_entries", summary.centralNamed);
@@ -278,6 +311,11 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     json.Key("missing");
     json.BeginArray();
     for (const std::string& name : summary.missingNames)
+        json.Value(name);
+    json.EndArray();
+    json.Key("not_reached");
+    json.BeginArray();
+    for (const std::string& name : summary.notReachedNames)
         json.Value(name);
     json.EndArray();
     json.Key("unreadable");
@@ -313,7 +351,7 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
         json.Value(summary.lonePartLookedFor);
     }
     json.Key("output");
-    TextOrNull(json, summary.outputPath);
+    TextOrNull(json, Absolute(summary.outputPath));
     json.Key("stopped");
     json.Value(summary.stopped);
     json.Key("failure");

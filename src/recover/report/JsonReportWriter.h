@@ -14,7 +14,7 @@ public:
     explicit JsonReportWriter(OutputFile& file) : m_file(file) {}
 
     // The folder the recovered files go into, once it is made; an entry's "output" is its path below it.
-    void FilesIn(const std::string& folder) { m_filesIn = folder; }
+    void FilesIn(const std::string& folder);
 
     void Begin(const std::string& archivePath, OutputForm mode) override;
     void Entry(const EntryReport& entry) override;

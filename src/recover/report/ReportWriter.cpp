@@ -57,6 +57,15 @@ std::string SalvageText(const SalvagedData& salvaged) {
     return text;
 }
 
+// Why a run that ended early did not reach the entries after it.
+std::string NotReachedCause(const RecoverySummary& summary) {
+    if (summary.failure == RecoverError::DiskFull)
+        return "the run stopped (disk full)";
+    if (summary.failure != RecoverError::None)
+        return "the run stopped (it failed)";
+    return "the run was stopped";
+}
+
 std::string StatusWithReason(const EntryOutcome& outcome) {
     std::string text = StatusText(outcome.status);
     if (outcome.byCodeOnly)
@@ -132,6 +141,9 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
     if (summary.wrongPassword > 0)
         Line("Wrong password: encrypted entries the password given does not open: " +
              std::to_string(summary.wrongPassword) + "; nothing of them was decrypted.");
+    if (summary.encryptedUnchecked > 0)
+        Line("Encrypted, not checked: " + std::to_string(summary.encryptedUnchecked) +
+             " (copied into the repaired archive as they stand, still encrypted; nothing checked their data).");
     if (summary.encryptedLocked > 0)
         Line("Encrypted: entries not opened, as no password was given: " + std::to_string(summary.encryptedLocked) +
              "; run again with their password to decrypt and check them.");
@@ -157,6 +169,13 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
     }
     if (!summary.lonePartLookedFor.empty())
         Line(LonePartText(summary.lonePartLookedFor));
+    if (!summary.notReachedNames.empty()) {
+        const std::string why = "not reached: " + NotReachedCause(summary);
+        Line("Not reached: " + std::to_string(summary.notReachedNames.size()) +
+             " entries the central directory names lie beyond where the run stopped (not counted as missing):");
+        for (const std::string& name : summary.notReachedNames)
+            Line("  " + name + " | " + why);
+    }
     for (const auto& [first, last] : summary.unreadable)
         Line("Unreadable: bytes " + Grouped(first) + "\u2013" + Grouped(last) + " (read as zeros).");
     if (otherSignatures > 0)

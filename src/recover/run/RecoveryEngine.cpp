@@ -24,11 +24,14 @@
 #include "recover/walk/LocalHeaderSearch.h"
 #include "recover/walk/OffsetCandidates.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 namespace zr::recover {
@@ -66,6 +69,11 @@ template <typename Walk> void Guarded(RecoverySummary& summary, Walk walk) {
     }
 }
 
+// Each command has its own report name, so that a repair and an extract into one folder keep theirs apart.
+std::string ReportStem(const std::string& stem, OutputForm mode) {
+    return stem + (mode == OutputForm::RepairedArchive ? "_repair-report" : "_extract-report");
+}
+
 // n: the number to try first (" (n)" after the stem), set to the one taken, so the JSON report can follow the text.
 std::string PublishReport(OutputFile& file, const DirectoryHandle& destination, const std::string& name, int& n) {
     std::string published = file.PublishUnique(destination.Fd(), UniqueName(name), n);
@@ -87,6 +95,21 @@ std::string RecoveryEngine::ArchiveStem(const std::string& archivePath) {
             name.resize(name.size() - 4);
     }
     return name.empty() ? "archive" : name;
+}
+
+std::string RecoveryEngine::RepairedName(const std::string& archivePath) {
+    static constexpr std::array<std::string_view, 9> kKept = {".docx", ".xlsx", ".pptx", ".odt", ".ods",
+                                                              ".odp",  ".epub", ".jar",  ".apk"};
+    const std::string name = archivePath.substr(archivePath.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        std::string extension = name.substr(dot);
+        for (char& c : extension)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (std::find(kKept.begin(), kKept.end(), extension) != kKept.end())
+            return name.substr(0, dot) + "_repaired" + name.substr(dot);
+    }
+    return ArchiveStem(archivePath) + "_repaired.zip";
 }
 
 int RecoveryEngine::DefaultThreads() {
@@ -168,7 +191,7 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             Guarded(summary, [&] {
                 walker.Walk(*candidates, driver, summary);
                 if (summary.failure == RecoverError::None && !summary.stopped)
-                    summary.outputPath = JoinPath(folder, driver.Finish(stem));
+                    summary.outputPath = JoinPath(folder, driver.Finish(RepairedName(request.archivePath)));
             });
         } else {
             std::error_code error;
@@ -196,13 +219,12 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             ReportFront::Lines(summary.diagnosis, summary.failure == RecoverError::None && !summary.stopped),
             fullReport);
         int n = 1;
-        summary.reportPath = JoinPath(folder, PublishReport(fullReport, destination, stem + "_recovery-report.txt", n));
+        const std::string reportStem = ReportStem(stem, request.output);
+        summary.reportPath = JoinPath(folder, PublishReport(fullReport, destination, reportStem + ".txt", n));
         if (jsonFile)
-            summary.jsonReportPath =
-                JoinPath(folder, PublishReport(*jsonFile, destination, stem + "_recovery-report.json", n));
+            summary.jsonReportPath = JoinPath(folder, PublishReport(*jsonFile, destination, reportStem + ".json", n));
         if (htmlFile)
-            summary.htmlReportPath =
-                JoinPath(folder, PublishReport(*htmlFile, destination, stem + "_recovery-report.html", n));
+            summary.htmlReportPath = JoinPath(folder, PublishReport(*htmlFile, destination, reportStem + ".html", n));
     } catch (const RecoverFailure& failure) {
         SetFailure(summary, failure.Error(), failure.what());
     }

@@ -29,6 +29,10 @@ public:
     // "<name>" of "<folder>/<name>.zip" (any case of ".zip"), the start of every output name; a part of a split
     // archive gives its set's ("set.z02" and "set.zip.002" give "set").
     static std::string ArchiveStem(const std::string& archivePath);
+    // The repaired archive's name: "<name>_repaired.<ext>" for a document or package that is a ZIP archive under
+    // its own extension (.docx, .odt, .epub, .jar, ...), which its programs then open as it is; else
+    // "<stem>_repaired.zip".
+    static std::string RepairedName(const std::string& archivePath);
     // The number of cores this process may use.
     static int DefaultThreads();
 

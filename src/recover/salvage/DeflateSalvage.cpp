@@ -217,8 +217,11 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         PartWriter writer(sink, part, ranges);
         inflater.Restart(start, &writer);
         SalvageBlocks::Result result = SalvageBlocks::Result::BlockEnd;
-        while (result == SalvageBlocks::Result::BlockEnd && !(m_stopped = !m_running()))
+        while (result == SalvageBlocks::Result::BlockEnd && !(m_stopped = !m_running())) {
             result = inflater.Block();
+            if (result == SalvageBlocks::Result::BlockEnd || result == SalvageBlocks::Result::StreamEnd)
+                part.wholeBlocks = writer.Written();
+        }
         if (writer.Written() > 0) {
             written += writer.Written();
             part.last = written - 1;

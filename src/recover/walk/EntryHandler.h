@@ -28,6 +28,10 @@ public:
     // In archive order, on the walk's thread. number: the entry's place in the report, from 1.
     // Raises RecoverFailure.
     virtual Result Commit(const EntryHeader& header, int number, PreparedEntry& prepared) = 0;
+    // The same for an entry found inside the stored data of an earlier entry that did not verify (a document or
+    // an archive stored in this one): part of that entry, not of this archive. holder: that entry's stored name.
+    virtual Result Nested(const EntryHeader& header, int number, PreparedEntry& prepared,
+                          const std::string& holder) = 0;
 };
 
 } // namespace zr::recover

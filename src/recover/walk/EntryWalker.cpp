@@ -1,9 +1,11 @@
 // The walk over candidate entries.
 #include "recover/walk/EntryWalker.h"
 
+#include "format/Signatures.h"
 #include "recover/EntryPathMapper.h"
 #include "recover/correct/HeaderReadings.h"
 #include "recover/correct/TextTransferHeader.h"
+#include "recover/decode/DecoderFactory.h"
 #include "recover/entry/LocalHeaderReader.h"
 #include "recover/walk/MeasurePool.h"
 #include "recover/walk/MergedCandidates.h"
@@ -27,6 +29,8 @@ constexpr std::uint64_t kAheadBytes = 32 << 20;
 // Small entries go to a thread several at a time, so that handing them over costs little beside their work.
 constexpr std::size_t kBatchEntries = 8;
 constexpr std::uint64_t kBatchBytes = 256 << 10;
+// The smallest stored data that can hold an entry: a local header with a one-byte name.
+constexpr std::uint64_t kMinHeldEntry = 31;
 
 bool HasControlBytes(const std::string& name) {
     return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
@@ -213,8 +217,22 @@ void EntryWalker::Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool)
     batch = Batch();
 }
 
-bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary) {
+void EntryWalker::SettlePassword(EntryOutcome& outcome, const Ahead& ahead) const {
+    if (outcome.reason != EntryReason::WrongPassword || m_passwords == nullptr)
+        return;
+    for (auto later = ahead.begin(); later != ahead.end() && !m_passwords->Proven(); ++later)
+        if ((*later)->started)
+            (*later)->done.wait();
+    if (!m_passwords->Proven())
+        return;
+    outcome.status = EntryStatus::Damaged;
+    outcome.reason = EntryReason::PasswordFails;
+}
+
+bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, const Ahead& ahead,
+                         RecoverySummary& summary) {
     EntryHeader& header = pending.header;
+    m_reached = pending.offset;
     if (pending.unreadable) {
         const EntryOutcome outcome = Plain(EntryStatus::Damaged, EntryReason::ReadError);
         Count(outcome, summary);
@@ -224,6 +242,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
     }
     ++m_number;
     EntryHandler::Result result;
+    const bool nested = InsideHolder(pending.offset) && !InsideCover(pending.offset);
     const std::string name = EntryPathMapper::DisplayName(header.name, header.fields.flags);
     if (pending.read == HeaderRead::NoSignature) {
         result.outcome = Plain(EntryStatus::LeftOut, EntryReason::NoHeader);
@@ -233,7 +252,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
     } else if (pending.read == HeaderRead::CutOff) {
         result.outcome = Plain(EntryStatus::Damaged, EntryReason::HeaderCutOff);
     } else {
-        const CentralEntry* central = m_central.Match(pending.offset, header.name);
+        const CentralEntry* central = nested ? nullptr : m_central.Match(pending.offset, header.name);
         if (pending.started) {
             pending.done.wait();
             if (pending.failure)
@@ -247,6 +266,7 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
         }
         if (pending.prepared.mended)
             header = *pending.prepared.mended;
+        SettlePassword(pending.prepared.outcome, ahead);
         // Decoded ahead, the entry counts as done only now: a stop here leaves it out.
         const EntryOutcome& measured = pending.prepared.outcome;
         m_meter.At(measured.extentKnown ? measured.recordEnd : header.dataStart);
@@ -255,7 +275,8 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
             return false;
         }
         m_meter.Entry(name);
-        result = handler.Commit(header, m_number, pending.prepared);
+        result = nested ? handler.Nested(header, m_number, pending.prepared, m_holderName)
+                        : handler.Commit(header, m_number, pending.prepared);
         if (result.outcome.stopped) {
             summary.stopped = true;
             return false;
@@ -269,9 +290,18 @@ bool EntryWalker::Finish(Pending& pending, EntryHandler& handler, MeasurePool& p
             ++m_centralRecovered;
         if (result.outcome.status == EntryStatus::NotVerified)
             summary.unverifiedNames.push_back(name);
+        const bool locked =
+            result.outcome.reason == EntryReason::Encrypted || result.outcome.reason == EntryReason::WrongPassword;
+        if (locked && !result.written.empty())
+            ++summary.encryptedUnchecked;
     }
-    Count(result.outcome, summary);
+    if (nested)
+        ++summary.insideOtherEntries;
+    else
+        Count(result.outcome, summary);
     m_report.Entry({m_number, header, result.outcome, result.note, result.written});
+    if (!nested && pending.read == HeaderRead::Ok && !InsideCover(pending.offset))
+        NoteHolder(header, result.outcome, pending.offset);
     if (result.covers) {
         m_coverStart = pending.offset;
         m_coverEnd = result.outcome.recordEnd;
@@ -331,10 +361,37 @@ void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, Recov
         // Every entry still to come begins after this one: what lies before it is read no more.
         if (m_cache != nullptr)
             m_cache->Forget(next->offset);
-        if (!Finish(*next, handler, pool, summary))
+        if (!Finish(*next, handler, pool, ahead, summary))
             break;
     }
     m_meter.Limit(INT64_MAX);
+}
+
+void EntryWalker::NoteHolder(const EntryHeader& header, const EntryOutcome& outcome, std::int64_t offset) {
+    const bool deferred = header.SizesDeferred();
+    if (header.fields.method != kMethodStored || header.Encrypted() || outcome.status == EntryStatus::Verified ||
+        (deferred && !header.central))
+        return;
+    const std::uint64_t size = deferred ? header.central->compressedSize : header.compressedSize;
+    if (size < kMinHeldEntry || size > static_cast<std::uint64_t>(INT64_MAX - header.dataStart))
+        return;
+    const std::int64_t end = header.dataStart + static_cast<std::int64_t>(size);
+    if (end < m_source.Size()) {
+        std::uint8_t bytes[4] = {};
+        try {
+            if (m_source.ReadAt(end, bytes, 4) != 4)
+                return;
+        } catch (const SourceReadError&) {
+            return;
+        }
+        const std::uint32_t signature = ReadLe32(bytes);
+        if (signature != kLocalHeaderSignature && signature != kCentralHeaderSignature &&
+            signature != kDataDescriptorSignature && signature != kEndRecordSignature)
+            return;
+    }
+    m_holderStart = offset;
+    m_holderEnd = end;
+    m_holderName = header.name;
 }
 
 bool EntryWalker::ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header) {
@@ -354,8 +411,10 @@ void EntryWalker::Missing(RecoverySummary& summary) const {
     summary.endFound = m_central.Found();
     summary.centralNamed = static_cast<int>(m_central.StatedEntries());
     summary.centralRecovered = m_centralRecovered;
+    const bool early = summary.stopped || summary.failure != RecoverError::None;
     for (const CentralEntry* entry : m_central.Unmatched())
-        summary.missingNames.push_back(EntryPathMapper::DisplayName(entry->name, entry->flags));
+        (early && entry->localOffset > m_reached ? summary.notReachedNames : summary.missingNames)
+            .push_back(EntryPathMapper::DisplayName(entry->name, entry->flags));
 }
 
 } // namespace zr::recover

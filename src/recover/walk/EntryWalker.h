@@ -36,7 +36,8 @@ public:
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
 
-    // After the walk: what the central directory names that was not recovered, into summary.
+    // After the walk: what the central directory names that was not recovered, into summary; when the run ended
+    // early (stopped or failed), the entries beyond where it got count as not reached.
     void Missing(RecoverySummary& summary) const;
 
     // Signatures found in the raw bytes that were not entries: chance matches and false headers.
@@ -64,8 +65,16 @@ private:
     // Hands the batch's entries to a pool thread and empties it.
     void Submit(Batch& batch, EntryHandler& handler, MeasurePool& pool);
     // Reports the entry, in order; false when the run stopped inside it.
-    bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, RecoverySummary& summary);
+    bool Finish(Pending& pending, EntryHandler& handler, MeasurePool& pool, const Ahead& ahead,
+                RecoverySummary& summary);
+    // Once the password has opened an entry of the archive, an entry it fails on is damaged, not locked; the
+    // entries measured ahead are waited for, as one of them may be the first it opens.
+    void SettlePassword(EntryOutcome& outcome, const Ahead& ahead) const;
     bool InsideCover(std::int64_t offset) const { return offset > m_coverStart && offset < m_coverEnd; }
+    bool InsideHolder(std::int64_t offset) const { return offset > m_holderStart && offset < m_holderEnd; }
+    // A stored entry that did not verify holds the headers inside its data, when its stated size ends it at a
+    // record signature (or past a cut archive's end), as the true size would.
+    void NoteHolder(const EntryHeader& header, const EntryOutcome& outcome, std::int64_t offset);
     void Count(const EntryOutcome& outcome, RecoverySummary& summary);
     // The header at offset as it was before a text-mode transfer, when it reads plausibly so.
     bool ReadAfterTextTransfer(std::int64_t offset, EntryHeader& header);
@@ -79,9 +88,13 @@ private:
     BlockCache* m_cache;
     bool m_more = true; // candidates are left
     int m_number = 0;
+    std::int64_t m_reached = -1;    // the offset of the last entry the walk took up
     std::int64_t m_coverStart = -1; // the last entry verified whole: headers inside it are part of it
     std::int64_t m_coverEnd = -1;
     std::string m_coverName;
+    std::int64_t m_holderStart = -1; // the last stored entry that did not verify: headers inside it are its own
+    std::int64_t m_holderEnd = -1;
+    std::string m_holderName;
     int m_centralRecovered = 0; // entries the directory names that verified
     std::int64_t m_otherSignatures = 0;
 };
