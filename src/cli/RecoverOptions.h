@@ -3,6 +3,7 @@
 
 #include "cli/OptionGrammar.h"
 #include "cli/RecoverCommandLine.h"
+#include "recover/SearchLimits.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ public:
     bool quiet = false;
     bool help = false;
     bool jsonReport = false;
+    recover::SearchLimits searches; // the run's allowance for searches, per archive
     std::vector<std::string> archives;
 
 private:

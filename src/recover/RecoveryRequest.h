@@ -2,6 +2,7 @@
 #pragma once
 
 #include "recover/PasswordKeeper.h"
+#include "recover/SearchLimits.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@ struct RecoveryRequest {
     // encrypted entries stay closed.
     PasswordKeeper* passwords = nullptr;
     bool jsonReport = false; // also "<name>_recovery-report.json", for scripts
+    SearchLimits searches;   // what the correction and salvage searches may spend
 };
 
 } // namespace zr::recover

@@ -56,6 +56,8 @@ public:
             Add("wrongPassword", QString::number(counts.wrongPassword));
         if (counts.encryptedLocked > 0)
             Add("encryptedClosed", QString::number(counts.encryptedLocked));
+        if (counts.notSearched + counts.searchCutShort > 0)
+            Add("searchesCut", QString::number(counts.notSearched + counts.searchCutShort));
     }
 
     // What the archive's end says is missing: a run that lost entries is not a clean one.
@@ -110,6 +112,8 @@ void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std:
         totals.leftOut += result.summary.leftOut;
         totals.wrongPassword += result.summary.wrongPassword;
         totals.encryptedLocked += result.summary.encryptedLocked;
+        totals.notSearched += result.summary.notSearched;
+        totals.searchCutShort += result.summary.searchCutShort;
         saved += result.summary.outputPath.empty() ? 0 : 1;
         if (!Failed(result) && !result.summary.stopped && result.summary.Entries() > 0) {
             endsNotFound += result.summary.endFound ? 0 : 1;

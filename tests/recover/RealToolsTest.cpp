@@ -28,8 +28,9 @@ struct Case {
 };
 
 const char* const kProducers[] = {
-    "zip",     "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
-    "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar"};
+    "zip",      "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
+    "pybzip2",  "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar",
+    "zipbzip2", "7zbzip2",  "7zlzma",  "7zxz",     "pyzstd"};
 const char* const kDamages[] = {"intact",   "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3",
                                 "junk1000", "concat",   "bitflip",     "crlf",    "desc4k",  "cutentry"};
 
@@ -114,7 +115,8 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     const std::string producer = std::get<0>(GetParam());
     const std::set<std::string> undone = {
         "zip",     "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
-        "pyzip64", "jar",      "7z",    "bsdtar"};
+        "pyzip64", "jar",      "7z",    "bsdtar",   "pybzip2",    "pylzma",          "zipbzip2",
+        "7zbzip2", "7zlzma",   "7zxz",  "pyzstd"};
     const std::set<std::string> corrected = {"pystored", "pystoredstream", "pydeflatestream", "7z"};
     if ((damage == "crlf" && undone.count(producer) != 0) || (damage == "bitflip" && corrected.count(producer) != 0)) {
         for (const ExpectedEntry& e : c.entries) {

@@ -117,8 +117,11 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
     if (file.Size() > outcome.decodedBytes)
         file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
     if (Salvageable(header, outcome)) {
-        DeflateSalvage salvage(measurer.Source(), [&measurer] { return measurer.Running(); });
+        DeflateSalvage salvage(
+            measurer.Source(), [&measurer] { return measurer.Running(); }, measurer.Searches());
         prepared.outcome.salvaged = salvage.Salvage(header.dataStart, outcome.failedAt, file, outcome.decodedBytes);
+        if (salvage.Cut() != SearchCut::None)
+            prepared.outcome.searchCut = salvage.Cut();
         if (salvage.Stopped()) {
             prepared.outcome.stopped = true;
             return;
