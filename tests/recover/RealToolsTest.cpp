@@ -148,11 +148,11 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
         return;
     }
     const std::string repaired = ShellQuote(summary.outputPath);
-    // Python's zipfile cannot decode Deflate64: for those entries it lists the stated CRC, and unzip and 7-Zip
-    // check the data below. Reading an entry checks its CRC.
+    // Python's zipfile cannot decode Deflate64, XZ or Zstandard: for those entries it lists the stated CRC, and
+    // 7-Zip checks the data below. Reading an entry checks its CRC.
     const CommandResult python = RunCommand(kPython +
                                             " -c 'import sys,zipfile,zlib; z=zipfile.ZipFile(sys.argv[1]); "
-                                            "[print(i.filename, i.CRC if i.compress_type == 9 else "
+                                            "[print(i.filename, i.CRC if i.compress_type in (9, 93, 95) else "
                                             "zlib.crc32(z.read(i))) for i in z.infolist()]' " +
                                             repaired);
     ASSERT_EQ(python.status, 0) << python.output;
@@ -169,10 +169,16 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
         });
         EXPECT_TRUE(known) << "unexpected entry " << line;
     }
-    const CommandResult unzip = RunCommand("unzip -tq " + repaired);
-    EXPECT_EQ(unzip.status, 0) << unzip.output;
-    const CommandResult sevenZip = RunCommand("7zz t -bd " + repaired);
-    EXPECT_EQ(sevenZip.status, 0) << sevenZip.output;
+    // unzip decodes neither 7-Zip's LZMA entries nor XZ or Zstandard ones; 7-Zip no Zstandard.
+    const std::string producer = std::get<0>(GetParam());
+    if (producer != "7zlzma" && producer != "7zxz" && producer != "pyzstd") {
+        const CommandResult unzip = RunCommand("unzip -tq " + repaired);
+        EXPECT_EQ(unzip.status, 0) << unzip.output;
+    }
+    if (producer != "pyzstd") {
+        const CommandResult sevenZip = RunCommand("7zz t -bd " + repaired);
+        EXPECT_EQ(sevenZip.status, 0) << sevenZip.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RealToolsTest,
