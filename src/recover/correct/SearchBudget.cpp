@@ -12,10 +12,14 @@ namespace {
 constexpr std::uint64_t kCheckEvery = 16;
 
 std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 } // namespace
@@ -68,12 +72,14 @@ bool SearchBudget::Spend() {
 }
 
 std::string SearchBudget::Describe(const SearchBound& bound) {
-    const auto ms = bound.time.count();
-    const std::string trials = Grouped(bound.trials) + " trials";
-    if (ms == 0)
-        return trials;
-    const std::string time = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-    return time + " or " + trials;
+    std::string text;
+    if (const auto ms = bound.time.count(); ms != 0) {
+        text.append(std::to_string(ms % 1000 == 0 ? ms / 1000 : ms));
+        text.append(ms % 1000 == 0 ? " s or " : " ms or ");
+    }
+    text.append(Grouped(bound.trials));
+    text.append(" trials");
+    return text;
 }
 
 } // namespace zr::recover
