@@ -53,6 +53,19 @@ bool Fits(std::uint64_t compressedSize) {
     return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
 }
 
+// Data a text-mode transfer changed, given back: the damaged form reached spanEnd in the archive.
+DataCorrection TransferUndone(std::vector<std::uint8_t> data, std::uint32_t crc, std::uint64_t size,
+                              std::int64_t spanEnd, CorrectionKind kind, std::uint64_t crs) {
+    DataCorrection correction;
+    correction.crc = crc;
+    correction.size = size;
+    correction.data = std::move(data);
+    correction.spanEnd = spanEnd;
+    correction.change.kind = kind;
+    correction.change.crs = crs;
+    return correction;
+}
+
 SearchCut CutOf(const SearchBudget& budget) {
     return budget.NotBegun() ? SearchCut::NotSearched : budget.CutShort() ? SearchCut::CutShort : SearchCut::None;
 }
@@ -265,14 +278,9 @@ std::optional<DataCorrection> EntryCorrector::DropAddedCrs(const EntryHeader& he
     std::optional<AddedCrsDropped> undone = AddedCrDrop::Undo(view.bytes.first(end), stated.compressedSize);
     if (!undone || !DecodeCheck::Verifies(undone->data, header.fields.method, stated.crc, stated.size))
         return std::nullopt;
-    DataCorrection correction;
-    correction.crc = stated.crc;
-    correction.size = stated.size;
-    correction.data = std::move(undone->data);
-    correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
-    correction.change.kind = CorrectionKind::AddedCrsDropped;
-    correction.change.crs = undone->dropped;
-    return correction;
+    return TransferUndone(std::move(undone->data), stated.crc, stated.size,
+                          view.start + static_cast<std::int64_t>(undone->spanUsed), CorrectionKind::AddedCrsDropped,
+                          undone->dropped);
 }
 
 std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader& header, const SpanView& view,
@@ -294,15 +302,10 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
                   header.fields.method == kMethodStored ? view.signature : std::nullopt);
     if (!undone)
         return std::nullopt;
-    DataCorrection correction;
-    correction.crc = stated.crc;
-    correction.size = stated.size;
-    correction.data = std::move(undone->data);
-    correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
-    correction.change.kind =
-        *transfer == TextTransfer::LfToCrLf ? CorrectionKind::AddedCrsDropped : CorrectionKind::RemovedCrsRestored;
-    correction.change.crs = undone->changed;
-    return correction;
+    return TransferUndone(
+        std::move(undone->data), stated.crc, stated.size, view.start + static_cast<std::int64_t>(undone->spanUsed),
+        *transfer == TextTransfer::LfToCrLf ? CorrectionKind::AddedCrsDropped : CorrectionKind::RemovedCrsRestored,
+        undone->changed);
 }
 
 // Data without a LF of its own is not changed by the transfer, only moved by the CRs its header gained.
