@@ -248,7 +248,8 @@ def print_corrections(totals):
             print("%s: ours %d of %d files intact, %d with wrong content (goal: all, none wrong): %s" % (
                 what, row["ours"][0], row["files"], row["ours"][2],
                 "yes" if row["ours"][0] == row["files"] and row["ours"][2] == 0 else "NO"))
-    print("correction search bound per entry: 2 s or 1,000,000 trials")
+    print("correction search bound per entry: 2 s or 1,000,000 trials; per run: 60 s plus ten times the decoding "
+          "time")
 
 
 def print_table(title, totals):
@@ -650,7 +651,8 @@ def flips(cli, work):
               "CPU per run median %.2f s, max %.2f s; undamaged run %.2f s (ratio median/undamaged %.1f)" % (
                   label, compressed, corrected, len(cpus), wrong, statistics.median(cpus), max(cpus), baseline,
                   statistics.median(cpus) / max(baseline, 1e-3)))
-    print("correction search bound per entry: 2 s or 1,000,000 trials")
+    print("correction search bound per entry: 2 s or 1,000,000 trials; per run: 60 s plus ten times the decoding "
+          "time")
 
 
 def main():
