@@ -11,7 +11,7 @@ googletest libgtest-dev libbenchmark-dev
 xvfb xauth imagemagick chromium
 desktop-file-utils appstream groff-base
 clang libclang-rt-14-dev
-zip unzip 7zip libarchive-tools python3 openjdk-17-jdk-headless hyperfine
+zip unzip 7zip libarchive-tools python3 openjdk-17-jdk-headless hyperfine zstd
 "
 
 missing=""

@@ -136,8 +136,12 @@ def score(folder, originals, tool):
 
 
 def originals_of(path):
-    """The files of an intact archive; Python's zipfile cannot decode Deflate64, so 7-Zip reads those."""
+    """The files of an intact archive; Python's zipfile cannot decode Deflate64, so 7-Zip reads those, nor XZ and
+    Zstandard, which are taken from the files the corpus archived."""
     def read(z, i):
+        if i.compress_type in (93, 95):
+            with open(os.path.join(os.path.dirname(path), "src", i.filename), "rb") as f:
+                return f.read()
         if i.compress_type != 9:
             return z.read(i)
         return subprocess.run(["7zz", "e", "-so", "-bd", path, i.filename], check=True, capture_output=True).stdout
@@ -176,6 +180,7 @@ def recovery(cli, work, encrypted=False):
     sources = sources_of(corpus) if encrypted else None
     totals = {}
     deflate64 = {}
+    text_mode = {}
     for case, archive in sorted(cases.items()):
         producer, damage = case.rsplit("-", 1)
         originals = dict(sources) if encrypted else originals_of(os.path.join(corpus, producer + ".orig"))
@@ -184,6 +189,8 @@ def recovery(cli, work, encrypted=False):
         rows = [totals.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}})]
         if "deflate64" in producer:
             rows.append(deflate64.setdefault(damage, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}}))
+        if damage == "crlf":
+            rows.append(text_mode.setdefault(producer, {"files": 0, "bytes": 0, **{t: [0, 0, 0] for t in TOOLS}}))
         for row in rows:
             row["files"] += len(originals)
             row["bytes"] += sum(len(d) for d in originals.values())
@@ -207,6 +214,20 @@ def recovery(cli, work, encrypted=False):
         all_best &= print_table("The same for 7-Zip's Deflate64 archive alone", deflate64)
     print("ours at least as good as the best peer on every damage:", "yes" if all_best else "NO")
     print_corrections(totals)
+    print_text_mode(text_mode)
+
+
+def print_text_mode(by_producer):
+    """A text-mode transfer (LF to CR LF) undone per producer, and so per method: the goal is 90 % of the files
+    intact for every one, none with wrong content under its plain name."""
+    if not by_producer:
+        return
+    print("LF->CRLF per producer: files intact by ours / files / wrong content under the plain name")
+    for producer, row in sorted(by_producer.items()):
+        ours = row["ours"]
+        share = 100.0 * ours[0] / row["files"] if row["files"] else 100.0
+        print("  %-16s %3d / %3d  %5.1f %%  wrong %d  %s" % (producer, ours[0], row["files"], share, ours[2],
+                                                            "yes" if share >= 90.0 and ours[2] == 0 else "NO"))
 
 
 def print_corrections(totals):
@@ -227,7 +248,8 @@ def print_corrections(totals):
             print("%s: ours %d of %d files intact, %d with wrong content (goal: all, none wrong): %s" % (
                 what, row["ours"][0], row["files"], row["ours"][2],
                 "yes" if row["ours"][0] == row["files"] and row["ours"][2] == 0 else "NO"))
-    print("correction search bound per entry: 2 s or 1,000,000 trials")
+    print("correction search bound per entry: 2 s or 1,000,000 trials; per run: 60 s plus ten times the decoding "
+          "time")
 
 
 def print_table(title, totals):
@@ -629,7 +651,8 @@ def flips(cli, work):
               "CPU per run median %.2f s, max %.2f s; undamaged run %.2f s (ratio median/undamaged %.1f)" % (
                   label, compressed, corrected, len(cpus), wrong, statistics.median(cpus), max(cpus), baseline,
                   statistics.median(cpus) / max(baseline, 1e-3)))
-    print("correction search bound per entry: 2 s or 1,000,000 trials")
+    print("correction search bound per entry: 2 s or 1,000,000 trials; per run: 60 s plus ten times the decoding "
+          "time")
 
 
 def main():

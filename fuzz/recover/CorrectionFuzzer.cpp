@@ -74,7 +74,7 @@ void SearchEncrypted(const Bytes& written, std::size_t byte, int bit, std::uint1
         running.Update(plain);
     }
     encrypted[byte] ^= static_cast<std::uint8_t>(1u << bit);
-    SearchBudget budget(std::chrono::milliseconds(200), 2000, nullptr);
+    SearchBudget budget(SearchBudget::kNoTime, 2000, nullptr);
     const auto found = TraditionalFlipSearch(budget).Find(encrypted, keys, method, crc, size);
     // Small stored data is searched whole within the bounds.
     if (method == 0 && size <= 64 && !found)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t len
         damaged = Replace(written, "\n", "\r\n");
     else if (damage == 2)
         damaged = Replace(written, "\r\n", "\n");
-    SearchBudget budget(std::chrono::milliseconds(500), 20000, nullptr);
+    SearchBudget budget(SearchBudget::kNoTime, 4000, nullptr);
     if (damage == 0 && damaged != written) {
         const auto bit = BitFlipSearch(budget).Find(damaged, method, crc.Value(), content.size());
         if (method == 0 && !bit)

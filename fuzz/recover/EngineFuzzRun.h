@@ -34,6 +34,9 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t kEntryTrials = 256;
+    static constexpr std::uint64_t kSalvageTrials = 20000;
+
     const std::filesystem::path& Root() {
         if (m_root.empty()) {
             std::string pattern = (std::filesystem::temp_directory_path() / (m_rootName + "-XXXXXX")).string();
@@ -53,6 +56,8 @@ private:
         request.archivePath = "fuzz.zip";
         request.output = output;
         request.destinationFolder = destination.string();
+        // A few trials per entry: every damaged input searches, and what it finds does not depend on speed.
+        request.searches = recover::SearchLimits::TrialsOnly(kEntryTrials, kSalvageTrials);
         std::optional<recover::Password> password;
         if (m_password != nullptr)
             password.emplace(m_password);

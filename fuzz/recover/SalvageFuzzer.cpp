@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CountingSink sink;
     const std::uint64_t before = 7; // bytes decoded before the damage
     sink.size = before;
+    SearchAllowance searches(SearchLimits::TrialsOnly(SearchLimits::kEntryTrials, 20000));
     DeflateSalvage salvage(
-        source, [] { return true; }, 20000);
+        source, [] { return true; }, &searches);
     const auto salvaged = salvage.Salvage(0, failedAt, sink, before);
     if (!salvaged)
         return 0;

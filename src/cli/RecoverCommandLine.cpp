@@ -9,6 +9,7 @@
 #include "recover/ArchiveOutcome.h"
 #include "recover/LostPart.h"
 #include "recover/RecoveryBatch.h"
+#include "recover/SearchCutText.h"
 
 #include <atomic>
 #include <csignal>
@@ -101,6 +102,8 @@ void PrintSummary(const RecoverCommandLine& command, const std::string& archive,
         std::printf("  encrypted entries not opened: %d; give their password at the prompt (on a terminal) or with "
                     "--password-file FILE\n",
                     summary.encryptedLocked);
+    if (const std::string cut = recover::SearchCutText::Sentence(summary); !cut.empty())
+        std::printf("  %s\n", cut.c_str());
     std::fflush(stdout);
 }
 
@@ -194,6 +197,7 @@ int RunRecoverCommand(const RecoverCommandLine& command, const std::vector<std::
         request.passwords = &passwords;
         request.jsonReport = options.jsonReport;
         request.htmlReport = options.htmlReport;
+        request.searches = options.searches;
         requests.push_back(std::move(request));
     }
     // One shared progress line; the archives' results are printed in input order as they become due.

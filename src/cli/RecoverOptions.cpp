@@ -29,6 +29,12 @@ OptionGrammar Grammar(const RecoverCommandLine& command) {
          .help = "text (the default); json: also the report as JSON, one object per entry, with the\n"
                  "diagnosis in summary.diagnosis; html: also the report as a page, the diagnosis, a\n"
                  "map of the archive and a table of the entries, to open in a browser"},
+        {.longName = "search-time",
+         .value = "SECONDS",
+         .needs = "a number of seconds",
+         .help = "processor time that all searches for corrections of one archive may spend together: a\n"
+                 "whole number of seconds, 0 for no searches, or unlimited (default: 60 s plus ten times\n"
+                 "the time decoding the archive took)"},
         {.shortName = 'q', .longName = "quiet", .help = "print no progress and no summary, only errors"},
     });
 }
@@ -39,7 +45,8 @@ constexpr const char* kCorrections =
     "text-mode transfer added or removed (LF turned into CR LF, or back); a Deflate64 entry, and a bzip2 or LZMA\n"
     "entry of up to 4 KiB, for one flipped bit. A correction counts only when the data then matches its stated\n"
     "CRC-32 and size, and the report names it. Each entry's search stops after 2 s of processor time or\n"
-    "1,000,000 trials.\n"
+    "1,000,000 trials, and all searches of one archive stop at --search-time; the summary and the report say\n"
+    "how many damaged entries that left unsearched or cut short.\n"
     "With the password, encrypted entries are searched too: for the CRs a text-mode transfer added (LF to CR\n"
     "LF), and for one flipped bit in AES data (an AES entry that states no CRC-32 is checked by its\n"
     "authentication code alone, which reaches less far into large entries), in traditionally encrypted stored\n"
@@ -58,6 +65,18 @@ int ParseJobs(const std::string& text) {
         return 0;
     const int jobs = std::stoi(text);
     return jobs <= kMaxJobs ? jobs : 0;
+}
+
+// A whole number of seconds (up to about a year), or "unlimited"; none for anything else.
+std::optional<recover::SearchLimits> ParseSearchTime(const std::string& text) {
+    if (text == "unlimited") {
+        recover::SearchLimits limits;
+        limits.run = recover::SearchLimits::Run::Unlimited;
+        return limits;
+    }
+    if (text.empty() || text.size() > 8 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return recover::SearchLimits::Seconds(std::chrono::seconds(std::stoi(text)));
 }
 
 } // namespace
@@ -82,6 +101,13 @@ std::optional<std::string> RecoverOptions::Parse(const std::vector<std::string>&
         jobs = ParseJobs(value);
         if (jobs == 0)
             return "--jobs needs a number from 1 to " + std::to_string(kMaxJobs) + ", not '" + value + "'";
+    }
+    if (parsed.Has("search-time")) {
+        const std::string& value = parsed.Value("search-time");
+        const std::optional<recover::SearchLimits> limits = ParseSearchTime(value);
+        if (!limits)
+            return "--search-time needs a whole number of seconds or 'unlimited', not '" + value + "'";
+        searches = *limits;
     }
     if (!help && archives.empty())
         return "no archive given";

@@ -3,6 +3,7 @@
 
 #include "cli/OptionGrammar.h"
 #include "cli/RecoverCommandLine.h"
+#include "recover/SearchLimits.h"
 
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ public:
     bool help = false;
     bool jsonReport = false;
     bool htmlReport = false;
+    recover::SearchLimits searches; // the run's allowance for searches, per archive
     std::vector<std::string> archives;
 
 private:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "recover/PasswordKeeper.h"
+#include "recover/SearchLimits.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,7 @@ struct RecoveryRequest {
     PasswordKeeper* passwords = nullptr;
     bool jsonReport = false; // also "<name>_repair-report.json" or "<name>_extract-report.json", for scripts
     bool htmlReport = false; // also "<name>_repair-report.html" or "..._extract-report.html", a map to look at
+    SearchLimits searches;   // what the correction and salvage searches may spend
 };
 
 } // namespace zr::recover

@@ -21,6 +21,9 @@ struct RecoverySummary {
     int encryptedLocked = 0;    // encrypted entries not opened, as no password was given
     int wrongPassword = 0;      // encrypted entries the password given does not open
     int encryptedUnchecked = 0; // encrypted entries copied into the repaired archive as they stand, unopened
+    // Damaged entries the run's allowance for searches left unsearched, or whose search it ended early.
+    int notSearched = 0;
+    int searchCutShort = 0;
     std::vector<std::string> unverifiedNames; // display names of the entries that could not be checked
     // What the archive's own central directory says is missing. endFound false: no end record, so entries after
     // the end of the data may be lost. centralNamed: the entries it names, centralRecovered of them verified;

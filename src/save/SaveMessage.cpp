@@ -63,6 +63,8 @@ public:
             Add("encryptedClosed", QString::number(counts.encryptedLocked));
         if (counts.encryptedUnchecked > 0)
             Add("encryptedUnchecked", QString::number(counts.encryptedUnchecked));
+        if (counts.notSearched + counts.searchCutShort > 0)
+            Add("searchesCut", QString::number(counts.notSearched + counts.searchCutShort));
     }
 
     // What the archive's end says is missing: a run that lost entries is not a clean one.
@@ -157,6 +159,8 @@ void SeveralArchives(Paragraphs& text, OutputForm mode, int archives, const std:
         totals.wrongPassword += summary.wrongPassword;
         totals.encryptedLocked += summary.encryptedLocked;
         totals.encryptedUnchecked += summary.encryptedUnchecked;
+        totals.notSearched += summary.notSearched;
+        totals.searchCutShort += summary.searchCutShort;
         const QString name = QFileInfo(result.archivePath).fileName();
         if (!Failed(result) && !summary.stopped && summary.Entries() > 0) {
             endsNotFound += summary.endFound ? 0 : 1;

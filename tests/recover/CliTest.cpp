@@ -88,6 +88,32 @@ TEST_F(CliTest, JobsMustBeAWholeNumberInRange) {
     EXPECT_EQ(Cli("extract -j").status, 2);
 }
 
+// A damaged entry left unsearched is counted in the summary, with the way to search longer.
+TEST_F(CliTest, SearchTimeBoundsTheSearchesAndIsSaid) {
+    ZipBuilder builder;
+    builder.Add(MakeEntry("a.txt", "a few words of text\n", 0));
+    std::string bytes = builder.Build(true);
+    bytes[30 + 5 + 2] ^= 0x04;
+    WriteFile(m_dir / "flip.zip", bytes);
+    const CommandResult none =
+        Cli("extract --search-time 0 -o " + ShellQuote(m_dir / "none") + " " + ShellQuote(m_dir / "flip.zip"));
+    EXPECT_EQ(none.status, 1) << none.output;
+    EXPECT_NE(none.output.find("  1 damaged entry was not searched, as the run's searches for corrections had spent "
+                               "their time; to search longer, run again with --search-time SECONDS"),
+              std::string::npos)
+        << none.output;
+    const CommandResult unlimited =
+        Cli("extract --search-time=unlimited -o " + ShellQuote(m_dir / "all") + " " + ShellQuote(m_dir / "flip.zip"));
+    EXPECT_EQ(unlimited.status, 0) << unlimited.output;
+    for (const char* time : {"-1", "x", "1.5", "123456789"}) {
+        const CommandResult result =
+            Cli("extract --search-time=" + std::string(time) + " " + ShellQuote(m_dir / "flip.zip"));
+        EXPECT_EQ(result.status, 2) << time;
+        EXPECT_NE(result.output.find("--search-time needs a whole number of seconds or 'unlimited'"), std::string::npos)
+            << result.output;
+    }
+}
+
 TEST_F(CliTest, QuietPrintsNothingButErrors) {
     EXPECT_EQ(Cli("repair -q " + ShellQuote(m_dir / "good.zip")).output, "");
     const CommandResult missing = Cli("repair --quiet " + ShellQuote(m_dir / "missing.zip"));

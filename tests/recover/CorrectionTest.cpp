@@ -11,6 +11,7 @@
 #include "recover/decode/DecoderFactory.h"
 #include "recover/decode/deflate/DeflateTables.h"
 #include "recover/decode/deflate/MatchTrace.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <array>
 #include <chrono>
@@ -91,8 +92,11 @@ TEST_P(CorrectionTest, DamagedEntryComesBackWholeUnderItsName) {
 
     const RecoverySummary repaired = Recover(dir / "in.zip", OutputForm::RepairedArchive, dir.Path());
     EXPECT_EQ(repaired.verified, 2);
-    const CommandResult test = RunCommand("unzip -tq " + ShellQuote(repaired.outputPath));
-    EXPECT_EQ(test.status, 0) << test.output;
+    // unzip decodes none of the later methods.
+    if (c.method == 0 || c.method == 8 || c.method == 12) {
+        const CommandResult test = RunCommand("unzip -tq " + ShellQuote(repaired.outputPath));
+        EXPECT_EQ(test.status, 0) << test.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,6 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
         CorrectionCase{"DeflateLfToCrLf", 8, Descriptor::None, Damage::LfToCrLf, "undid a text-mode transfer (LF to"},
         CorrectionCase{"DeflateLfToCrLfWithDescriptor", 8, Descriptor::Signed32, Damage::LfToCrLf,
                        "undid a text-mode transfer (LF to"},
+        CorrectionCase{"Bzip2LfToCrLf", 12, Descriptor::None, Damage::LfToCrLf, "undid a text-mode transfer (LF to"},
+        CorrectionCase{"Bzip2LfToCrLfWithDescriptor", 12, Descriptor::Signed32, Damage::LfToCrLf,
+                       "undid a text-mode transfer (LF to"},
+        CorrectionCase{"LzmaLfToCrLf", 14, Descriptor::None, Damage::LfToCrLf, "undid a text-mode transfer (LF to"},
+        CorrectionCase{"XzLfToCrLf", 95, Descriptor::None, Damage::LfToCrLf, "undid a text-mode transfer (LF to"},
+        CorrectionCase{"ZstdLfToCrLf", 93, Descriptor::None, Damage::LfToCrLf, "undid a text-mode transfer (LF to"},
         CorrectionCase{"StoredCrLfToLf", 0, Descriptor::None, Damage::CrLfToLf, "undid a text-mode transfer (CR LF"},
         CorrectionCase{"DeflateCrLfToLf", 8, Descriptor::None, Damage::CrLfToLf, "undid a text-mode transfer (CR LF"}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -329,7 +339,7 @@ TEST_P(FlipSearchTest, FindsTheFlippedBit) {
     for (const BitPosition flip : flips) {
         Bytes damaged = written;
         damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
-        SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
+        SearchBudget budget(SearchBudget::kNoTime, SearchBudget::kDefaultTrials, nullptr);
         const std::optional<BitPosition> found = BitFlipSearch(budget).Find(damaged, c.method, crc, content.size());
         ASSERT_TRUE(found) << "byte " << flip.byte << " bit " << flip.bit << " of " << written.size();
         EXPECT_EQ(found->byte, flip.byte);
@@ -360,7 +370,7 @@ TEST(FlipSearchTest, TwoInStepFlipsFindNothing) {
         Bytes damaged = written;
         for (const BitPosition flip : flips)
             damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
-        SearchBudget budget(SearchBudget::kDefaultTime, 20000, nullptr);
+        SearchBudget budget(SearchBudget::kNoTime, 20000, nullptr);
         EXPECT_FALSE(BitFlipSearch(budget).Find(damaged, method, Crc(content), content.size())) << method;
     }
 }
@@ -387,7 +397,7 @@ TEST_P(OutOfStepFlipTest, FindsTheFlippedBit) {
     for (const BitPosition flip : flips) {
         Bytes damaged = written;
         damaged[flip.byte] ^= static_cast<std::uint8_t>(1u << flip.bit);
-        SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, nullptr);
+        SearchBudget budget(SearchBudget::kNoTime, SearchBudget::kDefaultTrials, nullptr);
         const std::optional<BitPosition> found =
             BitFlipSearch(budget).Find(damaged, c.method, Crc(content), content.size());
         ASSERT_TRUE(found) << "byte " << flip.byte << " bit " << flip.bit << " of " << written.size();
@@ -442,7 +452,11 @@ TEST(CorrectionTest, MidStreamFlipInArchiveComesBackWhole) {
             bytes[dataStart + flip.byte] = static_cast<char>(bytes[dataStart + flip.byte] ^ (1 << flip.bit));
             WriteFile(dir / "in.zip", bytes);
 
-            const RecoverySummary summary = Recover(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+            // A run's own number of trials: a flip mid-stream takes many.
+            RecoveryRequest request = Request(dir / "in.zip", OutputForm::RecoveredFiles, dir.Path());
+            request.searches = SearchLimits::TrialsOnly();
+            std::atomic<int> running{1};
+            const RecoverySummary summary = RecoveryEngine(running, nullptr).Run(request);
             const std::string report = ReadFile(summary.reportPath);
             EXPECT_EQ(summary.verified, 1) << method << report;
             EXPECT_EQ(ReadTree(summary.outputPath), (std::map<std::string, std::string>{{"log.txt", content}}));

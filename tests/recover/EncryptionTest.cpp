@@ -122,11 +122,15 @@ protected:
     }
 
     // threads: 1 measures the entries in order, so that later ones find the password proven by earlier ones.
+    // searches: none for the tests' own limits.
     static RecoverySummary Run(const std::string& path, OutputForm mode, const std::string& destination,
-                               std::optional<std::string> password, bool json = false, int threads = 0) {
+                               std::optional<std::string> password, bool json = false, int threads = 0,
+                               std::optional<SearchLimits> searches = std::nullopt) {
         std::atomic<int> running{1};
         RecoveryEngine engine(running, nullptr, threads);
         RecoveryRequest request = Request(path, mode, destination);
+        if (searches)
+            request.searches = *searches;
         request.jsonReport = json;
         PasswordKeeper passwords(password ? std::optional<Password>(Password(*password)) : std::nullopt);
         request.passwords = &passwords;
@@ -277,8 +281,9 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
         const std::string where = std::string(flip.file) + " at " + std::to_string(at);
         TempDir out;
         WriteFile(out / "damaged.zip", bytes);
-        const RecoverySummary extracted =
-            Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret, false, 1);
+        // A run's own number of trials: some of these flips take many.
+        const RecoverySummary extracted = Run(out / "damaged.zip", OutputForm::RecoveredFiles, out.Path(), kSecret,
+                                              false, 1, SearchLimits::TrialsOnly());
         ASSERT_EQ(extracted.failure, RecoverError::None) << extracted.failureMessage;
         EXPECT_TRUE(ReadTree(extracted.outputPath) == *s_files) << where;
         const std::string report = ReadFile(extracted.reportPath);
@@ -288,8 +293,8 @@ TEST_P(DamagedEncryptedArchives, OneFlippedBitIsFoundAndUndone) {
             << where << "\n"
             << report;
 
-        const RecoverySummary repaired =
-            Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret, false, 1);
+        const RecoverySummary repaired = Run(out / "damaged.zip", OutputForm::RepairedArchive, out.Path(), kSecret,
+                                             false, 1, SearchLimits::TrialsOnly());
         EXPECT_EQ(repaired.verified, static_cast<int>(s_files->size())) << where;
         const CommandResult tested = RunCommand("7zz t -bd '-p" + kSecret + "' " + ShellQuote(repaired.outputPath));
         EXPECT_EQ(tested.status, 0) << where << ": " << tested.output;

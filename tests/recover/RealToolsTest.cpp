@@ -28,8 +28,9 @@ struct Case {
 };
 
 const char* const kProducers[] = {
-    "zip",     "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
-    "pybzip2", "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar"};
+    "zip",      "zipstdin", "zipfz",   "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
+    "pybzip2",  "pylzma",   "pyzip64", "jar",      "7z",         "7zdeflate64",     "bsdtar",
+    "zipbzip2", "7zbzip2",  "7zlzma",  "7zxz",     "pyzstd"};
 const char* const kDamages[] = {"intact",   "cdzeroed", "eocdremoved", "trunc50", "trunc90", "zeros1k", "junk3",
                                 "junk1000", "concat",   "bitflip",     "crlf",    "desc4k",  "cutentry"};
 
@@ -114,7 +115,8 @@ TEST_P(RealToolsTest, ExtractGivesBackEveryUntouchedFile) {
     const std::string producer = std::get<0>(GetParam());
     const std::set<std::string> undone = {
         "zip",     "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream",
-        "pyzip64", "jar",      "7z",    "bsdtar"};
+        "pyzip64", "jar",      "7z",    "bsdtar",   "pybzip2",    "pylzma",          "zipbzip2",
+        "7zbzip2", "7zlzma",   "7zxz",  "pyzstd"};
     const std::set<std::string> corrected = {"pystored", "pystoredstream", "pydeflatestream", "7z"};
     if ((damage == "crlf" && undone.count(producer) != 0) || (damage == "bitflip" && corrected.count(producer) != 0)) {
         for (const ExpectedEntry& e : c.entries) {
@@ -146,11 +148,11 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
         return;
     }
     const std::string repaired = ShellQuote(summary.outputPath);
-    // Python's zipfile cannot decode Deflate64: for those entries it lists the stated CRC, and unzip and 7-Zip
-    // check the data below. Reading an entry checks its CRC.
+    // Python's zipfile cannot decode Deflate64, XZ or Zstandard: for those entries it lists the stated CRC, and
+    // 7-Zip checks the data below. Reading an entry checks its CRC.
     const CommandResult python = RunCommand(kPython +
                                             " -c 'import sys,zipfile,zlib; z=zipfile.ZipFile(sys.argv[1]); "
-                                            "[print(i.filename, i.CRC if i.compress_type == 9 else "
+                                            "[print(i.filename, i.CRC if i.compress_type in (9, 93, 95) else "
                                             "zlib.crc32(z.read(i))) for i in z.infolist()]' " +
                                             repaired);
     ASSERT_EQ(python.status, 0) << python.output;
@@ -167,10 +169,16 @@ TEST_P(RealToolsTest, RepairedArchiveTestsCleanAndHoldsEveryUntouchedEntry) {
         });
         EXPECT_TRUE(known) << "unexpected entry " << line;
     }
-    const CommandResult unzip = RunCommand("unzip -tq " + repaired);
-    EXPECT_EQ(unzip.status, 0) << unzip.output;
-    const CommandResult sevenZip = RunCommand("7zz t -bd " + repaired);
-    EXPECT_EQ(sevenZip.status, 0) << sevenZip.output;
+    // unzip decodes neither 7-Zip's LZMA entries nor XZ or Zstandard ones; 7-Zip no Zstandard.
+    const std::string producer = std::get<0>(GetParam());
+    if (producer != "7zlzma" && producer != "7zxz" && producer != "pyzstd") {
+        const CommandResult unzip = RunCommand("unzip -tq " + repaired);
+        EXPECT_EQ(unzip.status, 0) << unzip.output;
+    }
+    if (producer != "pyzstd") {
+        const CommandResult sevenZip = RunCommand("7zz t -bd " + repaired);
+        EXPECT_EQ(sevenZip.status, 0) << sevenZip.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RealToolsTest,

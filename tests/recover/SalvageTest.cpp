@@ -2,6 +2,7 @@
 // the "(damaged)" file, every byte it calls known equals the original's at its place, and the report names the
 // unknown ranges; damage in the last block leaves nothing to resume at.
 #include "TestFiles.h"
+#include "ZipBuilder.h"
 #include "recover/run/RecoveryEngine.h"
 #include "recover/salvage/SalvageBlocks.h"
 
@@ -156,6 +157,41 @@ TEST(SalvageBlocks, CopiesFromBeforeTheStartAreUnknown) {
     EXPECT_EQ(inflater.Block(), SalvageBlocks::Result::StreamEnd);
     EXPECT_EQ(output.bytes, "a?a?a");
     EXPECT_EQ(output.known, "kukuk");
+}
+
+} // namespace
+} // namespace zr::recover::test
+
+namespace zr::recover::test {
+namespace {
+
+// A bzip2 entry of several blocks with a zeroed stretch in the middle: the blocks before it are saved as decoded,
+// and every block after it comes back, checked by its own CRC, after the lost stretch.
+TEST(Bzip2Salvage, EveryBlockAfterAHoleComesBack) {
+    TempDir dir;
+    const std::string log = Log() + Log(); // about 2 MB: a score of blocks of 100 kB
+    ZipBuilder builder;
+    builder.Add(MakeEntry("log.txt", log, 12));
+    std::string archive = builder.Build(true);
+    const std::size_t dataStart = 30 + 7;
+    const std::size_t hole = dataStart + ZipBuilder::Compress(12, log).size() / 2;
+    std::fill_n(archive.begin() + static_cast<std::ptrdiff_t>(hole), 4096, '\0');
+    WriteFile(dir / "damaged.zip", archive);
+
+    const RecoverySummary summary = Recover(dir / "damaged.zip", OutputForm::RecoveredFiles, dir.Path());
+    const std::string report = ReadFile(summary.reportPath);
+    ASSERT_EQ(summary.damaged, 1) << report;
+    const std::string saved = ReadFile(summary.outputPath + "/log (damaged).txt");
+    const std::size_t at = report.find("after a lost stretch of unknown length, bytes ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::size_t first = std::stoul(report.substr(at + 46));
+    ASSERT_LT(first, saved.size());
+    EXPECT_EQ(saved.substr(0, first), log.substr(0, first));
+    const std::size_t tail = saved.size() - first;
+    EXPECT_EQ(saved.substr(first), log.substr(log.size() - tail));
+    // At most the two blocks the 4 KiB touch are lost.
+    EXPECT_GT(first + tail, log.size() - 2 * 100000) << report;
+    EXPECT_LT(first + tail, log.size());
 }
 
 } // namespace

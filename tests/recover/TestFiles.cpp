@@ -88,11 +88,21 @@ std::map<std::string, std::string> ReadTree(const std::string& folder) {
     return tree;
 }
 
+namespace {
+
+constexpr std::uint64_t kTestTrials = 25000;
+constexpr std::uint64_t kTestSalvageTrials = 2000000;
+
+} // namespace
+
 RecoveryRequest Request(const std::string& path, OutputForm mode, const std::string& destination) {
     RecoveryRequest request;
     request.archivePath = path;
     request.output = mode;
     request.destinationFolder = destination;
+    // Trials alone bound the searches, so that what they find does not depend on the machine's speed; fewer than a
+    // run's own, so that a search that finds nothing ends soon even under the sanitizers.
+    request.searches = SearchLimits::TrialsOnly(kTestTrials, kTestSalvageTrials);
     return request;
 }
 

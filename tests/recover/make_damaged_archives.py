@@ -87,6 +87,26 @@ def python_archive(path, names, method, stream=False, zip64=False):
             fill(z)
 
 
+def zstd_archive(path, names):
+    """Zstandard entries (method 93), written here: none of the tools writes them into a ZIP archive."""
+    date, time = ((2024 - 1980) << 9) | (5 << 5) | 6, (7 << 11) | (8 << 5) | (10 // 2)
+    out = bytearray()
+    central = bytearray()
+    for name in names:
+        with open(os.path.join(SRC, name), "rb") as f:
+            data = f.read()
+        packed = subprocess.run(["zstd", "-q", "-c", "-19"], input=data, capture_output=True, check=True).stdout
+        raw = name.encode()
+        flags = 0x800 if not name.isascii() else 0
+        fields = struct.pack("<HHHHHIIIHH", 63, flags, 93, time, date, zlib.crc32(data), len(packed), len(data),
+                             len(raw), 0)
+        central += struct.pack("<IH", 0x02014B50, 63) + fields + struct.pack("<HHHII", 0, 0, 0, 0, len(out)) + raw
+        out += struct.pack("<I", 0x04034B50) + fields + raw + packed
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(names), len(names), len(central), len(out), 0)
+    with open(path, "wb") as f:
+        f.write(bytes(out + central + end))
+
+
 def run(cmd, cwd=SRC, stdout=None):
     subprocess.run(cmd, cwd=cwd, check=True, stdout=stdout, stderr=subprocess.DEVNULL)
 
@@ -110,9 +130,14 @@ def producers(names):
     run(["7zz", "a", "-tzip", "-bd", target("7z"), "."], stdout=subprocess.DEVNULL)
     run(["7zz", "a", "-tzip", "-mm=Deflate64", "-bd", target("7zdeflate64"), "."], stdout=subprocess.DEVNULL)
     run(["bsdtar", "--format", "zip", "-cf", target("bsdtar"), "."])
+    run(["zip", "-qrX", "-Z", "bzip2", target("zipbzip2"), "."])
+    for method in ("BZip2", "LZMA", "XZ"):
+        run(["7zz", "a", "-tzip", "-mm=" + method, "-bd", target("7z" + method.lower()), "."], stdout=subprocess.DEVNULL)
+    zstd_archive(target("pyzstd"), names)
     run(["zip", "-qX", target("other"), "second-archive.txt"], cwd=OTHER)
     for p in ["zip", "zipstdin", "zipfz", "pystored", "pydeflated", "pydeflatestream", "pystoredstream", "pybzip2",
-              "pylzma", "pyzip64", "jar", "7z", "7zdeflate64", "bsdtar"]:
+              "pylzma", "pyzip64", "jar", "7z", "7zdeflate64", "bsdtar", "zipbzip2", "7zbzip2", "7zlzma", "7zxz",
+              "pyzstd"]:
         made[p] = target(p)
     return made
 
@@ -139,8 +164,8 @@ def content_crc(z, i):
             path = os.path.join(SRC, i.filename.encode("cp437").decode("utf-8"))
         with open(path, "rb") as f:
             return zlib.crc32(f.read()) & 0xFFFFFFFF
-    # Python's zipfile cannot decode Deflate64; the intact archive's own CRC stands for it.
-    return i.CRC if i.compress_type == 9 else zlib.crc32(z.read(i)) & 0xFFFFFFFF
+    # Python's zipfile cannot decode Deflate64, XZ or Zstandard; the intact archive's own CRC stands for it.
+    return i.CRC if i.compress_type in (9, 93, 95) else zlib.crc32(z.read(i)) & 0xFFFFFFFF
 
 
 def entries(path, shift=0):

@@ -13,7 +13,7 @@ _zip_repair_cli() {
     local command=${COMP_WORDS[1]} options
     case $command in
     scan) options='--mode --progress --format --help --' ;;
-    repair | extract) options='--output --jobs --password-file --report-format --quiet --help --' ;;
+    repair | extract) options='--output --jobs --password-file --report-format --search-time --quiet --help --' ;;
     *) return ;;
     esac
     # Every option takes its value after "=" too ("--output=DIR", "--mode=advanced"): bash splits the word there.
@@ -32,6 +32,10 @@ _zip_repair_cli() {
         ;;
     repair:--report-format | extract:--report-format)
         mapfile -t COMPREPLY < <(compgen -W 'text json html' -- "$cur")
+        return
+        ;;
+    repair:--search-time | extract:--search-time)
+        mapfile -t COMPREPLY < <(compgen -W '0 60 600 unlimited' -- "$cur")
         return
         ;;
     repair:-j | repair:--jobs | extract:-j | extract:--jobs)

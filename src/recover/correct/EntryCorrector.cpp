@@ -4,6 +4,7 @@
 #include "recover/correct/EntryCorrector.h"
 
 #include "format/Signatures.h"
+#include "recover/correct/AddedCrDrop.h"
 #include "recover/correct/BitFlipSearch.h"
 #include "recover/correct/DecodeCheck.h"
 #include "recover/correct/EncryptedFlipSearch.h"
@@ -52,6 +53,23 @@ bool Fits(std::uint64_t compressedSize) {
     return compressedSize > 0 && compressedSize <= EntryCorrector::kMaxData;
 }
 
+// Data a text-mode transfer changed, given back: the damaged form reached spanEnd in the archive.
+DataCorrection TransferUndone(std::vector<std::uint8_t> data, std::uint32_t crc, std::uint64_t size,
+                              std::int64_t spanEnd, CorrectionKind kind, std::uint64_t crs) {
+    DataCorrection correction;
+    correction.crc = crc;
+    correction.size = size;
+    correction.data = std::move(data);
+    correction.spanEnd = spanEnd;
+    correction.change.kind = kind;
+    correction.change.crs = crs;
+    return correction;
+}
+
+SearchCut CutOf(const SearchBudget& budget) {
+    return budget.NotBegun() ? SearchCut::NotSearched : budget.CutShort() ? SearchCut::CutShort : SearchCut::None;
+}
+
 } // namespace
 
 // The bytes from a data start on, and the first ZIP signature after that start (relative to it).
@@ -81,7 +99,7 @@ struct EntryCorrector::Span {
 
 bool EntryCorrector::Searchable(std::uint16_t method) {
     return method == kMethodStored || method == kMethodDeflate || method == kMethodDeflate64 ||
-           method == kMethodBzip2 || method == kMethodLzma;
+           method == kMethodBzip2 || method == kMethodLzma || method == kMethodXz || method == kMethodZstd;
 }
 
 CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64_t compressedSize, std::uint32_t crc,
@@ -89,6 +107,7 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
     CorrectionAttempt attempt;
     if (!Searchable(header.fields.method))
         return attempt;
+    SearchBudget budget(m_searches, m_running);
     Span span;
     Stated stated{compressedSize, crc, size};
     // The header's own bytes may have gained CRs: its fields then read right only without them.
@@ -116,20 +135,25 @@ CorrectionAttempt EntryCorrector::Correct(const EntryHeader& header, std::uint64
             return attempt;
         text = *described;
     }
-    SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
+    // Dropping every added CR, and reading the data where the header's CRs moved it, take one decoding each: they
+    // are tried whatever the run's searches have spent.
+    const Span::View textData = span.At(header.offset, textStart);
     std::optional<DataCorrection> found;
-    const bool transferSearchable = header.fields.method == kMethodStored || header.fields.method == kMethodDeflate;
-    if (transferSearchable && Fits(text.compressedSize))
-        found = UndoTextTransfer(header, span.At(header.offset, textStart), budget, text);
+    if (Fits(text.compressedSize))
+        found = DropAddedCrs(header, textData, text);
     if (!found && textStart != header.dataStart && Fits(text.compressedSize))
-        found = MovedByHeader(header, span.At(header.offset, textStart), text);
+        found = MovedByHeader(header, textData, text);
+    const bool transferSearchable = header.fields.method == kMethodStored || header.fields.method == kMethodDeflate;
+    if (!found && transferSearchable && Fits(text.compressedSize) && !budget.NotBegun())
+        found = UndoTextTransfer(header, textData, budget, text);
     const Span::View data = span.At(header.offset, header.dataStart);
     const std::size_t sig = data.signature.value_or(SIZE_MAX);
     const bool flipFits = sig == SIZE_MAX || sig == compressedSize ||
                           (sig >= compressedSize + 12 && sig <= compressedSize + DataDescriptor::kMaxLength);
-    if (!found && Fits(compressedSize) && flipFits && !budget.Stopped() && !budget.BoundHit())
+    if (!found && Fits(compressedSize) && flipFits && !budget.Stopped() && !budget.BoundHit() && !budget.CutShort())
         found = FlipBack(header, data.bytes, budget, stated);
     attempt.stopped = budget.Stopped();
+    attempt.cut = found ? SearchCut::None : CutOf(budget);
     if (found)
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*found));
     else if (budget.BoundHit())
@@ -143,7 +167,10 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     CorrectionAttempt attempt;
     if (!Fits(compressedSize) || static_cast<std::uint64_t>(m_source.Size() - header.dataStart) < compressedSize)
         return attempt;
-    SearchBudget budget(SearchBudget::kDefaultTime, SearchBudget::kDefaultTrials, m_running);
+    SearchBudget budget(m_searches, m_running);
+    attempt.cut = CutOf(budget);
+    if (budget.NotBegun())
+        return attempt;
     if (std::optional<DataCorrection> undone =
             UndoEncryptedTransfer(header, password, compressedSize, crc, size, budget)) {
         attempt.correction = std::make_shared<const DataCorrection>(std::move(*undone));
@@ -163,6 +190,7 @@ CorrectionAttempt EntryCorrector::CorrectEncrypted(const EntryHeader& header, co
     const std::optional<BitPosition> bit =
         EncryptedFlipSearch(budget).Find(header, password, correction.data, crc, size);
     attempt.stopped = budget.Stopped();
+    attempt.cut = bit ? SearchCut::None : CutOf(budget);
     if (!bit) {
         if (budget.BoundHit())
             attempt.bound = budget.Bound();
@@ -241,6 +269,20 @@ std::optional<EntryCorrector::Stated> EntryCorrector::TextTransferDescriptor(con
     return Stated{word(4), word(0), word(8)};
 }
 
+// The span is longer than stated and holds CR LF pairs: the transfer may have turned every LF into CR LF.
+std::optional<DataCorrection> EntryCorrector::DropAddedCrs(const EntryHeader& header, const SpanView& view,
+                                                           const Stated& stated) {
+    const std::size_t end = std::min(view.signature.value_or(SIZE_MAX), view.bytes.size());
+    if (end <= stated.compressedSize)
+        return std::nullopt;
+    std::optional<AddedCrsDropped> undone = AddedCrDrop::Undo(view.bytes.first(end), stated.compressedSize);
+    if (!undone || !DecodeCheck::Verifies(undone->data, header.fields.method, stated.crc, stated.size))
+        return std::nullopt;
+    return TransferUndone(std::move(undone->data), stated.crc, stated.size,
+                          view.start + static_cast<std::int64_t>(undone->spanUsed), CorrectionKind::AddedCrsDropped,
+                          undone->dropped);
+}
+
 std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader& header, const SpanView& view,
                                                                SearchBudget& budget, const Stated& stated) {
     const std::span<const std::uint8_t> data = view.bytes;
@@ -260,15 +302,10 @@ std::optional<DataCorrection> EntryCorrector::UndoTextTransfer(const EntryHeader
                   header.fields.method == kMethodStored ? view.signature : std::nullopt);
     if (!undone)
         return std::nullopt;
-    DataCorrection correction;
-    correction.crc = stated.crc;
-    correction.size = stated.size;
-    correction.data = std::move(undone->data);
-    correction.spanEnd = view.start + static_cast<std::int64_t>(undone->spanUsed);
-    correction.change.kind =
-        *transfer == TextTransfer::LfToCrLf ? CorrectionKind::AddedCrsDropped : CorrectionKind::RemovedCrsRestored;
-    correction.change.crs = undone->changed;
-    return correction;
+    return TransferUndone(
+        std::move(undone->data), stated.crc, stated.size, view.start + static_cast<std::int64_t>(undone->spanUsed),
+        *transfer == TextTransfer::LfToCrLf ? CorrectionKind::AddedCrsDropped : CorrectionKind::RemovedCrsRestored,
+        undone->changed);
 }
 
 // Data without a LF of its own is not changed by the transfer, only moved by the CRs its header gained.

@@ -3,7 +3,7 @@
 // the machine is (other archives side by side, other programs).
 #include "recover/correct/SearchBudget.h"
 
-#include <ctime>
+#include "recover/io/ThreadTime.h"
 
 namespace zr::recover {
 
@@ -12,34 +12,55 @@ namespace {
 constexpr std::uint64_t kCheckEvery = 16;
 
 std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
-std::chrono::nanoseconds ThreadTime() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 } // namespace
 
-SearchBudget::SearchBudget(std::chrono::milliseconds time, std::uint64_t trials, std::function<bool()> running)
-    : m_deadline(ThreadTime() + time), m_time(time), m_trials(trials), m_running(std::move(running)) {}
+SearchBudget::SearchBudget(std::chrono::milliseconds time, std::uint64_t trials, std::function<bool()> running,
+                           SearchAllowance* run)
+    : m_deadline(ThreadTime() + time), m_charged(ThreadTime()), m_time(time), m_trials(trials),
+      m_running(std::move(running)), m_run(run) {
+    if (m_run != nullptr && !m_run->Left())
+        m_cutShort = m_notBegun = true;
+}
+
+SearchBudget::SearchBudget(SearchAllowance* run, std::function<bool()> running)
+    : SearchBudget(run != nullptr ? run->Limits().entryTime : kDefaultTime,
+                   run != nullptr ? run->Limits().entryTrials : kDefaultTrials, std::move(running), run) {}
+
+SearchBudget::~SearchBudget() {
+    if (m_run != nullptr)
+        m_run->Charge(ThreadTime() - m_charged);
+}
 
 bool SearchBudget::Spend() {
-    if (m_boundHit || m_stopped)
+    if (m_boundHit || m_stopped || m_cutShort)
         return false;
     if (m_spent % kCheckEvery == 0) {
         if (m_running && !m_running()) {
             m_stopped = true;
             return false;
         }
-        if (ThreadTime() >= m_deadline) {
-            m_boundHit = true;
-            return false;
+        if (m_run != nullptr || m_time != kNoTime) {
+            const std::chrono::nanoseconds now = ThreadTime();
+            if (m_run != nullptr && !m_run->Charge(now - m_charged)) {
+                m_charged = now;
+                m_cutShort = true;
+                return false;
+            }
+            m_charged = now;
+            if (m_time != kNoTime && now >= m_deadline) {
+                m_boundHit = true;
+                return false;
+            }
         }
     }
     if (m_spent >= m_trials) {
@@ -51,9 +72,14 @@ bool SearchBudget::Spend() {
 }
 
 std::string SearchBudget::Describe(const SearchBound& bound) {
-    const auto ms = bound.time.count();
-    const std::string time = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-    return time + " or " + Grouped(bound.trials) + " trials";
+    std::string text;
+    if (const auto ms = bound.time.count(); ms != 0) {
+        text.append(std::to_string(ms % 1000 == 0 ? ms / 1000 : ms));
+        text.append(ms % 1000 == 0 ? " s or " : " ms or ");
+    }
+    text.append(Grouped(bound.trials));
+    text.append(" trials");
+    return text;
 }
 
 } // namespace zr::recover

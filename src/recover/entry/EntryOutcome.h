@@ -7,6 +7,7 @@
 #include "recover/entry/GoodRanges.h"
 #include "recover/entry/SalvagedData.h"
 #include "recover/entry/SearchBound.h"
+#include "recover/entry/SearchCut.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,7 @@ struct EntryOutcome {
     bool byCodeOnly = false;        // verified by an AES authentication code alone: no CRC-32 is stated
     std::shared_ptr<const DataCorrection> correction; // the data as corrected, when it verified only so
     std::optional<SearchBound> searchBound;           // the bound a correction search ended at without one
+    SearchCut searchCut = SearchCut::None;            // the run's allowance for searches kept this one short
     std::int64_t failedAt = -1;                       // where decoding ran into data it could not decode, when it did
     std::shared_ptr<const SalvagedData> salvaged;     // decoded after the damage, when saved so
     GoodRanges good;                                  // of damaged data saved: the bytes known to be right

@@ -1,5 +1,5 @@
-// What was decoded after the damaged regions of an entry's deflate stream, for the report: where each stretch lies
-// in the saved file and which of its bytes are unknown.
+// What was decoded after the damaged regions of an entry's deflate or bzip2 stream, for the report: where each stretch
+// lies in the saved file and which of its bytes are unknown.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "recover/decode/DecoderFactory.h"
 #include "recover/entry/LocalHeaderReader.h"
 #include "recover/output/DosTimestamp.h"
+#include "recover/salvage/Bzip2Salvage.h"
 #include "recover/salvage/DamageLocator.h"
 #include "recover/salvage/DeflateSalvage.h"
 
@@ -62,7 +63,7 @@ bool Salvageable(const EntryHeader& header, const EntryOutcome& outcome) {
     const bool astray = outcome.reason == EntryReason::CorruptData || outcome.reason == EntryReason::TooLong ||
                         outcome.reason == EntryReason::SizeMismatch;
     return outcome.status == EntryStatus::Damaged && astray && !outcome.stopped && !header.Encrypted() &&
-           header.fields.method == kMethodDeflate;
+           (header.fields.method == kMethodDeflate || header.fields.method == kMethodBzip2);
 }
 
 // Says only what is known: the bytes before the damage when something locates it, none otherwise.
@@ -173,9 +174,20 @@ void ExtractDriver::Prepare(const EntryHeader& header, EntryMeasurer& measurer, 
         return;
     if (file.Size() > outcome.decodedBytes)
         file.Rewind(outcome.decodedBytes); // the part that belongs to a later entry
-    if (Salvageable(header, outcome)) {
-        DeflateSalvage salvage(measurer.Source(), [&measurer] { return measurer.Running(); });
+    if (Salvageable(header, outcome) && header.fields.method == kMethodBzip2) {
+        Bzip2Salvage salvage(measurer.Source(), [&measurer] { return measurer.Running(); });
+        prepared.outcome.salvaged =
+            salvage.Salvage(header.dataStart, measurer.Source().Size(), file, outcome.decodedBytes);
+        if (salvage.Stopped()) {
+            prepared.outcome.stopped = true;
+            return;
+        }
+    } else if (Salvageable(header, outcome)) {
+        DeflateSalvage salvage(
+            measurer.Source(), [&measurer] { return measurer.Running(); }, measurer.Searches());
         prepared.outcome.salvaged = salvage.Salvage(header.dataStart, outcome.failedAt, file, outcome.decodedBytes);
+        if (salvage.Cut() != SearchCut::None)
+            prepared.outcome.searchCut = salvage.Cut();
         if (salvage.Stopped()) {
             prepared.outcome.stopped = true;
             return;

@@ -93,6 +93,11 @@ std::string CorrectionText::Sentences(const std::vector<Correction>& corrections
     return text;
 }
 
+std::string CorrectionText::Sentence(SearchCut cut) {
+    return cut == SearchCut::NotSearched ? "not searched for a correction: the run's searches had spent their time"
+                                         : "the search was cut short: the run's searches had spent their time";
+}
+
 std::string CorrectionText::Sentence(const SearchBound& bound) {
     return "the correction search reached its bound of " + SearchBudget::Describe(bound) + " for one entry";
 }

@@ -4,6 +4,7 @@
 
 #include "recover/entry/Correction.h"
 #include "recover/entry/SearchBound.h"
+#include "recover/entry/SearchCut.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ public:
     static std::string Sentences(const std::vector<Correction>& corrections);
     // "the correction search reached its bound of 2 s or 1,000,000 trials for one entry".
     static std::string Sentence(const SearchBound& bound);
+    static std::string Sentence(SearchCut cut);
     // "bit-flip", "encrypted-bit-flip", ...
     static const char* KindName(CorrectionKind kind);
     // "flags field", "method", "compressed size", ...; empty for none.

@@ -237,6 +237,10 @@ void JsonReportWriter::Entry(const EntryReport& entry) {
     CorrectionOrNull(json, outcome.correction ? &outcome.correction->change : nullptr);
     json.Key("correction_bound");
     SearchBoundOrNull(json, outcome.searchBound);
+    json.Key("search_cut");
+    TextOrNull(json, outcome.searchCut == SearchCut::NotSearched ? "not searched"
+                     : outcome.searchCut == SearchCut::CutShort  ? "cut short"
+                                                                 : "");
     json.Key("crc_note");
     CorrectionOrNull(json, outcome.crcCopy ? &*outcome.crcCopy : nullptr);
     json.Key("header_note");
@@ -304,6 +308,8 @@ void JsonReportWriter::End(const RecoverySummary& summary, std::int64_t otherSig
     count("encrypted_not_opened", summary.encryptedLocked);
     count("wrong_password", summary.wrongPassword);
     count("encrypted_not_checked", summary.encryptedUnchecked);
+    count("not_searched", summary.notSearched);
+    count("search_cut_short", summary.searchCutShort);
     json.Key("end_found");
     json.Value(summary.endFound);
     count("central_directory_entries", summary.centralNamed);

@@ -4,6 +4,7 @@
 #include "recover/EntryPathMapper.h"
 #include "recover/LostPart.h"
 #include "recover/RecoverError.h"
+#include "recover/SearchCutText.h"
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
 #include "recover/report/CorrectionText.h"
@@ -114,6 +115,8 @@ void ReportWriter::Entry(const EntryReport& entry) {
         line += "; " + CorrectionText::Sentence(outcome.correction->change);
     if (outcome.searchBound)
         line += "; " + CorrectionText::Sentence(*outcome.searchBound);
+    if (outcome.searchCut != SearchCut::None)
+        line += "; " + CorrectionText::Sentence(outcome.searchCut);
     if (outcome.crcCopy)
         line += "; " + CorrectionText::Sentence(*outcome.crcCopy);
     if (!outcome.headerNotes.empty())
@@ -138,6 +141,8 @@ void ReportWriter::End(const RecoverySummary& summary, std::int64_t otherSignatu
              (m_mode == OutputForm::RepairedArchive ? " (not in the repaired archive unless encrypted or of an unknown "
                                                       "method, which are copied as they stand)."
                                                     : " (saved under names marked \"(unverified)\", if at all)."));
+    if (const std::string cut = SearchCutText::Sentence(summary); !cut.empty())
+        Line("Searches: " + cut);
     if (summary.wrongPassword > 0)
         Line("Wrong password: encrypted entries the password given does not open: " +
              std::to_string(summary.wrongPassword) + "; nothing of them was decrypted.");

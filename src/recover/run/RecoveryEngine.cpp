@@ -185,7 +185,8 @@ RecoverySummary RecoveryEngine::Run(const RecoveryRequest& request, ByteSource& 
             report.Add(parts.emplace(*volumes));
         PasswordKeeper none;
         PasswordKeeper passwords(request.passwords != nullptr ? *request.passwords : none, request.archivePath);
-        EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache);
+        SearchAllowance searches(request.searches);
+        EntryWalker walker(source, meter, report, central, m_threads, &passwords, &cache, &searches);
         if (request.output == OutputForm::RepairedArchive) {
             RepairDriver driver(source, meter, destination);
             Guarded(summary, [&] {

@@ -192,7 +192,10 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         dataEnd = data.size();
     }
 
-    SearchBudget budget(SearchBudget::kDefaultTime, m_trials, m_running);
+    SearchBudget budget(m_time, m_trials, m_running, m_searches);
+    m_cut = budget.NotBegun() ? SearchCut::NotSearched : SearchCut::None;
+    if (budget.NotBegun())
+        return nullptr;
     Search search(data, dataEnd, budget);
     if (!failed)
         search.Avoid(search.FromStart(m_running));
@@ -233,6 +236,8 @@ std::shared_ptr<const SalvagedData> DeflateSalvage::Salvage(std::int64_t dataSta
         searchFrom = std::max(*found + 1, failBit > kLookBack * 8 ? failBit - kLookBack * 8 : 0);
     }
     m_stopped = m_stopped || budget.Stopped();
+    if (budget.CutShort())
+        m_cut = SearchCut::CutShort;
     if (budget.BoundHit())
         salvaged->searchNote = "the search for a place to resume decoding after the damage reached its bound of " +
                                budget.Describe() + " for one entry";

@@ -28,6 +28,7 @@ void CorrectionStep::Correct(const EntryHeader& header, const Password* password
     }
     outcome.stopped = attempt.stopped;
     outcome.searchBound = attempt.bound;
+    outcome.searchCut = attempt.cut;
     if (attempt.correction)
         Confirm(header, password, attempt.correction, checkCrc, sink, outcome);
 }

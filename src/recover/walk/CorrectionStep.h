@@ -20,9 +20,10 @@ namespace zr::recover {
 
 class CorrectionStep {
 public:
-    // running: false asks a search to stop.
-    CorrectionStep(ByteSource& archive, DataVerifier& verifier, std::function<bool()> running)
-        : m_corrector(archive, std::move(running)), m_verifier(verifier) {}
+    // running: false asks a search to stop. searches: the run's allowance; null for none.
+    CorrectionStep(ByteSource& archive, DataVerifier& verifier, std::function<bool()> running,
+                   SearchAllowance* searches = nullptr)
+        : m_corrector(archive, std::move(running), searches), m_verifier(verifier) {}
 
     // password: null for plain data; for encrypted data, the one that opens it. compressedSize, size: as stated
     // (for plain data, a compressed size of 0 has the search look for a descriptor after the data; a size of 0, for

@@ -6,6 +6,7 @@
 #include "recover/decode/Crc32.h"
 #include "recover/decode/Decoder.h"
 #include "recover/io/SourceReader.h"
+#include "recover/io/ThreadTime.h"
 
 #include <algorithm>
 #include <limits>
@@ -21,9 +22,9 @@ constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
 
-DataVerifier::DataVerifier(ByteSource& archive, ProgressMeter& meter, BlockCache* cache)
-    : m_archive(archive), m_meter(meter), m_cache(cache), m_input(BufferFor(archive, kInputBuffer)),
-      m_output(kOutputBuffer) {}
+DataVerifier::DataVerifier(ByteSource& archive, ProgressMeter& meter, BlockCache* cache, SearchAllowance* searches)
+    : m_archive(archive), m_meter(meter), m_cache(cache), m_searches(searches),
+      m_input(BufferFor(archive, kInputBuffer)), m_output(kOutputBuffer) {}
 
 void DataVerifier::Judge(const EntryHeader& header, const DecodeRun& run, EntryOutcome& outcome) {
     outcome.crc = run.crc;
@@ -118,6 +119,7 @@ void DataVerifier::NoteCrcCopies(const EntryHeader& header, const DecodeRun& run
 DecodeRun DataVerifier::Decode(Decoder& decoder, ByteSource& source, std::int64_t dataStart, std::uint64_t firstRead,
                                std::uint64_t outputLimit, DecodedSink* sink, std::int64_t end, HeldBytes* held) {
     DecodeRun run;
+    const std::chrono::nanoseconds began = ThreadTime();
     // The stream may end early or run on beyond the size its header states; a little more than that is read first.
     // The archive's own bytes come from its shared blocks; corrected data lives in memory of its own.
     BlockCache* cache = &source == &m_archive ? m_cache : nullptr;
@@ -160,6 +162,9 @@ DecodeRun DataVerifier::Decode(Decoder& decoder, ByteSource& source, std::int64_
     }
     run.consumed = static_cast<std::uint64_t>(reader.Position() - dataStart);
     run.crc = crc.Value();
+    // Decoding the archive's own data earns searches their time; confirming a correction is part of a search.
+    if (m_searches != nullptr && &source == &m_archive)
+        m_searches->Decoded(ThreadTime() - began);
     return run;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "format/ByteSource.h"
+#include "recover/correct/SearchAllowance.h"
 #include "recover/entry/DataDescriptor.h"
 #include "recover/entry/EntryHeader.h"
 #include "recover/entry/EntryOutcome.h"
@@ -24,8 +25,9 @@ class DataVerifier {
 public:
     static constexpr std::uint64_t kSmallRead = 4096;
 
-    // archive: the archive measured; cache: its shared blocks, may be null.
-    DataVerifier(ByteSource& archive, ProgressMeter& meter, BlockCache* cache);
+    // archive: the archive measured; cache: its shared blocks, may be null. searches: the run's allowance, credited
+    // with the time decoding takes; may be null.
+    DataVerifier(ByteSource& archive, ProgressMeter& meter, BlockCache* cache, SearchAllowance* searches = nullptr);
 
     // The one place where an entry's bytes go through its decoder and the CRC-32 of the output is taken: from
     // dataStart in source (the archive, or corrected data in memory) up to end. firstRead: about how many
@@ -51,6 +53,7 @@ private:
     ByteSource& m_archive;
     ProgressMeter& m_meter;
     BlockCache* m_cache;
+    SearchAllowance* m_searches;
     ByteBuffer m_input;
     ByteBuffer m_output;
     std::uint64_t m_delivered = 0;

@@ -17,9 +17,12 @@ constexpr std::uint64_t kUnknown = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
 
-EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords, BlockCache* cache)
-    : m_source(source), m_meter(meter), m_passwords(passwords), m_cache(cache), m_search(source, meter),
-      m_verifier(source, meter, cache), m_correction(source, m_verifier, [&meter] { return meter.Running(); }),
+EntryMeasurer::EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords, BlockCache* cache,
+                             SearchAllowance* searches)
+    : m_source(source), m_meter(meter), m_passwords(passwords), m_cache(cache), m_searches(searches),
+      m_search(source, meter), m_verifier(source, meter, cache, searches),
+      m_correction(
+          source, m_verifier, [&meter] { return meter.Running(); }, searches),
       m_undecoded(source, m_search), m_encrypted(source, m_verifier, m_correction, m_undecoded, passwords) {}
 
 EntryOutcome EntryMeasurer::Measure(const EntryHeader& header, DecodedSink* sink, bool locateOpaque, HeldBytes* held,

@@ -24,9 +24,10 @@ namespace zr::recover {
 class EntryMeasurer {
 public:
     // passwords: opens encrypted entries; without it (or a password in it) they are not decoded. cache: the shared
-    // blocks of source, that entries' data is taken from; may be null.
+    // blocks of source, that entries' data is taken from; may be null. searches: the run's allowance for
+    // correction and salvage searches; null for none.
     EntryMeasurer(ByteSource& source, ProgressMeter& meter, PasswordKeeper* passwords = nullptr,
-                  BlockCache* cache = nullptr);
+                  BlockCache* cache = nullptr, SearchAllowance* searches = nullptr);
 
     // sink: receives the decoded bytes (the decodable prefix of damaged data too); may be null.
     // locateOpaque: find the extent of entries that are not decoded (encrypted, no decoder).
@@ -40,6 +41,7 @@ public:
     // The archive it reads, and whether the run goes on, for work that follows a measurement.
     ByteSource& Source() { return m_source; }
     bool Running() const { return m_meter.Running(); }
+    SearchAllowance* Searches() const { return m_searches; }
 
 private:
     // full: search for corrections, and cut an unchecked stream at a verified entry inside it; false for headers
@@ -59,6 +61,7 @@ private:
     ProgressMeter& m_meter;
     PasswordKeeper* m_passwords;
     BlockCache* m_cache;
+    SearchAllowance* m_searches;
     DescriptorSearch m_search;
     DataVerifier m_verifier;
     CorrectionStep m_correction;

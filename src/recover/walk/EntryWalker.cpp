@@ -68,6 +68,10 @@ void EntryWalker::Count(const EntryOutcome& outcome, RecoverySummary& summary) {
         ++summary.encryptedLocked;
     else if (outcome.reason == EntryReason::WrongPassword)
         ++summary.wrongPassword;
+    if (outcome.status != EntryStatus::Verified) {
+        summary.notSearched += outcome.searchCut == SearchCut::NotSearched ? 1 : 0;
+        summary.searchCutShort += outcome.searchCut == SearchCut::CutShort ? 1 : 0;
+    }
     switch (outcome.status) {
     case EntryStatus::Verified:
         ++summary.verified;
@@ -342,7 +346,7 @@ bool EntryWalker::Fill(CandidateSource& candidates, EntryHandler& handler, Measu
 void EntryWalker::Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary) {
     // Found by its signature, or else where the directory says a header is.
     MergedCandidates merged(candidates, candidates.Named() ? std::vector<std::int64_t>() : m_central.LocalOffsets());
-    MeasurePool pool(m_source, m_meter, m_threads, m_passwords, m_cache);
+    MeasurePool pool(m_source, m_meter, m_threads, m_passwords, m_cache, m_searches);
     // Declared after the pool: dropped first, while the pool still waits for any job that holds an entry.
     Ahead ahead;
     const auto window = static_cast<std::size_t>(kAheadPerThread * pool.Threads());

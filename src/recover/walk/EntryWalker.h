@@ -6,6 +6,7 @@
 #include "format/ByteSource.h"
 #include "recover/PasswordKeeper.h"
 #include "recover/RecoverySummary.h"
+#include "recover/correct/SearchAllowance.h"
 #include "recover/entry/CentralDirectory.h"
 #include "recover/io/BlockCache.h"
 #include "recover/io/ProgressMeter.h"
@@ -27,11 +28,11 @@ public:
     // central: the archive's own directory, matched to the headers found and marked as it goes. threads: how many
     // threads decode entries (at least 1).
     // passwords: opens encrypted entries; cache: the shared blocks of source, let go as the walk passes them; either
-    // may be null.
+    // may be null. searches: the run's allowance for correction and salvage searches; null for none.
     EntryWalker(ByteSource& source, ProgressMeter& meter, RunReport& report, CentralDirectory& central, int threads = 1,
-                PasswordKeeper* passwords = nullptr, BlockCache* cache = nullptr)
+                PasswordKeeper* passwords = nullptr, BlockCache* cache = nullptr, SearchAllowance* searches = nullptr)
         : m_source(source), m_meter(meter), m_report(report), m_central(central), m_threads(threads),
-          m_passwords(passwords), m_cache(cache) {}
+          m_passwords(passwords), m_cache(cache), m_searches(searches) {}
 
     // Counts into summary and sets its stopped flag. Raises RecoverFailure and SourceReadError.
     void Walk(CandidateSource& candidates, EntryHandler& handler, RecoverySummary& summary);
@@ -86,6 +87,7 @@ private:
     int m_threads;
     PasswordKeeper* m_passwords;
     BlockCache* m_cache;
+    SearchAllowance* m_searches;
     bool m_more = true; // candidates are left
     int m_number = 0;
     std::int64_t m_reached = -1;    // the offset of the last entry the walk took up

@@ -6,10 +6,10 @@
 namespace zr::recover {
 
 MeasurePool::MeasurePool(ByteSource& source, ProgressMeter& meter, int threads, PasswordKeeper* passwords,
-                         BlockCache* cache) {
+                         BlockCache* cache, SearchAllowance* searches) {
     const int count = std::max(1, threads);
     for (int i = 0; i <= count; ++i)
-        m_measurers.push_back(std::make_unique<EntryMeasurer>(source, meter, passwords, cache));
+        m_measurers.push_back(std::make_unique<EntryMeasurer>(source, meter, passwords, cache, searches));
     for (int i = 1; i <= count; ++i)
         m_threads.emplace_back([this, i] { Serve(*m_measurers[static_cast<std::size_t>(i)]); });
 }

@@ -20,9 +20,9 @@ namespace zr::recover {
 class MeasurePool {
 public:
     // threads: at least 1. The source is read by all threads at once. passwords: for encrypted entries; cache: the
-    // shared blocks of source; either may be null.
+    // shared blocks of source; searches: the run's allowance for searches; any may be null.
     MeasurePool(ByteSource& source, ProgressMeter& meter, int threads, PasswordKeeper* passwords = nullptr,
-                BlockCache* cache = nullptr);
+                BlockCache* cache = nullptr, SearchAllowance* searches = nullptr);
     // Drops the work not yet begun and waits for the rest.
     ~MeasurePool();
     MeasurePool(const MeasurePool&) = delete;
