@@ -2,8 +2,12 @@
 // other, an undamaged archive none; the text report puts it first, the JSON report under summary.diagnosis; the
 // HTML report is one page that needs nothing from outside and holds its map.
 #include "TestFiles.h"
+#include "recover/SearchLimits.h"
+#include "recover/run/RecoveryEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace zr::recover::test {
 namespace {
@@ -59,8 +63,13 @@ class DiagnosisTest : public testing::TestWithParam<std::tuple<const char*, Dama
 TEST_P(DiagnosisTest, NamesTheDamageDoneAndNoOther) {
     const auto& [producer, damage] = GetParam();
     TempDir out;
-    const RecoverySummary summary =
-        Recover(CorpusArchive(std::string(producer) + "-" + damage.damage), OutputForm::RepairedArchive, out.Path());
+    RecoveryRequest request =
+        Request(CorpusArchive(std::string(producer) + "-" + damage.damage), OutputForm::RepairedArchive, out.Path());
+    // A flipped bit deep in a stream takes a run's own number of trials to find, and only a found one is told apart.
+    if (std::string(damage.damage) == "bitflip")
+        request.searches = SearchLimits::TrialsOnly();
+    std::atomic<int> running{1};
+    const RecoverySummary summary = RecoveryEngine(running, nullptr).Run(request);
     ASSERT_EQ(summary.failure, RecoverError::None) << summary.failureMessage;
     const std::string report = ReadFile(summary.reportPath);
     EXPECT_EQ(Kinds(summary), damage.kinds) << report;
