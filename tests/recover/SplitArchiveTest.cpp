@@ -191,6 +191,16 @@ TEST_P(SplitArchiveTest, EveryFileOutsideTheDamageComesBackAndTheLostPartIsNamed
     } else {
         EXPECT_EQ(extracted.partsRead.size(), set.parts.size());
     }
+    // The diagnosis names a part that is not there as such, never as bytes the device could not read.
+    std::vector<std::string> kinds;
+    for (const DamageFinding& finding : extracted.diagnosis)
+        kinds.push_back(finding.kind);
+    const bool partGone = partLost && c.damage != Damage::CutShort;
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "missing-parts"), partGone ? 1 : 0);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "unreadable-ranges"), 0);
+    if (c.damage == Damage::None) {
+        EXPECT_TRUE(kinds.empty());
+    }
 
     // The Standard scan's offsets are the set's: a run from them, as the save page makes it, recovers as much.
     const std::atomic<int> running(1);

@@ -19,6 +19,14 @@ constexpr std::size_t kPiece = 1 << 20;
 // Runs of header placements kept; an archive with more changes of placement than this is judged by none.
 constexpr std::size_t kMostShifts = 4096;
 
+// A stretch that reaches where a part of a split archive is not there (missing, or past its cut end): that part
+// is named as such, not as bytes the device could not read.
+bool WhereNoPartIs(const VolumeLayout& volumes, std::int64_t first, std::int64_t last) {
+    return std::any_of(volumes.parts.begin(), volumes.parts.end(), [first, last](const VolumePart& part) {
+        return !part.Whole() && first < part.End() && last >= part.start + part.present;
+    });
+}
+
 bool Failed(const EntryOutcome& outcome) {
     if (outcome.status == EntryStatus::Verified)
         return false;
@@ -338,7 +346,10 @@ void EvidenceRecorder::Tail() {
 
 void EvidenceRecorder::Finish(const RecoverySummary& summary) {
     m_evidence.endFound = summary.endFound;
-    m_evidence.unreadable = summary.unreadable;
+    const VolumeLayout* volumes = m_source.Volumes();
+    for (const auto& [first, last] : summary.unreadable)
+        if (volumes == nullptr || !WhereNoPartIs(*volumes, first, last))
+            m_evidence.unreadable.emplace_back(first, last);
     // A part cut short shows as the damage it left; the others are not there at all.
     for (const LostPart& part : summary.partsLost)
         if (part.problem != PartProblem(PartState::CutShort))
