@@ -195,8 +195,7 @@ TEST_P(SplitArchiveTest, EveryFileOutsideTheDamageComesBackAndTheLostPartIsNamed
     std::vector<std::string> kinds;
     for (const DamageFinding& finding : extracted.diagnosis)
         kinds.push_back(finding.kind);
-    const bool partGone = partLost && c.damage != Damage::CutShort;
-    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "missing-parts"), partGone ? 1 : 0);
+    EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "missing-parts"), partLost ? 1 : 0);
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "unreadable-ranges"), 0);
     if (c.damage == Damage::None) {
         EXPECT_TRUE(kinds.empty());

@@ -37,9 +37,10 @@ void MissingParts(const DamageEvidence& e, Findings& found) {
         return;
     Figures figures{{"parts_missing", static_cast<std::int64_t>(e.missingParts.size())}};
     figures.emplace_back("first_missing_part", e.missingParts.front());
-    found.Add("missing-parts", "Parts of the split archive are missing.",
-              "Parts of this split archive are not there (" + Number(static_cast<std::int64_t>(e.missingParts.size())) +
-                  ", the first is part " + Number(e.missingParts.front()) +
+    found.Add("missing-parts", "Parts of the split archive are missing or cut short.",
+              "Parts of this split archive are not there or not whole (" +
+                  Number(static_cast<std::int64_t>(e.missingParts.size())) + ", the first is part " +
+                  Number(e.missingParts.front()) +
                   "): the entries in them are lost. Put every part in the same folder and run again.",
               std::move(figures));
 }

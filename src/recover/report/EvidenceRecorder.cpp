@@ -350,10 +350,8 @@ void EvidenceRecorder::Finish(const RecoverySummary& summary) {
     for (const auto& [first, last] : summary.unreadable)
         if (volumes == nullptr || !WhereNoPartIs(*volumes, first, last))
             m_evidence.unreadable.emplace_back(first, last);
-    // A part cut short shows as the damage it left; the others are not there at all.
     for (const LostPart& part : summary.partsLost)
-        if (part.problem != PartProblem(PartState::CutShort))
-            m_evidence.missingParts.push_back(static_cast<int>(part.place) + 1);
+        m_evidence.missingParts.push_back(static_cast<int>(part.place) + 1);
     m_evidence.centralStated = m_central.StatedEntries();
     m_evidence.centralRead = m_central.Entries().size();
     Tail();
