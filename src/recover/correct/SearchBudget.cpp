@@ -3,6 +3,7 @@
 // the machine is (other archives side by side, other programs).
 #include "recover/correct/SearchBudget.h"
 
+#include "recover/NumberText.h"
 #include "recover/io/ThreadTime.h"
 
 namespace zr::recover {
@@ -10,17 +11,6 @@ namespace zr::recover {
 namespace {
 
 constexpr std::uint64_t kCheckEvery = 16;
-
-std::string Grouped(std::uint64_t value) {
-    const std::string digits = std::to_string(value);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped.push_back(',');
-        grouped.push_back(digits[i]);
-    }
-    return grouped;
-}
 
 } // namespace
 
@@ -77,7 +67,7 @@ std::string SearchBudget::Describe(const SearchBound& bound) {
         text.append(std::to_string(ms % 1000 == 0 ? ms / 1000 : ms));
         text.append(ms % 1000 == 0 ? " s or " : " ms or ");
     }
-    text.append(Grouped(bound.trials));
+    text.append(Grouped(static_cast<std::int64_t>(bound.trials)));
     text.append(" trials");
     return text;
 }

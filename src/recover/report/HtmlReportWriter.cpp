@@ -3,7 +3,7 @@
 
 #include "recover/EntryPathMapper.h"
 #include "recover/JsonWriter.h"
-#include "recover/report/NumberText.h"
+#include "recover/NumberText.h"
 
 #include <array>
 #include <cstdio>

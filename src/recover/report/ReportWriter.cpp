@@ -3,12 +3,12 @@
 
 #include "recover/EntryPathMapper.h"
 #include "recover/LostPart.h"
+#include "recover/NumberText.h"
 #include "recover/RecoverError.h"
 #include "recover/SearchCutText.h"
 #include "recover/crypt/DecryptorFactory.h"
 #include "recover/decode/DecoderFactory.h"
 #include "recover/report/CorrectionText.h"
-#include "recover/report/NumberText.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Digits in groups of three.
-#include "recover/report/NumberText.h"
+#include "recover/NumberText.h"
 
 namespace zr::recover {
 
